@@ -1,0 +1,9 @@
+// tavrix-cli: headless tools of the workstation.
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tavrix headless tools"};
+    app.require_subcommand(1);
+    CLI11_PARSE(app, argc, argv);
+    return 0;
+}

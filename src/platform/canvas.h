@@ -1,0 +1,58 @@
+#pragma once
+// Off-screen drawing surface in pixels (x right, y down). Antialiasing is off;
+// fractional coordinates are allowed and rounded by the surface.
+#include <cstdint>
+#include <string>
+
+namespace tavrix {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+enum class DashStyle { Solid, Dash, Dot, DashDot, DashDotDot };
+enum class ImageFormat { Bmp, Jpeg, Png };
+
+struct Pen {
+    Rgb color{};
+    double width = 1;
+    DashStyle style = DashStyle::Solid;
+    friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    // Replaces the picture with a new one of the given size filled with a colour.
+    virtual void reset(int width, int height, Rgb background = {255, 255, 255}) = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    virtual void setPen(const Pen& pen) = 0;
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
+    // Axis-aligned box between two corners; outlined with the pen, filled when asked.
+    virtual void box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) = 0;
+    // Ellipse in the box (x1, y1)-(x2, y2); outlined with the pen, filled when asked.
+    virtual void ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) = 0;
+    virtual void setPixel(int x, int y, Rgb color) = 0;
+    virtual Rgb pixel(int x, int y) const = 0;
+
+    // Sans-serif face at a point size.
+    virtual void setFont(double pointSize, bool bold = false) = 0;
+    // Text placed by its top-left corner, in the given colour.
+    virtual void text(double x, double y, const std::string& text, Rgb color = {}) = 0;
+    virtual double textWidth(const std::string& text) const = 0;
+    virtual double textHeight(const std::string& text) const = 0;
+
+    // Copies a rectangle of another picture to (dx, dy) on this one.
+    virtual void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) = 0;
+
+    // BMP, GIF, JPEG, ICO (and whatever else the reader knows). False on failure.
+    virtual bool load(const std::string& path) = 0;
+    // Quality 0..100 applies to JPEG. False on failure.
+    virtual bool save(const std::string& path, ImageFormat format, int quality = 98) const = 0;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,24 @@
+#pragma once
+// Synchronous, cancellable HTTP fetcher. A fetch blocks the caller but lets
+// window events run while it waits; every failure is an empty answer.
+#include <string>
+#include <vector>
+
+namespace tavrix {
+
+class PageFetcher {
+public:
+    virtual ~PageFetcher() = default;
+    // True while a request of this instance is still running.
+    virtual bool isBusy() const = 0;
+    // Abandons the running request; its fetch call returns empty text.
+    virtual void cancel() = 0;
+    // GET the URL; the body as text, or empty on any failure.
+    virtual std::string fetch(const std::string& url) = 0;
+    // The same, as bytes (used for downloads of binaries).
+    virtual std::vector<unsigned char> fetchBytes(const std::string& url) = 0;
+    // Request time-out in seconds for the whole request.
+    virtual void setTimeout(int seconds) = 0;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,328 @@
+#include "platform/qt/qt_browser_pane.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <memory>
+
+namespace tavrix {
+
+namespace {
+
+// A token per process so that a page's own prompt() can never pose as a hook.
+const QString& hookToken() {
+    static const QString token = QStringLiteral("tavrix-hook-%1:").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                                                      QLatin1Char('0'));
+    return token;
+}
+
+// Runs in every frame of every page, in its own script world: reports click,
+// context menu, mouse move and mouse out of the document and obeys the answer.
+QString hookScript() {
+    return QStringLiteral(R"JS(
+(function () {
+  if (window.__tavrixHooked) return;
+  window.__tavrixHooked = true;
+  var TOKEN = %1;
+  var LIMIT = 65536;
+  function frameIndex() {
+    try {
+      if (window.top === window) return 0;
+      if (window.parent !== window.top) return -1;
+      var fs = window.parent.frames;
+      for (var i = 0; i < fs.length; i++) if (fs[i] === window) return i + 1;
+    } catch (e) {}
+    return -1;
+  }
+  var FRAME = frameIndex();
+  if (FRAME < 0 || FRAME > 6) return;
+  function cut(s) { s = s || ""; return s.length > LIMIT ? s.substring(0, LIMIT) : s; }
+  function describe(el) {
+    var chain = [];
+    for (var n = el; n && n.nodeType === 1 && chain.length < 64; n = n.parentElement) {
+      var href = "";
+      try { href = n.href ? String(n.href) : (n.getAttribute("href") || ""); } catch (e) {}
+      chain.push({t: n.tagName || "", x: cut(n.innerText), h: cut(n.outerHTML), r: href,
+                  w: n.width || n.offsetWidth || 0, g: n.height || n.offsetHeight || 0});
+    }
+    return chain;
+  }
+  var lastMove = 0;
+  function report(e) {
+    if (e.type === "mousemove") {
+      var now = Date.now();
+      if (now - lastMove < 15) return true;
+      lastMove = now;
+    }
+    var el = e.target;
+    if (el && el.nodeType !== 1) el = el.parentElement;
+    var domain = null;
+    try { domain = document.domain; } catch (x) {}
+    var msg = JSON.stringify({type: e.type, chain: e.type === "mouseout" ? [] : describe(el), domain: domain,
+                              sx: e.screenX, sy: e.screenY, frame: FRAME});
+    return window.prompt(TOKEN + msg, "") !== "0";
+  }
+  ["click", "contextmenu", "mousemove", "mouseout"].forEach(function (type) {
+    document.addEventListener(type, function (e) {
+      if (!report(e)) { e.preventDefault(); e.stopPropagation(); }
+    }, true);
+  });
+})();
+)JS")
+        .arg(QString::fromUtf8(QJsonDocument(QJsonArray{hookToken()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+}
+
+// Reads the document and its readable frames as one JSON text.
+const char* kDocumentScript = R"JS(
+(function () {
+  function read(doc, depth) {
+    var out = {url: "", title: "", domain: "", html: "", text: "", links: [], images: [], frames: []};
+    try {
+      out.url = String(doc.URL || ""); out.title = String(doc.title || "");
+      try { out.domain = String(doc.domain || ""); } catch (e) {}
+      if (doc.body) { out.html = doc.body.innerHTML; out.text = doc.body.innerText; }
+      var ls = doc.links;
+      for (var i = 0; i < ls.length; i++) out.links.push({href: String(ls[i].href || ""), text: ls[i].innerText || ""});
+      var im = doc.images;
+      for (var j = 0; j < im.length; j++) out.images.push({src: String(im[j].src || ""), w: im[j].width, h: im[j].height});
+      if (depth < 2) {
+        var fs = doc.defaultView ? doc.defaultView.frames : [];
+        for (var k = 0; k < fs.length; k++) {
+          try { var d = fs[k].document; if (d) out.frames.push(read(d, depth + 1)); } catch (e) {}
+        }
+      }
+    } catch (e) {}
+    return out;
+  }
+  return JSON.stringify(read(document, 0));
+})();
+)JS";
+
+std::string str(const QJsonValue& v) { return v.toString().toStdString(); }
+
+DomDocument toDocument(const QJsonObject& o) {
+    DomDocument d;
+    d.available = true;
+    d.url = str(o["url"]);
+    d.title = str(o["title"]);
+    d.domain = str(o["domain"]);
+    d.bodyHtml = str(o["html"]);
+    d.bodyText = str(o["text"]);
+    for (const auto& l : o["links"].toArray())
+        d.links.push_back({str(l.toObject()["href"]), str(l.toObject()["text"])});
+    for (const auto& i : o["images"].toArray()) {
+        QJsonObject io = i.toObject();
+        d.images.push_back({str(io["src"]), io["w"].toInt(), io["h"].toInt()});
+    }
+    for (const auto& f : o["frames"].toArray()) d.frames.push_back(toDocument(f.toObject()));
+    return d;
+}
+
+// The page a new-window request gets: its first navigation names the window's
+// address, which the pane's listener may refuse.
+class PopupPage final : public QWebEnginePage {
+public:
+    PopupPage(std::function<bool(const QUrl&)> decide, QObject* parent)
+        : QWebEnginePage(parent), decide_(std::move(decide)) {}
+    bool opened = false;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (decided_ || !isMainFrame) return true;
+        decided_ = true;
+        if (!decide_(url)) {
+            deleteLater();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::function<bool(const QUrl&)> decide_;
+    bool decided_ = false;
+};
+
+}  // namespace
+
+void prepareWebEngine() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-background-networking")) flags += " --disable-background-networking";
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !flags.contains("--disable-gpu")) flags += " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+HookedPage::HookedPage(QtBrowserPane* pane, QObject* parent) : QWebEnginePage(parent), pane_(pane) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tavrix-hooks"));
+    script.setSourceCode(hookScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    scripts().insert(script);
+}
+
+bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    if (!isMainFrame) return true;
+    return pane_->onBeforeNavigate(url);
+}
+
+QWebEnginePage* HookedPage::createWindow(WebWindowType) {
+    QPointer<QtBrowserPane> pane(pane_);
+    auto* popup = new PopupPage(
+        [pane](const QUrl& url) { return pane && pane->onNewWindow(url); },
+        pane_);
+    connect(popup, &QWebEnginePage::loadStarted, popup, [pane, popup] {
+        if (pane && !popup->opened) {
+            popup->opened = true;
+            pane->openPopup(popup);
+        }
+    });
+    return popup;
+}
+
+bool HookedPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                                  QString* result) {
+    if (msg.startsWith(hookToken())) {
+        *result = pane_->onHookMessage(msg.mid(hookToken().size()));
+        return true;
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+QtBrowserPane::QtBrowserPane(QWidget* parent) : view_(new QWebEngineView(parent)) {
+    page_ = new HookedPage(this, view_);
+    view_->setPage(page_);
+    page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+        loading_ = true;
+        readyState_ = 1;
+        if (listener_) listener_->downloadBegin();
+    });
+    connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
+        if (loading_ && readyState_ < 3) readyState_ = 3;
+        if (listener_) listener_->progressChange(p, 100);
+    });
+    connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (listener_) listener_->navigateComplete(url.toString().toStdString());
+    });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
+        loading_ = false;
+        readyState_ = 4;
+        if (listener_) {
+            listener_->downloadComplete();
+            listener_->documentComplete(locationURL());
+        }
+    });
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        if (listener_) listener_->statusTextChange(url.toStdString());
+    });
+}
+
+QtBrowserPane::~QtBrowserPane() {
+    for (auto& p : popups_)
+        if (p) p->deleteLater();
+}
+
+void QtBrowserPane::navigate(const std::string& address) {
+    const QString a = QString::fromStdString(address);
+    if (a.startsWith(QLatin1String("about:"), Qt::CaseInsensitive) &&
+        a.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0) {
+        readyState_ = 1;
+        page_->setHtml(a.mid(6), QUrl(QStringLiteral("about:blank")));
+        return;
+    }
+    QUrl url = QUrl::fromUserInput(a, QString(), QUrl::AssumeLocalFile);
+    readyState_ = 1;
+    page_->load(url);
+}
+
+std::string QtBrowserPane::locationURL() const { return page_->url().toString().toStdString(); }
+std::string QtBrowserPane::locationName() const { return page_->title().toStdString(); }
+void QtBrowserPane::goBack() { page_->triggerAction(QWebEnginePage::Back); }
+void QtBrowserPane::goForward() { page_->triggerAction(QWebEnginePage::Forward); }
+void QtBrowserPane::stop() { page_->triggerAction(QWebEnginePage::Stop); }
+void QtBrowserPane::refresh() { page_->triggerAction(QWebEnginePage::Reload); }
+void QtBrowserPane::setFocus() { view_->setFocus(); }
+void QtBrowserPane::place(int left, int top, int width, int height) { view_->setGeometry(left, top, width, height); }
+
+DomDocument QtBrowserPane::document() {
+    auto result = std::make_shared<QString>();
+    auto done = std::make_shared<bool>(false);
+    page_->runJavaScript(QString::fromLatin1(kDocumentScript), QWebEngineScript::ApplicationWorld,
+                         [result, done](const QVariant& v) {
+                             *result = v.toString();
+                             *done = true;
+                         });
+    QEventLoop loop;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (*done) loop.quit();
+    });
+    tick.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!*done) loop.exec();
+    if (!*done || result->isEmpty()) return {};
+    return toDocument(QJsonDocument::fromJson(result->toUtf8()).object());
+}
+
+bool QtBrowserPane::onBeforeNavigate(const QUrl& url) {
+    return listener_ ? listener_->beforeNavigate(url.toString().toStdString()) : true;
+}
+
+bool QtBrowserPane::onNewWindow(const QUrl& url) {
+    return listener_ ? listener_->newWindow(url.toString().toStdString()) : true;
+}
+
+void QtBrowserPane::openPopup(QWebEnginePage* page) {
+    auto* window = new QWebEngineView();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setPage(page);
+    page->setParent(window);
+    window->resize(800, 600);
+    window->show();
+    popups_.append(window);
+}
+
+QString QtBrowserPane::onHookMessage(const QString& json) {
+    if (!hooks_ || !listener_) return QStringLiteral("1");
+    QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    DomEvent event;
+    event.type = str(o["type"]);
+    event.domainKnown = o["domain"].isString();
+    event.domain = str(o["domain"]);
+    event.screenX = o["sx"].toInt();
+    event.screenY = o["sy"].toInt();
+    event.frame = o["frame"].toInt();
+    // The chain arrives element first; build it root first so each element knows its parent.
+    QJsonArray chain = o["chain"].toArray();
+    std::shared_ptr<const DomElement> parent;
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        QJsonObject e = chain[i].toObject();
+        auto el = std::make_shared<DomElement>();
+        el->tagName = str(e["t"]);
+        el->innerText = str(e["x"]);
+        el->outerHtml = str(e["h"]);
+        el->href = str(e["r"]);
+        el->width = e["w"].toInt();
+        el->height = e["g"].toInt();
+        el->parent = parent;
+        parent = el;
+    }
+    event.source = parent;
+    return listener_->documentEvent(event) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace tavrix

@@ -1,0 +1,78 @@
+#pragma once
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "platform/browser_pane.h"
+
+namespace tavrix {
+
+// Sets up the web engine for this process; call before QApplication exists.
+// Chromium's sandbox cannot run as root, so it is turned off only then.
+void prepareWebEngine();
+
+class QtBrowserPane;
+
+// The page of a pane: navigation, new-window and document-hook decisions go
+// back to the pane's listener. Hooks reach C++ synchronously through a
+// prompt() carrying a per-process token, so a handler's answer can cancel the
+// page's own handling.
+class HookedPage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    HookedPage(QtBrowserPane* pane, QObject* parent);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
+
+private:
+    QtBrowserPane* pane_;
+};
+
+// Browser pane over QWebEngineView.
+class QtBrowserPane final : public QObject, public BrowserPane {
+    Q_OBJECT
+public:
+    explicit QtBrowserPane(QWidget* parent = nullptr);
+    ~QtBrowserPane() override;
+
+    QWebEngineView* view() const { return view_; }
+
+    void navigate(const std::string& address) override;
+    std::string locationURL() const override;
+    std::string locationName() const override;
+    bool busy() const override { return loading_; }
+    int readyState() const override { return readyState_; }
+    void goBack() override;
+    void goForward() override;
+    void stop() override;
+    void refresh() override;
+    void setFocus() override;
+    void place(int left, int top, int width, int height) override;
+    DomDocument document() override;
+    void setListener(BrowserPaneListener* listener) override { listener_ = listener; }
+    void setDocumentHooks(bool enabled) override { hooks_ = enabled; }
+
+    // Popup windows this pane allowed and opened (newest last).
+    const QList<QPointer<QWebEngineView>>& popups() const { return popups_; }
+
+private:
+    friend class HookedPage;
+    bool onNewWindow(const QUrl& url);
+    bool onBeforeNavigate(const QUrl& url);
+    QString onHookMessage(const QString& json);
+    void openPopup(QWebEnginePage* page);
+
+    QWebEngineView* view_;
+    HookedPage* page_;
+    BrowserPaneListener* listener_ = nullptr;
+    bool hooks_ = false;
+    bool loading_ = false;
+    int readyState_ = 0;
+    QList<QPointer<QWebEngineView>> popups_;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,151 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <cmath>
+
+namespace tavrix {
+
+namespace {
+
+QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+Qt::PenStyle toQtStyle(DashStyle s) {
+    switch (s) {
+        case DashStyle::Solid: return Qt::SolidLine;
+        case DashStyle::Dash: return Qt::DashLine;
+        case DashStyle::Dot: return Qt::DotLine;
+        case DashStyle::DashDot: return Qt::DashDotLine;
+        case DashStyle::DashDotDot: return Qt::DashDotDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+QPen toQPen(const Pen& p) {
+    QPen pen(toQColor(p.color));
+    pen.setWidthF(p.width < 1 ? 1 : p.width);
+    pen.setStyle(toQtStyle(p.style));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+// Sets up a painter the way every drawing call here wants it.
+void prepare(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+QRectF boxRect(double x1, double y1, double x2, double y2) {
+    return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+}
+
+const char* formatName(ImageFormat f) {
+    switch (f) {
+        case ImageFormat::Bmp: return "BMP";
+        case ImageFormat::Jpeg: return "JPEG";
+        case ImageFormat::Png: return "PNG";
+    }
+    return "PNG";
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(int width, int height) {
+    font_ = QFont(QStringLiteral("DejaVu Sans"));
+    font_.setStyleHint(QFont::SansSerif);
+    font_.setPointSizeF(8);
+    reset(width, height, {255, 255, 255});
+}
+
+void QtCanvas::reset(int width, int height, Rgb background) {
+    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    image_.fill(toQColor(background));
+}
+
+void QtCanvas::line(double x1, double y1, double x2, double y2) {
+    QPainter painter(&image_);
+    prepare(painter);
+    painter.setPen(toQPen(pen_));
+    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
+    QPainter painter(&image_);
+    prepare(painter);
+    QRectF r = boxRect(x1, y1, x2, y2);
+    if (filled) painter.fillRect(r, toQColor(fill));
+    painter.setPen(toQPen(pen_));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+}
+
+void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
+    QPainter painter(&image_);
+    prepare(painter);
+    painter.setPen(toQPen(pen_));
+    painter.setBrush(filled ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(boxRect(x1, y1, x2, y2));
+}
+
+void QtCanvas::setPixel(int x, int y, Rgb color) {
+    if (image_.valid(x, y)) image_.setPixel(x, y, toQColor(color).rgb());
+}
+
+Rgb QtCanvas::pixel(int x, int y) const {
+    if (!image_.valid(x, y)) return {};
+    QRgb p = image_.pixel(x, y);
+    return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+            static_cast<std::uint8_t>(qBlue(p))};
+}
+
+void QtCanvas::setFont(double pointSize, bool bold) {
+    font_.setPointSizeF(pointSize > 0 ? pointSize : 8);
+    font_.setBold(bold);
+}
+
+void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
+    QPainter painter(&image_);
+    prepare(painter);
+    painter.setFont(font_);
+    painter.setPen(toQColor(color));
+    QFontMetricsF fm(font_, &image_);
+    painter.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(text));
+}
+
+double QtCanvas::textWidth(const std::string& text) const {
+    return QFontMetricsF(font_, &image_).horizontalAdvance(QString::fromStdString(text));
+}
+
+double QtCanvas::textHeight(const std::string&) const { return QFontMetricsF(font_, &image_).height(); }
+
+void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
+    if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
+        QPainter painter(&image_);
+        painter.drawImage(QPoint(dx, dy), q->image_, QRect(sx, sy, w, h));
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) setPixel(dx + x, dy + y, source.pixel(sx + x, sy + y));
+}
+
+bool QtCanvas::load(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    QImage loaded = reader.read();
+    if (loaded.isNull()) return false;
+    image_ = loaded.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+bool QtCanvas::save(const std::string& path, ImageFormat format, int quality) const {
+    QImageWriter writer(QString::fromStdString(path), formatName(format));
+    if (format == ImageFormat::Jpeg) writer.setQuality(std::clamp(quality, 0, 100));
+    // BMP is written as 24-bit, the form other programs expect of a chart image.
+    QImage out = format == ImageFormat::Png ? image_ : image_.convertToFormat(QImage::Format_RGB888);
+    return writer.write(out);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,43 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+
+#include "platform/canvas.h"
+
+namespace tavrix {
+
+// Drawing surface over QImage/QPainter with antialiasing off.
+class QtCanvas final : public Canvas {
+public:
+    explicit QtCanvas(int width = 1, int height = 1);
+
+    void reset(int width, int height, Rgb background) override;
+    int width() const override { return image_.width(); }
+    int height() const override { return image_.height(); }
+
+    void setPen(const Pen& pen) override { pen_ = pen; }
+    void line(double x1, double y1, double x2, double y2) override;
+    void box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override;
+    void ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override;
+    void setPixel(int x, int y, Rgb color) override;
+    Rgb pixel(int x, int y) const override;
+
+    void setFont(double pointSize, bool bold) override;
+    void text(double x, double y, const std::string& text, Rgb color) override;
+    double textWidth(const std::string& text) const override;
+    double textHeight(const std::string& text) const override;
+
+    void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) override;
+
+    bool load(const std::string& path) override;
+    bool save(const std::string& path, ImageFormat format, int quality) const override;
+
+    const QImage& image() const { return image_; }
+
+private:
+    QImage image_;
+    Pen pen_;
+    QFont font_;
+};
+
+}  // namespace tavrix

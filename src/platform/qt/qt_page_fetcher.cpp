@@ -1,0 +1,90 @@
+#include "platform/qt/qt_page_fetcher.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace tavrix {
+
+QtPageFetcher::QtPageFetcher() {
+    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QtPageFetcher::~QtPageFetcher() { cancel(); }
+
+bool QtPageFetcher::isBusy() const { return !current_.isNull(); }
+
+void QtPageFetcher::cancel() {
+    if (current_) {
+        QNetworkReply* reply = current_;
+        current_ = nullptr;
+        reply->abort();
+    }
+}
+
+void QtPageFetcher::setTimeout(int seconds) { timeoutMs_ = seconds > 0 ? seconds * 1000 : 1; }
+
+QByteArray QtPageFetcher::get(const std::string& url) {
+    QUrl target(QString::fromStdString(url), QUrl::TolerantMode);
+    if (!target.isValid() || target.scheme().isEmpty()) return {};
+    if (isBusy()) cancel();
+
+    QNetworkRequest request(target);
+    request.setMaximumRedirectsAllowed(10);
+    request.setTransferTimeout(timeoutMs_);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrix/2.6.4"));
+
+    QNetworkReply* reply = manager_.get(request);
+    current_ = reply;
+    QPointer<QNetworkReply> guard(reply);
+    bool tooLarge = false;
+
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
+                     [&](qint64 received, qint64 total) {
+                         if (received > kMaxBody || total > kMaxBody) {
+                             tooLarge = true;
+                             if (guard) guard->abort();
+                         }
+                     });
+    // A whole-request deadline: a peer that trickles bytes is cut off too.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        if (guard) guard->abort();
+    });
+    deadline.start(timeoutMs_);
+
+    // Nested fetches (from events that run while this one waits) may cancel this
+    // request; the loop then ends with an aborted reply.
+    while (guard && !guard->isFinished()) loop.exec();
+
+    QByteArray body;
+    if (guard) {
+        const bool cancelled = current_ != reply;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool httpError = status >= 400;
+        if (!cancelled && !tooLarge && reply->error() == QNetworkReply::NoError && !httpError)
+            body = reply->readAll();
+        if (current_ == reply) current_ = nullptr;
+        reply->deleteLater();
+    }
+    return body;
+}
+
+std::string QtPageFetcher::fetch(const std::string& url) {
+    QByteArray body = get(url);
+    return std::string(body.constData(), static_cast<std::size_t>(body.size()));
+}
+
+std::vector<unsigned char> QtPageFetcher::fetchBytes(const std::string& url) {
+    QByteArray body = get(url);
+    return std::vector<unsigned char>(body.begin(), body.end());
+}
+
+}  // namespace tavrix

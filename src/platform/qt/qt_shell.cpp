@@ -1,0 +1,26 @@
+#include "platform/qt/qt_shell.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+
+namespace tavrix {
+
+bool QtShell::openUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+}
+
+bool QtShell::openFile(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool QtShell::startProgram(const std::string& program, const std::vector<std::string>& arguments, bool) {
+    QStringList args;
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), args);
+}
+
+void QtShell::beep() { QApplication::beep(); }
+
+}  // namespace tavrix

@@ -1,0 +1,21 @@
+#include "platform/qt/qt_system.h"
+
+#include <QCoreApplication>
+
+namespace tavrix {
+
+void QtEventPump::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+std::tm SystemClock::localNow() const {
+    std::time_t t = std::chrono::system_clock::to_time_t(now());
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+SystemRandom::SystemRandom()
+    : engine_(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
+
+double SystemRandom::next() { return dist_(engine_); }
+
+}  // namespace tavrix

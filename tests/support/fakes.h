@@ -1,0 +1,288 @@
+#pragma once
+// Test doubles of the platform interfaces.
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/browser_pane.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/page_fetcher.h"
+#include "platform/random.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
+
+namespace tavrix::test {
+
+// Answers fetches from a map of URL -> body (or from a handler); records every request.
+class ScriptedFetcher : public PageFetcher {
+public:
+    std::map<std::string, std::string> answers;                  // exact URL -> body
+    std::function<std::string(const std::string&)> handler;      // used when set and no exact answer
+    std::vector<std::string> requests;
+    int cancels = 0;
+    bool busy = false;          // what isBusy() reports
+    bool busyAfterCancel = false;  // true: cancel() leaves it busy
+    int timeoutSeconds = 0;
+
+    bool isBusy() const override { return busy; }
+    void cancel() override {
+        ++cancels;
+        if (!busyAfterCancel) busy = false;
+    }
+    std::string fetch(const std::string& url) override {
+        requests.push_back(url);
+        if (auto it = answers.find(url); it != answers.end()) return it->second;
+        return handler ? handler(url) : std::string();
+    }
+    std::vector<unsigned char> fetchBytes(const std::string& url) override {
+        std::string s = fetch(url);
+        return {s.begin(), s.end()};
+    }
+    void setTimeout(int seconds) override { timeoutSeconds = seconds; }
+};
+
+class CountingEventPump : public EventPump {
+public:
+    int count = 0;
+    std::function<void()> onEvents;  // runs on each call, to simulate re-entrant events
+    void processEvents() override {
+        ++count;
+        if (onEvents) onEvents();
+    }
+};
+
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    int writes = 0;
+    std::string get(const std::string& section, const std::string& key,
+                    const std::string& defaultValue = {}) const override {
+        auto it = values.find({section, key});
+        return it == values.end() ? defaultValue : it->second;
+    }
+    void set(const std::string& section, const std::string& key, const std::string& value) override {
+        ++writes;
+        values[{section, key}] = value;
+    }
+    void remove(const std::string& section, const std::string& key) override { values.erase({section, key}); }
+    bool has(const std::string& section, const std::string& key) const { return values.count({section, key}) > 0; }
+};
+
+// Dialogs that answer from queues and record what was shown.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        std::string text;
+        MessageIcon icon;
+        std::string title;
+    };
+    std::vector<Shown> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> questionAnswers;             // default: No
+    std::deque<std::optional<std::string>> inputAnswers;  // default: cancelled
+    std::deque<std::optional<std::string>> fileAnswers;   // default: cancelled
+    std::vector<std::string> fileRequests;
+
+    void message(const std::string& text, MessageIcon icon, const std::string& title = {}) override {
+        messages.push_back({text, icon, title});
+    }
+    bool question(const std::string& text, const std::string& = {}) override {
+        questions.push_back(text);
+        if (questionAnswers.empty()) return false;
+        bool a = questionAnswers.front();
+        questionAnswers.pop_front();
+        return a;
+    }
+    std::optional<std::string> input(const std::string& prompt, const std::string& = {},
+                                     const std::string& = {}) override {
+        questions.push_back(prompt);
+        return pop(inputAnswers);
+    }
+    std::optional<std::string> openFile(const std::string& title, const std::string&, const std::string&) override {
+        fileRequests.push_back(title);
+        return pop(fileAnswers);
+    }
+    std::optional<std::string> saveFile(const std::string& title, const std::string&, const std::string&,
+                                        const std::string& = {}) override {
+        fileRequests.push_back(title);
+        return pop(fileAnswers);
+    }
+
+private:
+    static std::optional<std::string> pop(std::deque<std::optional<std::string>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto a = q.front();
+        q.pop_front();
+        return a;
+    }
+};
+
+class RecordingShell : public Shell {
+public:
+    std::vector<std::string> openedUrls, openedFiles;
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    int beeps = 0;
+    bool openUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
+    bool openFile(const std::string& path) override {
+        openedFiles.push_back(path);
+        return true;
+    }
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments, bool = false) override {
+        started.emplace_back(program, arguments);
+        return true;
+    }
+    void beep() override { ++beeps; }
+};
+
+class ManualClock : public Clock {
+public:
+    std::chrono::system_clock::time_point current{};
+    std::tm local{};
+    std::chrono::system_clock::time_point now() const override { return current; }
+    std::tm localNow() const override { return local; }
+};
+
+// Returns the given values in turn, then repeats the last one.
+class SequenceRandom : public Random {
+public:
+    std::vector<double> values{0.5};
+    std::size_t next_ = 0;
+    double next() override {
+        double v = values[std::min(next_, values.size() - 1)];
+        ++next_;
+        return v;
+    }
+};
+
+// Keeps every drawing call so tests can assert geometry exactly.
+class RecordingCanvas : public Canvas {
+public:
+    enum class Op { Reset, Line, Box, Ellipse, Pixel, Text, Copy };
+    struct Call {
+        Op op;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        Pen pen{};
+        bool filled = false;
+        Rgb fill{};
+        std::string text;
+        double fontSize = 0;
+        bool bold = false;
+        int dx = 0, dy = 0;  // copy destination
+    };
+    std::vector<Call> calls;
+    // Text metrics of a fixed-pitch stand-in: width = chars x size x charWidthFactor.
+    double charWidthFactor = 0.75;
+
+    void reset(int w, int h, Rgb background = {255, 255, 255}) override {
+        w_ = w;
+        h_ = h;
+        calls.push_back({Op::Reset, 0, 0, double(w), double(h), {}, true, background});
+    }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    void setPen(const Pen& pen) override { pen_ = pen; }
+    void line(double x1, double y1, double x2, double y2) override { calls.push_back({Op::Line, x1, y1, x2, y2, pen_}); }
+    void box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override {
+        calls.push_back({Op::Box, x1, y1, x2, y2, pen_, filled, fill});
+    }
+    void ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override {
+        calls.push_back({Op::Ellipse, x1, y1, x2, y2, pen_, filled, fill});
+    }
+    void setPixel(int x, int y, Rgb color) override {
+        calls.push_back({Op::Pixel, double(x), double(y), 0, 0, {}, false, color});
+    }
+    Rgb pixel(int, int) const override { return {255, 255, 255}; }
+    void setFont(double pointSize, bool bold = false) override {
+        fontSize_ = pointSize;
+        bold_ = bold;
+    }
+    void text(double x, double y, const std::string& t, Rgb color = {}) override {
+        Call c{Op::Text, x, y, 0, 0, {}, false, color, t, fontSize_, bold_};
+        calls.push_back(c);
+    }
+    double textWidth(const std::string& t) const override { return double(t.size()) * fontSize_ * charWidthFactor; }
+    double textHeight(const std::string&) const override { return fontSize_ * 1.5; }
+    void copyFrom(const Canvas&, int sx, int sy, int w, int h, int dx, int dy) override {
+        calls.push_back({Op::Copy, double(sx), double(sy), double(w), double(h), {}, false, {}, {}, 0, false, dx, dy});
+    }
+    bool load(const std::string& path) override {
+        loaded.push_back(path);
+        return loadResult;
+    }
+    bool save(const std::string& path, ImageFormat format, int quality = 98) const override {
+        saved.push_back({path, format, quality});
+        return saveResult;
+    }
+
+    struct Saved {
+        std::string path;
+        ImageFormat format;
+        int quality;
+    };
+    std::vector<std::string> loaded;
+    mutable std::vector<Saved> saved;
+    bool loadResult = true;
+    bool saveResult = true;
+
+    std::vector<Call> of(Op op) const {
+        std::vector<Call> out;
+        for (const auto& c : calls)
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+
+private:
+    int w_ = 0, h_ = 0;
+    Pen pen_{};
+    double fontSize_ = 8;
+    bool bold_ = false;
+};
+
+// A browser pane driven by the test: navigation is recorded, the document is set.
+class ScriptedBrowserPane : public BrowserPane {
+public:
+    std::vector<std::string> navigations;
+    DomDocument doc;
+    std::string location, title;
+    bool isBusy = false;
+    int state = 4;
+    bool hooks = false;
+    int backs = 0, forwards = 0, stops = 0, refreshes = 0, focuses = 0;
+    int left = 0, top = 0, w = 0, h = 0;
+    BrowserPaneListener* listener = nullptr;
+
+    void navigate(const std::string& address) override {
+        navigations.push_back(address);
+        location = address;
+    }
+    std::string locationURL() const override { return location; }
+    std::string locationName() const override { return title; }
+    bool busy() const override { return isBusy; }
+    int readyState() const override { return state; }
+    void goBack() override { ++backs; }
+    void goForward() override { ++forwards; }
+    void stop() override { ++stops; }
+    void refresh() override { ++refreshes; }
+    void setFocus() override { ++focuses; }
+    void place(int l, int t, int ww, int hh) override {
+        left = l;
+        top = t;
+        w = ww;
+        h = hh;
+    }
+    DomDocument document() override { return doc; }
+    void setListener(BrowserPaneListener* l) override { listener = l; }
+    void setDocumentHooks(bool enabled) override { hooks = enabled; }
+};
+
+}  // namespace tavrix::test
