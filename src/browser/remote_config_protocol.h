@@ -1,0 +1,23 @@
+#pragma once
+// What the program and the maker's server (and the local data service) share
+// of the remote configuration protocol.
+#include <string>
+
+namespace tavrix::protocol {
+
+// The acknowledgement word: a reply line of exactly five characters whose
+// first four are this word tells the program the configuration is accepted.
+inline constexpr const char* kAcknowledgement = "TVRX";
+
+inline constexpr int kVersionMajor = 2;
+inline constexpr int kVersionMinor = 6;
+inline constexpr int kVersionRevision = 4;
+inline constexpr const char* kVersionText = "2.6.4";
+
+// "lc.cgi?a1=QX&a2=2.6&a8=2.6.4": the path and query after "/cgi-bin/".
+inline std::string configurationQuery() {
+    return std::string("lc.cgi?a1=QX&a2=") + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
+           "&a8=" + kVersionText;
+}
+
+}  // namespace tavrix::protocol
