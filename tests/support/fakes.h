@@ -169,7 +169,7 @@ class RecordingCanvas : public Canvas {
 public:
     enum class Op { Reset, Line, Box, Ellipse, Pixel, Text, Copy };
     struct Call {
-        Op op;
+        Op op = Op::Reset;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         Pen pen{};
         bool filled = false;
@@ -186,34 +186,41 @@ public:
     void reset(int w, int h, Rgb background = {255, 255, 255}) override {
         w_ = w;
         h_ = h;
-        calls.push_back({Op::Reset, 0, 0, double(w), double(h), {}, true, background});
+        Call& c = push(Op::Reset, 0, 0, w, h);
+        c.filled = true;
+        c.fill = background;
     }
     int width() const override { return w_; }
     int height() const override { return h_; }
     void setPen(const Pen& pen) override { pen_ = pen; }
-    void line(double x1, double y1, double x2, double y2) override { calls.push_back({Op::Line, x1, y1, x2, y2, pen_}); }
+    void line(double x1, double y1, double x2, double y2) override { push(Op::Line, x1, y1, x2, y2); }
     void box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override {
-        calls.push_back({Op::Box, x1, y1, x2, y2, pen_, filled, fill});
+        Call& c = push(Op::Box, x1, y1, x2, y2);
+        c.filled = filled;
+        c.fill = fill;
     }
     void ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override {
-        calls.push_back({Op::Ellipse, x1, y1, x2, y2, pen_, filled, fill});
+        Call& c = push(Op::Ellipse, x1, y1, x2, y2);
+        c.filled = filled;
+        c.fill = fill;
     }
-    void setPixel(int x, int y, Rgb color) override {
-        calls.push_back({Op::Pixel, double(x), double(y), 0, 0, {}, false, color});
-    }
+    void setPixel(int x, int y, Rgb color) override { push(Op::Pixel, x, y, 0, 0).fill = color; }
     Rgb pixel(int, int) const override { return {255, 255, 255}; }
     void setFont(double pointSize, bool bold = false) override {
         fontSize_ = pointSize;
         bold_ = bold;
     }
     void text(double x, double y, const std::string& t, Rgb color = {}) override {
-        Call c{Op::Text, x, y, 0, 0, {}, false, color, t, fontSize_, bold_};
-        calls.push_back(c);
+        Call& c = push(Op::Text, x, y, 0, 0);
+        c.fill = color;
+        c.text = t;
     }
     double textWidth(const std::string& t) const override { return double(t.size()) * fontSize_ * charWidthFactor; }
     double textHeight(const std::string&) const override { return fontSize_ * 1.5; }
     void copyFrom(const Canvas&, int sx, int sy, int w, int h, int dx, int dy) override {
-        calls.push_back({Op::Copy, double(sx), double(sy), double(w), double(h), {}, false, {}, {}, 0, false, dx, dy});
+        Call& c = push(Op::Copy, sx, sy, w, h);
+        c.dx = dx;
+        c.dy = dy;
     }
     bool load(const std::string& path) override {
         loaded.push_back(path);
@@ -242,6 +249,21 @@ public:
     }
 
 private:
+    // Records a call with the current pen and font.
+    Call& push(Op op, double x1, double y1, double x2, double y2) {
+        Call c;
+        c.op = op;
+        c.x1 = x1;
+        c.y1 = y1;
+        c.x2 = x2;
+        c.y2 = y2;
+        c.pen = pen_;
+        c.fontSize = fontSize_;
+        c.bold = bold_;
+        calls.push_back(c);
+        return calls.back();
+    }
+
     int w_ = 0, h_ = 0;
     Pen pen_{};
     double fontSize_ = 8;

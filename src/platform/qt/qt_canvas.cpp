@@ -56,6 +56,7 @@ const char* formatName(ImageFormat f) {
 QtCanvas::QtCanvas(int width, int height) {
     font_ = QFont(QStringLiteral("DejaVu Sans"));
     font_.setStyleHint(QFont::SansSerif);
+    font_.setStyleStrategy(QFont::NoAntialias);
     font_.setPointSizeF(8);
     reset(width, height, {255, 255, 255});
 }

@@ -22,7 +22,7 @@ public:
     void setPixel(int x, int y, Rgb color) override;
     Rgb pixel(int x, int y) const override;
 
-    void setFont(double pointSize, bool bold) override;
+    void setFont(double pointSize, bool bold = false) override;
     void text(double x, double y, const std::string& text, Rgb color) override;
     double textWidth(const std::string& text) const override;
     double textHeight(const std::string& text) const override;

@@ -1,0 +1,132 @@
+// The Qt drawing surface: exact pixels with antialiasing off, and files that
+// standard image readers open.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/qt/qt_canvas.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrix {
+namespace {
+
+class CanvasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "canvas_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+};
+
+TEST_F(CanvasTest, AThreePixelGreyLineIsExactlyGrey) {
+    QtCanvas canvas(100, 50);
+    canvas.setPen({{200, 200, 200}, 3, DashStyle::Solid});
+    canvas.line(10, 20, 90, 20);
+    int greyRows = 0;
+    for (int y = 15; y <= 25; ++y) {
+        Rgb p = canvas.pixel(50, y);
+        if (p == Rgb{200, 200, 200}) {
+            ++greyRows;
+        } else {
+            EXPECT_EQ(p, (Rgb{255, 255, 255})) << "y=" << y;  // no blended edge pixels
+        }
+    }
+    EXPECT_EQ(greyRows, 3);
+    EXPECT_EQ(canvas.pixel(5, 20), (Rgb{255, 255, 255}));
+}
+
+TEST_F(CanvasTest, FilledShapesUseTheirColourAndOutlineThePen) {
+    QtCanvas canvas(60, 60);
+    canvas.setPen({{0, 0, 0}, 1, DashStyle::Solid});
+    canvas.box(10, 10, 30, 30, true, {153, 0, 51});
+    EXPECT_EQ(canvas.pixel(20, 20), (Rgb{153, 0, 51}));
+    EXPECT_EQ(canvas.pixel(10, 20), (Rgb{0, 0, 0}));
+    canvas.setPen({{0, 0, 255}, 1, DashStyle::Solid});
+    canvas.ellipse(35, 35, 55, 55, true, {0, 0, 255});
+    EXPECT_EQ(canvas.pixel(45, 45), (Rgb{0, 0, 255}));
+    EXPECT_EQ(canvas.pixel(36, 36), (Rgb{255, 255, 255}));  // outside the circle, inside its box
+}
+
+TEST_F(CanvasTest, TextIsMeasuredAndDrawn) {
+    QtCanvas canvas(200, 40);
+    canvas.setFont(8);
+    double narrow = canvas.textWidth("i");
+    double wide = canvas.textWidth("MSFT  -  SIGNAL CHART");
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, 10 * narrow);
+    canvas.text(5, 5, "MSFT", {0, 0, 0});
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (canvas.pixel(x, y) == Rgb{0, 0, 0}) ++dark;
+    EXPECT_GT(dark, 10);
+}
+
+TEST_F(CanvasTest, WritesFilesThatImageReadersOpen) {
+    fs::path dir = fs::temp_directory_path() / ("tavrix-canvas-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    QtCanvas canvas(885, 560);
+    canvas.setPen({{255, 0, 0}, 1, DashStyle::Solid});
+    canvas.box(100, 100, 300, 200, true, {255, 0, 0});
+    struct Case {
+        const char* file;
+        ImageFormat format;
+        const char* readerFormat;
+        const char* magic;
+    } cases[] = {
+        {"chart.bmp", ImageFormat::Bmp, "bmp", "BM"},
+        {"chart.jpg", ImageFormat::Jpeg, "jpeg", "\xFF\xD8"},
+        {"chart.png", ImageFormat::Png, "png", "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        std::string path = (dir / c.file).string();
+        ASSERT_TRUE(canvas.save(path, c.format, 98)) << c.file;
+        QImageReader reader(QString::fromStdString(path));
+        EXPECT_EQ(reader.format().toStdString(), c.readerFormat) << c.file;
+        QImage img = reader.read();
+        ASSERT_FALSE(img.isNull()) << c.file;
+        EXPECT_EQ(img.width(), 885);
+        EXPECT_EQ(img.height(), 560);
+        QColor red = img.pixelColor(200, 150);
+        EXPECT_NEAR(red.red(), 255, 3) << c.file;
+        EXPECT_NEAR(red.green(), 0, 3) << c.file;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        char head[4] = {};
+        ASSERT_EQ(std::fread(head, 1, 4, f), 4u);
+        std::fclose(f);
+        EXPECT_EQ(std::string(head, std::strlen(c.magic)), c.magic) << c.file;
+        // ImageMagick, when present, agrees on the size.
+        std::string cmd = "identify -format '%w %h' '" + path + "' 2>/dev/null";
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            char out[64] = {};
+            std::size_t n = std::fread(out, 1, sizeof out - 1, p);
+            if (::pclose(p) == 0 && n > 0) {
+                EXPECT_EQ(std::string(out, n), "885 560") << c.file;
+            }
+        }
+    }
+    // A loaded BMP round-trips the pixels.
+    QtCanvas loaded;
+    ASSERT_TRUE(loaded.load((dir / "chart.bmp").string()));
+    EXPECT_EQ(loaded.width(), 885);
+    EXPECT_EQ(loaded.pixel(200, 150), (Rgb{255, 0, 0}));
+    EXPECT_FALSE(loaded.load((dir / "missing.gif").string()));
+    fs::remove_all(dir);
+}
+
+TEST_F(CanvasTest, CopiesRectanglesBetweenPictures) {
+    QtCanvas source(20, 20);
+    source.setPixel(5, 6, {1, 2, 3});
+    QtCanvas target(40, 40);
+    target.copyFrom(source, 0, 0, 20, 20, 10, 10);
+    EXPECT_EQ(target.pixel(15, 16), (Rgb{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,171 @@
+// The Qt page fetcher against real loopback peers, well-behaved and not.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "platform/fetch_habit.h"
+#include "platform/qt/qt_page_fetcher.h"
+#include "platform/qt/qt_system.h"
+#include "test_peers.h"
+
+using namespace std::chrono_literals;
+
+namespace tavrix {
+namespace {
+
+class PageFetcherTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "page_fetcher_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        peer_.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello\r\nworld", "text/plain");
+        });
+        peer_.server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("internal error page", "text/html");
+        });
+        peer_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not found page", "text/html");
+        });
+        peer_.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            std::string body(20 * 1024 * 1024, 'x');
+            for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = char('a' + (i / 4096) % 26);
+            res.set_content(body, "application/octet-stream");
+        });
+        peer_.server.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(peer_.url("/loop"));
+        });
+        peer_.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(600ms);
+            res.set_content("slow answer", "text/plain");
+        });
+        // Headers and the first bytes of a body, then silence.
+        peer_.server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("0123456789", 10);
+                    return true;
+                }
+                std::this_thread::sleep_for(3s);
+                return false;
+            });
+        });
+        peer_.start();
+    }
+
+    test::HttpPeer peer_;
+    static inline QCoreApplication* app_ = nullptr;
+};
+
+TEST_F(PageFetcherTest, ReturnsTheBodyOfASuccessfulAnswer) {
+    QtPageFetcher fetcher;
+    EXPECT_EQ(fetcher.fetch(peer_.url("/hello")), "hello\r\nworld");
+    EXPECT_FALSE(fetcher.isBusy());
+    auto bytes = fetcher.fetchBytes(peer_.url("/hello"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello\r\nworld");
+}
+
+TEST_F(PageFetcherTest, ReturnsA20MegabyteBodyWhole) {
+    QtPageFetcher fetcher;
+    std::string body = fetcher.fetch(peer_.url("/big"));
+    ASSERT_EQ(body.size(), 20u * 1024 * 1024);
+    EXPECT_EQ(body[0], 'a');
+    EXPECT_EQ(body[4096 * 27], 'b');
+    EXPECT_EQ(body[1], 'x');
+}
+
+// Every failure is an empty answer, within the time-out, and never an exception.
+TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
+    test::SilentPeer silent;
+    struct Case {
+        const char* what;
+        std::string url;
+    } cases[] = {
+        {"refused port", "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/"},
+        {"peer that never answers", silent.url()},
+        {"HTTP 500", peer_.url("/error")},
+        {"HTTP 404", peer_.url("/missing")},
+        {"redirect loop", peer_.url("/loop")},
+        {"peer that stalls mid-body", peer_.url("/stall")},
+        {"not a URL", "::not a url::"},
+        {"unknown scheme", "gopher://127.0.0.1/"},
+    };
+    for (const auto& c : cases) {
+        QtPageFetcher fetcher;
+        fetcher.setTimeout(1);
+        QElapsedTimer timer;
+        timer.start();
+        std::string body;
+        EXPECT_NO_THROW(body = fetcher.fetch(c.url)) << c.what;
+        EXPECT_EQ(body, "") << c.what;
+        EXPECT_LT(timer.elapsed(), 2500) << c.what;
+        EXPECT_FALSE(fetcher.isBusy()) << c.what;
+    }
+}
+
+TEST_F(PageFetcherTest, LetsEventsRunWhileItWaits) {
+    QtPageFetcher fetcher;
+    int ticks = 0;
+    bool busyDuringWait = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        busyDuringWait = busyDuringWait || fetcher.isBusy();
+    });
+    timer.start(20);
+    EXPECT_EQ(fetcher.fetch(peer_.url("/slow")), "slow answer");
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(busyDuringWait);
+}
+
+// A fetch started from an event while another waits cancels it: the first
+// returns empty, the second gets its answer, and the instance works afterwards.
+TEST_F(PageFetcherTest, AFetchStartedWhileAnotherRunsCancelsTheFirst) {
+    QtPageFetcher fetcher;
+    std::string second;
+    QTimer::singleShot(100, [&] {
+        ASSERT_TRUE(fetcher.isBusy());
+        second = fetcher.fetch(peer_.url("/hello"));
+    });
+    std::string first = fetcher.fetch(peer_.url("/slow"));
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, "hello\r\nworld");
+    EXPECT_FALSE(fetcher.isBusy());
+    EXPECT_EQ(fetcher.fetch(peer_.url("/hello")), "hello\r\nworld");
+}
+
+TEST_F(PageFetcherTest, CancelFromAnEventEndsTheWaitWithEmptyText) {
+    QtPageFetcher fetcher;
+    QTimer::singleShot(100, [&] { fetcher.cancel(); });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(fetcher.fetch(peer_.url("/slow")), "");
+    EXPECT_LT(timer.elapsed(), 550);
+    EXPECT_FALSE(fetcher.isBusy());
+}
+
+TEST_F(PageFetcherTest, TheCommonHabitRetriesUntilAnAnswer) {
+    QtPageFetcher fetcher;
+    QtEventPump events;
+    FetchOutcome ok = fetchWithRetries(fetcher, events, peer_.url("/hello"), BusyPolicy::WaitUntilIdle);
+    EXPECT_FALSE(ok.gaveUpBusy);
+    EXPECT_EQ(ok.text, "hello\r\nworld");
+    fetcher.setTimeout(1);
+    FetchOutcome failed = fetchWithRetries(fetcher, events, peer_.url("/error"), BusyPolicy::GiveUp);
+    EXPECT_FALSE(failed.gaveUpBusy);
+    EXPECT_EQ(failed.text, "");
+}
+
+}  // namespace
+}  // namespace tavrix
