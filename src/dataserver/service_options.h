@@ -1,0 +1,59 @@
+#pragma once
+// What the data service can be told: the shape of its configuration reply and
+// the switches tests use to reach the program's failure paths.
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/remote_config_protocol.h"
+
+namespace tavrix::dataserver {
+
+using Date = std::chrono::year_month_day;
+
+// One trading day. Prices as numbers; decimals is how many the answers write.
+struct DailyBar {
+    Date date;
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+    double volume = 0;  // shares
+};
+
+// The remote configuration reply (/cgi-bin/lc.cgi).
+struct ConfigReplyOptions {
+    bool acknowledge = true;          // send the acknowledgement line ("TVRX" + one character)
+    std::set<std::string> omitKeys;   // keys without colon to leave out: "URL", "SHI", "TIP", ...
+    std::string msg;                  // non-empty: send an "MSG:" line
+    std::string mse;                  // non-empty: send an "MSE:" line
+    bool mseAfterAck = false;         // put the "MSE:" line after the acknowledgement (cancels it)
+    bool crlf = false;                // end lines with CR LF instead of LF
+    std::string src = "1";            // SRC: "1" exchange intraday, "2" plain intraday
+    std::string srv = "1";            // SRV: intraday service marker
+    std::string rt3 = "0";            // RT3: lowest frequency position with real-time merge
+    std::string ur2;                  // UR2: "GOHOME" opens the user's home page
+    int extraTips = 0;                // this many more "TIP:" lines ("$$$-Note n")
+    std::vector<std::string> extraLines;  // appended as they are (after everything else)
+};
+
+// How withheld data is refused.
+enum class WithholdMode {
+    EmptyBody,    // 200 with an empty body (the program sees an empty answer)
+    ServerError,  // 503 Service Unavailable
+};
+
+struct DataServerOptions {
+    std::string dataDir;  // one SYMBOL.csv per symbol; empty: generated prices only
+    ConfigReplyOptions config;
+    std::string versionText = protocol::kVersionText;
+    std::string upgradeBytes = "#!/bin/sh\necho \"tavrix upgrade stand-in\"\n";
+    std::optional<Date> today;          // nullopt: the machine's local date
+    bool historyIncludesToday = false;  // daily/historical tables end before today by default
+    int plainIntradayBars = 600;        // lines of a plain intraday answer
+    int exchangeIntradayBars = 500;     // data lines of an exchange intraday answer
+};
+
+}  // namespace tavrix::dataserver
