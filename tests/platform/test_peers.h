@@ -18,6 +18,7 @@ public:
     httplib::Server server;
 
     void start() {
+        server.set_keep_alive_timeout(1);  // browsers keep connections open; do not wait for them at stop
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::yield();

@@ -1,0 +1,205 @@
+// The web-engine browser pane: navigation, document queries, hooked document
+// events and new-window requests, running offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/qt/qt_browser_pane.h"
+#include "test_peers.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrix {
+namespace {
+
+// Runs events until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct RecordingListener : BrowserPaneListener {
+    std::vector<DomEvent> events;
+    std::vector<std::string> completed, newWindows, before;
+    bool allowClick = true;
+    bool allowNewWindow = true;
+    int progress = 0;
+    void documentComplete(const std::string& url) override { completed.push_back(url); }
+    void progressChange(int p, int) override { progress = p; }
+    bool beforeNavigate(const std::string& url) override {
+        before.push_back(url);
+        return true;
+    }
+    bool newWindow(const std::string& url) override {
+        newWindows.push_back(url);
+        return allowNewWindow;
+    }
+    bool documentEvent(const DomEvent& e) override {
+        events.push_back(e);
+        return e.type != "click" || allowClick;
+    }
+};
+
+class BrowserPaneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prepareWebEngine();
+        static int argc = 1;
+        static char name[] = "browser_pane_test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tavrix-pane-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        peer_.server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>Served</title></head><body><p>from the peer</p>"
+                            "<a href='/other'>Other</a></body></html>",
+                            "text/html");
+        });
+        peer_.server.Get("/other", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>Other</title></head><body>other</body></html>", "text/html");
+        });
+        peer_.start();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(800, 600);
+        pane_ = std::make_unique<QtBrowserPane>(window_.get());
+        pane_->place(0, 0, 800, 600);
+        pane_->setListener(&listener_);
+        window_->show();
+    }
+    void TearDown() override {
+        pane_.reset();
+        window_.reset();
+        fs::remove_all(dir_);
+    }
+
+    std::string writePage(const std::string& name, const std::string& html) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path) << html;
+        return path;
+    }
+
+    bool load(const std::string& address) {
+        std::size_t before = listener_.completed.size();
+        pane_->navigate(address);
+        return waitFor([&] { return listener_.completed.size() > before && pane_->readyState() == 4; });
+    }
+
+    void runScript(const std::string& js) {
+        bool done = false;
+        pane_->view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
+        waitFor([&] { return done; });
+    }
+
+    fs::path dir_;
+    test::HttpPeer peer_;
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<QtBrowserPane> pane_;
+    RecordingListener listener_;
+};
+
+TEST_F(BrowserPaneTest, LoadsALocalPageAndReadsItsDocument) {
+    std::string path = writePage("TEMP.htm",
+                                 "<html><head><title>Local</title></head><body><b>Hello</b>"
+                                 "<a href='http://example.invalid/q?s=MSFT&d=t'>MSFT</a>"
+                                 "<img src='x.bmp' width=640 height=400></body></html>");
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(pane_->readyState(), 4);
+    EXPECT_FALSE(pane_->busy());
+    EXPECT_EQ(pane_->locationName(), "Local");
+    DomDocument doc = pane_->document();
+    ASSERT_TRUE(doc.available);
+    EXPECT_EQ(doc.title, "Local");
+    EXPECT_NE(doc.bodyHtml.find("<b>Hello</b>"), std::string::npos);
+    ASSERT_EQ(doc.links.size(), 1u);
+    EXPECT_EQ(doc.links[0].href, "http://example.invalid/q?s=MSFT&d=t");
+    EXPECT_EQ(doc.links[0].text, "MSFT");
+    ASSERT_EQ(doc.images.size(), 1u);
+    EXPECT_EQ(doc.images[0].width, 640);
+
+    // The same file rewritten shows the new content.
+    writePage("TEMP.htm", "<html><head><title>Rewritten</title></head><body>new</body></html>");
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(pane_->document().bodyText, "new");
+}
+
+TEST_F(BrowserPaneTest, LoadsAServedPageAndAnInlinePage) {
+    ASSERT_TRUE(load(peer_.url("/page")));
+    EXPECT_EQ(pane_->locationURL(), peer_.url("/page"));
+    EXPECT_EQ(pane_->document().bodyText.find("from the peer") != std::string::npos, true);
+    EXPECT_FALSE(listener_.before.empty());
+    EXPECT_EQ(listener_.progress, 100);
+
+    ASSERT_TRUE(load("about:<html><body><font size=+1>Loading ...</font></body></html>"));
+    EXPECT_EQ(pane_->document().bodyText, "Loading ...");
+    ASSERT_TRUE(load("about:blank"));
+    EXPECT_EQ(pane_->document().bodyText, "");
+}
+
+TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoesOn) {
+    ASSERT_TRUE(load(peer_.url("/page")));
+    pane_->setDocumentHooks(true);
+
+    listener_.allowClick = false;
+    runScript("document.querySelector('a').click()");
+    ASSERT_TRUE(waitFor([&] { return !listener_.events.empty(); }));
+    const DomEvent& e = listener_.events.back();
+    EXPECT_EQ(e.type, "click");
+    ASSERT_TRUE(e.source);
+    EXPECT_EQ(e.source->tagName, "A");
+    EXPECT_EQ(e.source->innerText, "Other");
+    EXPECT_EQ(e.source->href, peer_.url("/other"));
+    ASSERT_TRUE(e.source->parent);
+    EXPECT_EQ(e.source->parent->tagName, "BODY");
+    EXPECT_EQ(e.domain, "127.0.0.1");
+    // Cancelled: the page stays.
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(pane_->locationURL(), peer_.url("/page"));
+
+    listener_.allowClick = true;
+    std::size_t before = listener_.completed.size();
+    runScript("document.querySelector('a').click()");
+    ASSERT_TRUE(waitFor([&] { return listener_.completed.size() > before; }));
+    EXPECT_EQ(pane_->locationURL(), peer_.url("/other"));
+}
+
+TEST_F(BrowserPaneTest, HooksOffLetThePageGoOnWithoutAsking) {
+    ASSERT_TRUE(load(peer_.url("/page")));
+    pane_->setDocumentHooks(false);
+    listener_.allowClick = false;
+    runScript("document.querySelector('a').click()");
+    ASSERT_TRUE(waitFor([&] { return pane_->locationURL() == peer_.url("/other"); }));
+    EXPECT_TRUE(listener_.events.empty());
+}
+
+TEST_F(BrowserPaneTest, ANewWindowRequestCanBeCancelledOrAllowed) {
+    std::string html = "<html><body><a id=t target=_blank href='" + peer_.url("/other") +
+                       "'>popup</a></body></html>";
+    ASSERT_TRUE(load(writePage("popup.htm", html)));
+
+    listener_.allowNewWindow = false;
+    runScript("document.getElementById('t').click()");
+    ASSERT_TRUE(waitFor([&] { return !listener_.newWindows.empty(); }));
+    EXPECT_EQ(listener_.newWindows.back(), peer_.url("/other"));
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(pane_->popups().isEmpty());
+
+    listener_.allowNewWindow = true;
+    runScript("document.getElementById('t').click()");
+    ASSERT_TRUE(waitFor([&] { return pane_->popups().size() == 1; }));
+    ASSERT_TRUE(pane_->popups().front());
+    EXPECT_TRUE(waitFor([&] { return pane_->popups().front()->url().toString().toStdString() == peer_.url("/other"); }));
+}
+
+}  // namespace
+}  // namespace tavrix
