@@ -129,12 +129,12 @@ DomDocument toDocument(const QJsonObject& o) {
 }
 
 // The page a new-window request gets: its first navigation names the window's
-// address, which the pane's listener may refuse.
+// address, which the pane's listener may refuse; an accepted page is shown in
+// a window of its own.
 class PopupPage final : public QWebEnginePage {
 public:
-    PopupPage(std::function<bool(const QUrl&)> decide, QObject* parent)
-        : QWebEnginePage(parent), decide_(std::move(decide)) {}
-    bool opened = false;
+    PopupPage(std::function<bool(const QUrl&)> decide, std::function<void(QWebEnginePage*)> open, QObject* parent)
+        : QWebEnginePage(parent), decide_(std::move(decide)), open_(std::move(open)) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -144,11 +144,13 @@ protected:
             deleteLater();
             return false;
         }
+        open_(this);
         return true;
     }
 
 private:
     std::function<bool(const QUrl&)> decide_;
+    std::function<void(QWebEnginePage*)> open_;
     bool decided_ = false;
 };
 
@@ -180,16 +182,11 @@ bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool i
 
 QWebEnginePage* HookedPage::createWindow(WebWindowType) {
     QPointer<QtBrowserPane> pane(pane_);
-    auto* popup = new PopupPage(
-        [pane](const QUrl& url) { return pane && pane->onNewWindow(url); },
-        pane_);
-    connect(popup, &QWebEnginePage::loadStarted, popup, [pane, popup] {
-        if (pane && !popup->opened) {
-            popup->opened = true;
-            pane->openPopup(popup);
-        }
-    });
-    return popup;
+    return new PopupPage([pane](const QUrl& url) { return pane && pane->onNewWindow(url); },
+                         [pane](QWebEnginePage* page) {
+                             if (pane) pane->openPopup(page);
+                         },
+                         pane_);
 }
 
 bool HookedPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
