@@ -1,0 +1,57 @@
+#pragma once
+// Loaders that fill the QuoteTable from the data sources named by the remote
+// configuration: daily history, exchange intraday and plain intraday.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/remote_config.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/page_fetcher.h"
+#include "platform/random.h"
+#include "quotes/quote_table.h"
+
+namespace tavrix {
+
+// Messages a failed load leaves in loadError.
+inline constexpr const char* kMsgServerBusy = "<font size=+1>Server is Busy</font>";
+inline constexpr const char* kMsgServerBusyRetry =
+    "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>";
+inline constexpr const char* kMsgNotEnoughHistory = "<font size=+1>Not Enough History or Server is Busy</font>";
+inline constexpr const char* kMsgIntradayUnavailable = "<font size=+1>Intraday Server is not available</font>";
+inline constexpr const char* kMsgSignalServerUnavailable = "<font size=+1>Signal Chart Server is not available</font>";
+
+// Frequency list positions: 0 = 5 minutes .. 4 = 60 minutes, 5 = daily.
+inline constexpr int kDailyFrequency = 5;
+// "5", "10", "15", "30", "60" or "D" (any other position counts as daily).
+std::string_view frequencyText(int frequency);
+
+// What a load needs besides the table.
+struct LoadEnvironment {
+    PageFetcher& fetcher;
+    EventPump& events;
+    const Clock& clock;
+    Random& random;
+    const RemoteConfig& config;
+    int frequency = kDailyFrequency;  // frequency list position of the strategy dialog
+    bool realTime = false;            // the dialog's real-time check box
+};
+
+// Each returns true when the table holds a usable series; on failure loadError tells why.
+bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol);
+bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol);
+bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol);
+
+// The loader a chart request uses: daily for the daily position, else by SRC
+// ("1" exchange, "2" plain; anything else fails without a message).
+bool loadSeriesForFrequency(QuoteTable& table, LoadEnvironment& env, const std::string& symbol);
+
+// A response made into lines: split at line feeds, a CR before each removed; the
+// piece after the final line feed is kept (so "a\nb\n" gives "a", "b", "").
+std::vector<std::string_view> responseLines(std::string_view text);
+
+// The "(random)" text: two draws of int(10000 * u), the first three characters of each.
+std::string randomText(Random& random);
+
+}  // namespace tavrix

@@ -1,0 +1,100 @@
+#pragma once
+// Conventions shared by every indicator routine, and the building blocks.
+//
+// Skip rule: a routine is a sequence of steps, each assigning one variable or one
+// cell. A step that reads a cell without a value (empty text, a column name left
+// in a fresh row, a row outside 1..barCount) or divides by zero (any non-finite
+// result) is not carried out: a variable keeps its value, and a cell it would
+// have written is left without a value. `at` reads under that rule, `assign`
+// sets a variable only from a finite result, `put`/`putRounded` write a cell or
+// leave it without a value.
+#include <cmath>
+#include <optional>
+
+#include "quotes/number_text.h"
+#include "quotes/quote_table.h"
+
+namespace tavrix::ind {
+
+// barCount capped to 0..530.
+inline int barsOf(const QuoteTable& t) {
+    int n = t.barCount;
+    return n < 0 ? 0 : (n > kMaxBars ? kMaxBars : n);
+}
+
+// Cell value of a bar row; nullopt outside rows 1..barCount.
+inline std::optional<float> at(const QuoteTable& t, int row, int column) {
+    if (row < 1 || row > barsOf(t)) return std::nullopt;
+    return t.cellValue(row, column);
+}
+
+// The value of a bar cell, or 0 when it has none (evaluation and reports).
+inline float valueOr0(const QuoteTable& t, int row, int column) {
+    auto v = at(t, row, column);
+    return v ? *v : 0.0f;
+}
+
+// Variable step: takes the result only when it is finite (single precision).
+inline bool assign(float& variable, double result) {
+    float f = static_cast<float>(result);
+    if (!std::isfinite(f)) return false;
+    variable = f;
+    return true;
+}
+inline bool assign(double& variable, double result) {
+    if (!std::isfinite(result)) return false;
+    variable = result;
+    return true;
+}
+
+// Cell step: stores the single-precision result, or leaves the cell without a
+// value when the step failed (nullopt or non-finite).
+inline void put(QuoteTable& t, int row, int column, std::optional<double> result) {
+    if (result) {
+        float f = static_cast<float>(*result);
+        if (std::isfinite(f)) {
+            t.setCell(row, column, f);
+            return;
+        }
+    }
+    t.clearCell(row, column);
+}
+// The same, rounded to 5 decimals (halves to even) on the single-precision value.
+inline void putRounded(QuoteTable& t, int row, int column, std::optional<double> result) {
+    if (result) {
+        float f = static_cast<float>(*result);
+        if (std::isfinite(f)) {
+            t.setCell(row, column, round5(f));
+            return;
+        }
+    }
+    t.clearCell(row, column);
+}
+// Cell step kept in double precision.
+inline void putDouble(QuoteTable& t, int row, int column, std::optional<double> result) {
+    if (result && std::isfinite(*result)) t.setCell(row, column, *result);
+    else t.clearCell(row, column);
+}
+
+// Blank rows 1..count of a column (no value); mark (drawn) / hide a line.
+inline void blank(QuoteTable& t, int count, int column) { t.clearLeadingRows(count, column); }
+inline void mark(QuoteTable& t, int column) { t.markLine(column); }
+inline void hide(QuoteTable& t, int column) { t.hideLine(column); }
+
+}  // namespace tavrix::ind
+
+namespace tavrix {
+
+// Building blocks; each writes one column over rows 1..barCount.
+// Exponential moving average, k = 2 / (n + 1); row 1 copies src; rows 1..n blanked; marks out.
+void ema(QuoteTable& t, int n, int out, int src);
+// Simple moving average with a running sum; rows 1..n blanked; marks out.
+void sma(QuoteTable& t, int n, int out, int src);
+// Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.
+void stdDev(QuoteTable& t, int n, int out, int mean, int src);
+// Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.
+void movingSum(QuoteTable& t, int n, int out, int src);
+// True range of every bar against the previous close (not rounded).
+void trueRange(QuoteTable& t, int out);
+
+}  // namespace tavrix

@@ -1,0 +1,39 @@
+#pragma once
+// Numbers as the chart reads and writes them: the number test of cell texts,
+// rounding with halves to even, 16-bit parameter values and shortest text forms.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrix {
+
+// The number a text holds: optional blanks, an optional sign, digits with an
+// optional decimal point, an optional exponent, optional blanks. Anything else
+// ("", "abc", "nan", "inf", "0x10", "1e999" which overflows) is no number.
+std::optional<double> parseNumber(std::string_view text);
+
+// Rounds to `decimals` places, halves to the even neighbour.
+double roundHalfEven(double value, int decimals);
+// Rounding of stored indicator values: 5 decimals, halves to even, on the single-precision value.
+float round5(float value);
+// The same in double precision (routines that compute in double).
+double round5(double value);
+
+// A parameter text as a 16-bit signed integer, rounded to the nearest whole
+// number with halves to even; no number or out of range gives nullopt.
+std::optional<std::int16_t> parseInt16(std::string_view text);
+// The same with 0 for "not supplied".
+std::int16_t paramValue(std::string_view text);
+
+// Shortest text that reads back as the same single-precision value ("12.125", "0.1", "-0").
+std::string shortestText(float value);
+// Shortest text that reads back as the same double.
+std::string shortestText(double value);
+
+// Trims blanks (spaces and tabs) from both ends.
+std::string_view trimBlanks(std::string_view text);
+// ASCII upper case.
+std::string upperCase(std::string_view text);
+
+}  // namespace tavrix
