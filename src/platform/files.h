@@ -28,6 +28,11 @@ std::optional<std::string> readFile(const std::string& path);
 std::optional<std::vector<std::string>> readTextLines(const std::string& path);
 // Splits text the same way.
 std::vector<std::string> splitLines(std::string_view text);
+// Lines ended by CR LF, LF or a lone CR (files from older editors); the same
+// rule for the final line as splitLines.
+std::vector<std::string> splitLinesAnyEnd(std::string_view text);
+// readTextLines with splitLinesAnyEnd.
+std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& path);
 
 bool exists(const std::string& path);
 bool makeFolder(const std::string& path);

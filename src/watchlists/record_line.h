@@ -1,0 +1,29 @@
+#pragma once
+// The record line of the program's data files: comma-separated fields, texts
+// in double quotes without any escape, numbers bare.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrix::records {
+
+// True when the text fits in a quoted field: no double quote, no line break.
+bool storable(std::string_view text);
+
+// The text in double quotes. A double quote or line break, which the format
+// cannot hold, is dropped so the line always reads back as one record; the
+// places where texts are entered refuse such texts before they get here.
+std::string quoted(std::string_view text);
+
+// The fields of one line: a field is either a double-quoted text (up to the
+// next double quote) or bare text up to the next comma, blanks around it
+// removed. nullopt when the line is not well formed (an unclosed quote, or
+// text after a closing quote).
+std::optional<std::vector<std::string>> parseRecord(std::string_view line);
+
+// The record lines of a file (line ends CR LF, LF or CR); nullopt when the
+// file cannot be read.
+std::optional<std::vector<std::string>> readRecordLines(const std::string& path);
+
+}  // namespace tavrix::records

@@ -1,0 +1,78 @@
+#include "watchlists/watch_file.h"
+
+#include "platform/files.h"
+#include "watchlists/index_table.h"
+#include "watchlists/record_line.h"
+#include "watchlists/text_util.h"
+
+namespace tavrix {
+
+namespace {
+
+bool isUnsavedRoot(const std::string& text) {
+    return text == kVolumeLeaderRoot || text == kGainerRoot || text == kLoserRoot || text == kScanRoot;
+}
+
+void appendRecord(std::string& out, std::string_view kind, std::string_view text) {
+    out += records::quoted(kind);
+    out += ',';
+    out += records::quoted(text);
+    out += "\r\n";
+}
+
+void appendWithChildren(std::string& out, const TreeItem* item) {
+    appendRecord(out, item->kind, item->text);
+    for (const TreeItem* child : item->children) appendWithChildren(out, child);
+}
+
+}  // namespace
+
+bool saveWatchFile(const WatchTree& tree, const std::string& path) {
+    std::string out;
+    out.reserve(tree.size() * 24);
+    for (const TreeItem* root : tree.roots())
+        if (!isUnsavedRoot(root->text)) appendWithChildren(out, root);
+    for (const TreeItem* item : tree.treeOrder())
+        if (item->isList()) appendRecord(out, kKindList, item->kind.size() >= 2 ? item->kind.substr(item->kind.size() - 2) : item->kind);
+    return files::writeFileAtomic(path, out);
+}
+
+bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName) {
+    auto lines = records::readRecordLines(path);
+    if (!lines) return false;
+    TreeItem* indexRoot = tree.findRoot(kIndexRoot);
+    TreeItem* scanRoot = tree.findRoot(kScanRoot);
+    TreeItem* parent = nullptr;
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        auto fields = records::parseRecord(line);
+        if (!fields || fields->size() != 2) break;  // a record that cannot be read ends the file
+        const std::string& kind = (*fields)[0];
+        std::string& text = (*fields)[1];
+        if (kind == kKindGroup) {
+            parent = text == kIndexRoot ? indexRoot : tree.addRoot(std::move(text), kKindGroup);
+        } else if (kind == kKindSubgroup) {
+            if (!parent) continue;
+            TreeItem* existing = tree.findFirstByText(text);
+            parent = existing ? existing : tree.addChild(parent, std::move(text), kKindSubgroup);
+        } else if (kind == kKindSymbol) {
+            if (parent) tree.addChild(parent, std::move(text), kKindSymbol);
+        } else if (isListKind(kind)) {
+            if (!scanRoot || text < "00" || text > "99") continue;
+            long entry = 0;
+            if (!text::parseWholeNumber(text, entry)) break;
+            std::string name = linkName ? linkName(static_cast<int>(entry)) : std::string();
+            tree.addChild(scanRoot, text::showAmpersands(name), listKind(static_cast<int>(entry)));
+        }
+    }
+    return true;
+}
+
+void buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName, EventPump* pump) {
+    tree.clear();
+    addSystemRoots(tree);
+    loadIndexLists(tree, folder, pump);
+    loadWatchFile(tree, files::programPath(folder, "watch.dat"), linkName);
+}
+
+}  // namespace tavrix

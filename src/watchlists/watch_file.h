@@ -1,0 +1,28 @@
+#pragma once
+// watch.dat: the user's watchlists, the index lists' symbols and the
+// scan-result list definitions, one record (kind, text) per line.
+#include <string>
+
+#include "watchlists/watch_tree.h"
+
+namespace tavrix {
+
+class EventPump;
+
+// Writes the tree to path, replacing the file: every root except the market
+// activity and scan roots with its children (display order, depth first), then
+// one "List" record per scan-result list in tree order. False when the file
+// could not be written.
+bool saveWatchFile(const WatchTree& tree, const std::string& path);
+
+// Reads path into the built tree. Reading stops at the first record that
+// cannot be read; everything read before it stays. False when the file could
+// not be opened.
+bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName);
+
+// Start-up: clears the tree, adds the system roots, the index lists from the
+// rewritten "Index.dat" and then "watch.dat", both in folder.
+void buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName,
+                    EventPump* pump = nullptr);
+
+}  // namespace tavrix
