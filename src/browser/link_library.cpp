@@ -1,0 +1,229 @@
+#include "browser/link_library.h"
+
+#include <algorithm>
+
+#include "browser/link_defaults.h"
+#include "browser/remote_config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "watchlists/record_line.h"
+#include "watchlists/text_util.h"
+
+namespace tavrix {
+
+namespace {
+
+constexpr const char* kQuoteRule = "Link names, groups, URLs and quick-link cells cannot contain a double quote (\").";
+constexpr const char* kBackedUpFiles[] = {"settab", "setsys", "setshow", "watch"};
+
+// Optional sign, digits with an optional decimal point, blanks around.
+bool isNumber(std::string_view s) {
+    std::string t = text::trim(s);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool digit = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') digit = true;
+        else if (t[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digit;
+}
+
+bool inRange(long v, int count) { return v >= 0 && v < count; }
+
+std::string oneLine(std::string s) {
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+}  // namespace
+
+std::string normaliseAttributes(std::string_view attributes) {
+    if (isNumber(attributes)) return std::string(attributes) + "||";
+    auto fields = text::split(attributes, '|');
+    if (fields.size() == 3 && isNumber(fields[0])) return std::string(attributes);
+    return kDefaultAttributes;
+}
+
+std::string linkTextProblem(std::string_view text) { return records::storable(text) ? std::string() : kQuoteRule; }
+
+LinkTables::LinkTables(std::string folder, std::string serverBase)
+    : folder_(std::move(folder)), serverBase_(std::move(serverBase)) {
+    setDefaultTabTitles();
+    setDefaultLinkLibrary();
+    setDefaultQuickLinks();
+}
+
+void LinkTables::takeChartLinks(const RemoteConfig& config) {
+    chartLinkUrls = {config.K95, config.K96, config.K97, config.K98, config.K99};
+}
+
+std::string LinkTables::path(std::string_view fileName) const { return files::programPath(folder_, fileName); }
+
+void LinkTables::setDefaultTabTitles() {
+    tabTitles = defaultTabTitles();
+    titlesShown();
+}
+
+void LinkTables::setDefaultLinkLibrary() { library = defaultLinkLibrary(serverBase_, chartLinkUrls); }
+
+void LinkTables::setDefaultQuickLinks() { quickLinks = defaultQuickLinks(); }
+
+bool LinkTables::loadTabTitles(const std::string& fileName) {
+    auto lines = files::readTextLinesAnyEnd(path(fileName));
+    if (!lines) return false;
+    for (std::size_t i = 0; i < lines->size() && i < tabTitles.size(); ++i) tabTitles[i] = (*lines)[i];
+    titlesShown();
+    return true;
+}
+
+bool LinkTables::loadLinkLibrary(const std::string& fileName) {
+    auto lines = records::readRecordLines(path(fileName));
+    if (!lines) return false;
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        auto f = records::parseRecord(line);
+        long number = -1;
+        if (!f || f->size() != 5 || !text::parseWholeNumber((*f)[0], number) || !inRange(number, kLinkCount))
+            return true;  // what was read before stays; 95-99 keep their attributes
+        library[number] = {(*f)[1], (*f)[2], normaliseAttributes((*f)[3]), (*f)[4]};
+    }
+    for (int n = kFirstChartLink; n < kLinkCount; ++n) library[n].attributes = kChartLinkAttributes;
+    return true;
+}
+
+bool LinkTables::loadQuickLinks(const std::string& fileName) {
+    auto lines = records::readRecordLines(path(fileName));
+    if (!lines) return false;
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        auto f = records::parseRecord(line);
+        long tab = -1, button = -1;
+        if (!f || f->size() != 3 || !text::parseWholeNumber((*f)[0], tab) || !text::parseWholeNumber((*f)[1], button) ||
+            !inRange(tab, kTabCount) || !inRange(button, kQuickLinkButtons))
+            break;
+        quickLinks[tab][button] = (*f)[2];
+    }
+    return true;
+}
+
+bool LinkTables::saveTabTitles() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kTabCount - 1; ++i) lines.push_back(oneLine(tabTitles[i]));
+    return files::writeTextLines(path("settab.dat"), lines);
+}
+
+bool LinkTables::saveLinkLibrary() const {
+    std::vector<std::string> lines;
+    for (int n = 0; n < kLinkCount; ++n) {
+        const LinkEntry& e = library[n];
+        if (!e.used()) continue;
+        lines.push_back(std::to_string(n) + "," + records::quoted(e.group) + "," + records::quoted(e.name) + "," +
+                        records::quoted(e.attributes) + "," + records::quoted(e.url));
+    }
+    return files::writeTextLines(path("setsys.dat"), lines);
+}
+
+bool LinkTables::saveQuickLinks() const {
+    std::vector<std::string> lines;
+    for (int t = 0; t < kTabCount - 1; ++t)
+        for (int b = 0; b < kQuickLinkButtons; ++b)
+            lines.push_back(std::to_string(t) + "," + std::to_string(b) + "," + records::quoted(quickLinks[t][b]));
+    return files::writeTextLines(path("setshow.dat"), lines);
+}
+
+void LinkTables::loadAtStartUp() {
+    setDefaultTabTitles();
+    setDefaultLinkLibrary();
+    setDefaultQuickLinks();
+    loadTabTitles("settab.dat");
+    loadLinkLibrary("setsys.dat");
+    loadQuickLinks("setshow.dat");
+}
+
+bool LinkTables::saveAll() const {
+    bool titles = saveTabTitles();
+    bool links = saveLinkLibrary();
+    bool quick = saveQuickLinks();
+    return titles && links && quick;
+}
+
+void LinkTables::saveChangesNow(Dialogs& dialogs) const {
+    if (saveAll()) dialogs.message("Change Saved Successfully", MessageIcon::Information);
+    else dialogs.message("The changes could not be saved in " + folder_, MessageIcon::Warning);
+}
+
+void LinkTables::backup(Dialogs& dialogs) const {
+    std::string failed;
+    for (const char* base : kBackedUpFiles) {
+        const std::string dat = path(std::string(base) + ".dat");
+        if (!files::exists(dat)) continue;
+        auto bytes = files::readFile(dat);
+        if (!bytes || !files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes))
+            failed += std::string(failed.empty() ? "" : ", ") + base + ".dat";
+    }
+    if (failed.empty()) dialogs.message("Backup Successfully", MessageIcon::Information);
+    else dialogs.message("Backup failed for " + failed, MessageIcon::Warning);
+}
+
+bool LinkTables::restoreFromBackup(Dialogs& dialogs) {
+    if (!dialogs.question("Restore From Backup?")) return false;
+    setDefaultTabTitles();
+    setDefaultLinkLibrary();
+    setDefaultQuickLinks();
+    loadTabTitles("settab.bak");
+    loadLinkLibrary("setsys.bak");
+    loadQuickLinks("setshow.bak");
+    return true;
+}
+
+bool LinkTables::restoreDefaults(Dialogs& dialogs) {
+    if (!dialogs.question("Restore System Default Setting?")) return false;
+    setDefaultTabTitles();
+    setDefaultLinkLibrary();
+    setDefaultQuickLinks();
+    return true;
+}
+
+std::string LinkTables::setEntry(int number, const LinkEntry& entry) {
+    if (!inRange(number, kLinkCount)) return "There is no link entry " + std::to_string(number) + ".";
+    for (const std::string* t : {&entry.group, &entry.name, &entry.attributes, &entry.url})
+        if (std::string problem = linkTextProblem(*t); !problem.empty()) return problem;
+    library[number] = entry;
+    return {};
+}
+
+std::string LinkTables::applyLinkEdit(int number, std::string_view shownName, std::string_view shownGroup,
+                                      std::string_view url, bool image, std::string_view prefix,
+                                      std::string_view suffix) {
+    std::string pre = text::trim(prefix), suf = text::trim(suffix);
+    if (pre.find('|') != std::string::npos || suf.find('|') != std::string::npos)
+        return "The index prefix and suffix cannot contain \"|\".";
+    LinkEntry entry{text::storeAmpersands(text::trim(shownGroup)), text::storeAmpersands(text::trim(shownName)),
+                    std::string(image ? "1" : "0") + "|" + pre + "|" + suf, text::trim(url)};
+    return setEntry(number, entry);
+}
+
+std::string LinkTables::setQuickLink(int tab, int button, std::string_view cell) {
+    if (!inRange(tab, kTabCount) || !inRange(button, kQuickLinkButtons)) return "There is no such quick-link button.";
+    if (std::string problem = linkTextProblem(cell); !problem.empty()) return problem;
+    quickLinks[tab][button] = std::string(cell);
+    return {};
+}
+
+void LinkTables::setTabTitle(int tab, std::string_view shownTitle) {
+    if (inRange(tab, kTabCount)) tabTitles[tab] = text::storeAmpersands(shownTitle);
+}
+
+std::string LinkTables::linkName(int number) const { return inRange(number, kLinkCount) ? library[number].name : ""; }
+
+const LinkEntry* LinkTables::quickLinkEntry(int tab, int button) const {
+    if (!inRange(tab, kTabCount) || !inRange(button, kQuickLinkButtons)) return nullptr;
+    long n = -1;
+    if (!text::parseWholeNumber(quickLinks[tab][button], n) || !inRange(n, kLinkCount)) return nullptr;
+    return &library[n];
+}
+
+}  // namespace tavrix
