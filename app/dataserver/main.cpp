@@ -1,1 +1,85 @@
-int main() { return 0; }
+// tavrix-dataserver: the local data service on loopback. Prints
+// "listening on http://HOST:PORT" as its first line and serves until
+// interrupted (SIGINT or SIGTERM).
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dataserver/calendar.h"
+#include "dataserver/data_server.h"
+
+using namespace tavrix::dataserver;
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tavrix local data service: configuration, quotes and pages on loopback"};
+    int port = 8642;
+    std::string bind = "127.0.0.1";
+    std::string dataDir;
+    std::string today;
+    DataServerOptions options;
+    std::vector<std::string> omit;
+    std::vector<std::string> withheld;
+    bool noAck = false;
+    bool mseAfterAck = false;
+    bool serverErrors = false;
+
+    app.add_option("--port", port, "port to listen on; 0 picks a free port")->check(CLI::Range(0, 65535));
+    app.add_option("--bind", bind, "address to listen on");
+    app.add_option("--data", dataDir, "folder of SYMBOL.csv price files")->check(CLI::ExistingDirectory);
+    app.add_option("--today", today, "the date answers end at (YYYY-MM-DD); default: the local date");
+    app.add_flag("--history-includes-today", options.historyIncludesToday,
+                 "daily and historical tables include today's bar");
+    app.add_option("--src", options.config.src, "SRC value: 1 exchange intraday, 2 plain intraday");
+    app.add_option("--rt3", options.config.rt3, "RT3 value");
+    app.add_option("--ur2", options.config.ur2, "UR2 value (GOHOME)");
+    app.add_option("--version-text", options.versionText, "text of /download/marothversion.htm");
+    app.add_flag("--no-ack", noAck, "leave the acknowledgement out of the configuration reply");
+    app.add_flag("--crlf", options.config.crlf, "end configuration lines with CR LF");
+    app.add_option("--msg", options.config.msg, "send this MSG text");
+    app.add_option("--mse", options.config.mse, "send this MSE text");
+    app.add_flag("--mse-after-ack", mseAfterAck, "send MSE after the acknowledgement");
+    app.add_option("--omit", omit, "leave this configuration key out (repeatable)");
+    app.add_option("--withhold", withheld, "answer no data for this symbol (repeatable)");
+    app.add_flag("--withhold-errors", serverErrors, "withheld data answers 503 instead of an empty body");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!today.empty()) {
+        auto date = parseCsvDate(today);
+        if (!date) {
+            std::cerr << "--today: expected YYYY-MM-DD, got " << today << "\n";
+            return 2;
+        }
+        options.today = *date;
+    }
+    options.dataDir = dataDir;
+    options.config.acknowledge = !noAck;
+    options.config.mseAfterAck = mseAfterAck;
+    options.config.omitKeys.insert(omit.begin(), omit.end());
+
+    // Signals go to sigwait below, not to the server's threads.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DataServer server(options);
+    for (const auto& symbol : withheld) server.withhold(symbol);
+    server.setWithholdMode(serverErrors ? WithholdMode::ServerError : WithholdMode::EmptyBody);
+    if (!server.start(bind, port)) {
+        std::cerr << "cannot listen on " << bind << ":" << port << "\n";
+        return 1;
+    }
+    std::printf("listening on %s\n", server.baseUrl().c_str());
+    std::fflush(stdout);
+    for (const auto& warning : server.loadWarnings()) std::cerr << "warning: " << warning << "\n";
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,532 @@
+#include "dataserver/data_service.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <utility>
+
+#include "dataserver/calendar.h"
+#include "dataserver/config_reply.h"
+#include "dataserver/csv_prices.h"
+#include "dataserver/market_universe.h"
+#include "dataserver/price_series.h"
+#include "dataserver/quote_formats.h"
+#include "dataserver/sha256.h"
+#include "dataserver/symbols.h"
+#include "dataserver/web_pages.h"
+
+namespace tavrix::dataserver {
+namespace {
+
+constexpr std::size_t kRequestLogLimit = 20000;
+constexpr int kDailyPageLines = 200;
+// The start of a range whose start parameters are absent.
+const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
+
+Reply text(std::string body, const char* type = "text/plain") { return {200, type, std::move(body)}; }
+Reply html(std::string body) { return {200, "text/html", std::move(body)}; }
+Reply badRequest(const std::string& why) { return {400, "text/plain", "Bad Request: " + why + "\n"}; }
+Reply notFound() { return {404, "text/plain", "Not Found\n"}; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> decode(const std::string& text, bool plusIsBlank) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            int hi = hexValue(text[i + 1]);
+            int lo = hexValue(text[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else if (c == '+' && plusIsBlank) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+const std::string* param(const QueryParams& params, const std::string& key) {
+    auto it = params.find(key);
+    return it == params.end() ? nullptr : &it->second;
+}
+
+std::optional<int> toInt(const std::string& text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The symbol parameter "s": present and well formed.
+std::optional<std::string> symbolParam(const QueryParams& params, std::string& error) {
+    const std::string* s = param(params, "s");
+    if (!s || s->empty()) {
+        error = "missing symbol";
+        return std::nullopt;
+    }
+    if (!isValidSymbol(*s)) {
+        error = "malformed symbol";
+        return std::nullopt;
+    }
+    return upperCase(*s);
+}
+
+// A date from three parameters (0-based month, day, year), for example a, b, c.
+// Absent parameters give `fallback`; a day past the month's end is the month's last day.
+std::optional<Date> dateParam(const QueryParams& params, const char* monthKey, const char* dayKey,
+                              const char* yearKey, Date fallback, std::string& error) {
+    const std::string* m = param(params, monthKey);
+    const std::string* d = param(params, dayKey);
+    const std::string* y = param(params, yearKey);
+    if (!m && !d && !y) return fallback;
+    if (!m || !d || !y) {
+        error = std::string("incomplete date ") + monthKey + dayKey + yearKey;
+        return std::nullopt;
+    }
+    auto month = toInt(*m), day = toInt(*d), year = toInt(*y);
+    if (!month || !day || !year || *month < 0 || *month > 11 || *day < 1 || *day > 31 || *year < 1800 ||
+        *year > 2400) {
+        error = std::string("malformed date ") + monthKey + dayKey + yearKey;
+        return std::nullopt;
+    }
+    std::chrono::year_month_day_last last{std::chrono::year{*year},
+                                          std::chrono::month_day_last{std::chrono::month{static_cast<unsigned>(*month + 1)}}};
+    int dayOfMonth = std::min(*day, static_cast<int>(static_cast<unsigned>(last.day())));
+    return makeDate(*year, *month + 1, dayOfMonth);
+}
+
+std::optional<int> intervalMinutes(const std::string& text) {
+    if (text == "D" || text == "d") return 0;
+    auto value = toInt(text);
+    if (value && (*value == 5 || *value == 10 || *value == 15 || *value == 30 || *value == 60)) return value;
+    return std::nullopt;
+}
+
+StockRow stockRow(const std::string& symbol, const PriceSeries& series) {
+    StockRow row;
+    row.symbol = symbol;
+    row.company = companyName(symbol);
+    if (series.bars.empty()) return row;
+    const DailyBar& bar = series.bars.back();
+    const DailyBar* previous = series.bars.size() > 1 ? &series.bars[series.bars.size() - 2] : nullptr;
+    double change = previous ? bar.close - previous->close : 0.0;
+    row.last = formatPrice(bar.close, series.decimals);
+    row.change = formatChange(change, series.decimals);
+    row.percentValue = previous && previous->close != 0 ? 100.0 * change / previous->close : 0.0;
+    row.percent = formatPercent(row.percentValue);
+    row.volumeValue = bar.volume;
+    row.volume = formatVolume(bar.volume);
+    return row;
+}
+
+}  // namespace
+
+std::optional<QueryParams> parseQuery(const std::string& query) {
+    QueryParams params;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string piece = query.substr(start, end - start);
+        if (!piece.empty()) {
+            std::size_t eq = piece.find('=');
+            auto key = decode(piece.substr(0, eq), true);
+            auto value = decode(eq == std::string::npos ? std::string() : piece.substr(eq + 1), true);
+            if (!key || !value) return std::nullopt;
+            params.emplace(std::move(*key), std::move(*value));
+        }
+        start = end + 1;
+    }
+    return params;
+}
+
+DataService::DataService(DataServerOptions options) : options_(std::move(options)) {
+    std::vector<PriceFile> files;
+    if (!options_.dataDir.empty()) files = loadPriceFolder(options_.dataDir, warnings_);
+    store_ = std::make_unique<SeriesStore>(std::move(files));
+}
+
+void DataService::setBaseUrl(const std::string& base) {
+    std::lock_guard lock(mutex_);
+    base_ = base;
+}
+
+std::string DataService::baseUrl() const {
+    std::lock_guard lock(mutex_);
+    return base_;
+}
+
+DataService::Snapshot DataService::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {base_,
+            options_.config,
+            options_.versionText,
+            options_.upgradeBytes,
+            upgradeDigestOverride_,
+            options_.today ? *options_.today : localToday(),
+            options_.historyIncludesToday,
+            options_.plainIntradayBars,
+            options_.exchangeIntradayBars,
+            withheld_,
+            withholdAll_,
+            withholdMode_};
+}
+
+Reply DataService::handle(const std::string& target) {
+    {
+        std::lock_guard lock(mutex_);
+        if (requestLog_.size() >= kRequestLogLimit) requestLog_.erase(requestLog_.begin(), requestLog_.begin() + kRequestLogLimit / 2);
+        requestLog_.push_back(target);
+    }
+    std::size_t q = target.find('?');
+    auto path = decode(target.substr(0, q), false);
+    auto params = parseQuery(q == std::string::npos ? std::string() : target.substr(q + 1));
+    if (!path || !params) return badRequest("malformed escape");
+    try {
+        return route(*path, *params, snapshot());
+    } catch (const std::exception& e) {
+        return {500, "text/plain", std::string("Internal Server Error: ") + e.what() + "\n"};
+    }
+}
+
+Reply DataService::route(const std::string& path, const QueryParams& params, const Snapshot& s) {
+    using Handler = std::function<Reply()>;
+    const std::vector<std::pair<const char*, Handler>> routes = {
+        {"/cgi-bin/lc.cgi", [&] { return configuration(params, s); }},
+        {"/cgi-bin/link.cgi",
+         [&] { return param(params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft"); }},
+        {"/cgi-bin/banner2.cgi", [&] { return text(bannerScript(), "application/javascript"); }},
+        {"/download/marothversion.htm", [&] { return text(s.versionText); }},
+        {"/download/maroth2", [&] { return text(s.upgradeBytes, "application/octet-stream"); }},
+        {"/download/maroth2.sha256",
+         [&] { return text(s.upgradeDigest.empty() ? sha256Hex(s.upgradeBytes) : s.upgradeDigest); }},
+        {"/", [&] { return html(homePage()); }},
+        {"/help.htm", [&] { return html(helpPage()); }},
+        {"/data/daily", [&] { return dailyHistory(params, s); }},
+        {"/data/history", [&] { return historicalTable(params, s); }},
+        {"/data/sameday", [&] { return sameDay(params, s); }},
+        {"/data/quote", [&] { return quotes(params, s); }},
+        {"/data/intraday/plain", [&] { return intraday(params, s, false); }},
+        {"/data/intraday/exchange", [&] { return intraday(params, s, true); }},
+        {"/data/lookup", [&] { return lookup(params, s); }},
+        {"/q", [&] { return quotePageFor(params, s, false); }},
+        {"/q/bc", [&] { return quotePageFor(params, s, true); }},
+        {"/chart/image", [&] { return chartImage(params, s); }},
+        {"/othProd/prodInf/OpPiIndComp.jsp", [&] { return indexComponents(path, params, s); }},
+        {"/Common/PageViewer.asp", [&] { return indexComponents(path, params, s); }},
+        {"/mnvl", [&] { return marketActivity(path, params, s); }},
+        {"/mnpg", [&] { return marketActivity(path, params, s); }},
+        {"/mnpl", [&] { return marketActivity(path, params, s); }},
+    };
+    for (const auto& [routePath, handler] : routes) {
+        if (path == routePath) return handler();
+    }
+    const std::string startPrefix = "/start/";
+    if (path.rfind(startPrefix, 0) == 0) {
+        std::string name = path.substr(startPrefix.size());
+        std::optional<std::string> page;
+        if (name == "home.htm") page = startPage(0);
+        else if (name.size() == 7 && name.rfind("pu", 0) == 0 && name.substr(3) == ".htm") page = startPage(name[2] - '0');
+        return page ? html(*page) : notFound();
+    }
+    if (path.rfind("/products/sectors/", 0) == 0) return indexComponents(path, params, s);
+    if (path.size() > 1) {
+        if (auto page = infoPage(path.substr(1))) return html(*page);
+    }
+    return notFound();
+}
+
+bool DataService::isWithheld(const std::string& symbol, const Snapshot& s) const {
+    return s.withholdAll || s.withheld.count(seriesKey(symbol)) > 0;
+}
+
+Reply DataService::withheldReply(const Snapshot& s) const {
+    if (s.withholdMode == WithholdMode::ServerError) return {503, "text/plain", "Service Unavailable\n"};
+    return text("");
+}
+
+Reply DataService::configuration(const QueryParams& params, const Snapshot& s) {
+    const std::string* a1 = param(params, "a1");
+    const std::string* a2 = param(params, "a2");
+    const std::string* a8 = param(params, "a8");
+    if (!a1 || *a1 != "QX" || !a2 || a2->empty() || !a8 || a8->empty()) return badRequest("expected a1=QX, a2 and a8");
+    return text(configReply(s.config, s.base));
+}
+
+Reply DataService::dailyHistory(const QueryParams& params, const Snapshot& s) {
+    const std::string* y = param(params, "y");
+    const std::string* z = param(params, "z");
+    auto offset = y ? toInt(*y) : std::optional<int>(0);
+    auto count = z ? toInt(*z) : std::optional<int>(kDailyPageLines);
+    if (!offset || *offset < 0) return badRequest("malformed offset y");
+    if (!count || *count < 1) return badRequest("malformed count z");
+    const std::string* g = param(params, "g");
+    if (g && *g != "d" && *g != "D") return badRequest("daily history has period d only");
+
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    auto from = dateParam(params, "a", "b", "c", kEarliest, error);
+    auto to = dateParam(params, "d", "e", "f", s.today, error);
+    if (!from || !to) return badRequest(error);
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    auto series = store_->series(*symbol, s.today);
+
+    std::vector<DailyBar> bars = barsInRange(series->bars, *from, *to);
+    if (!s.historyIncludesToday && !bars.empty() && bars.back().date >= s.today) bars.pop_back();
+    return text(dailyHistoryPage(bars, *offset, *count, series->decimals));
+}
+
+Reply DataService::historicalTable(const QueryParams& params, const Snapshot& s) {
+    const std::string* g = param(params, "g");
+    char period = 'd';
+    if (g) {
+        std::string p = upperCase(*g);
+        if (p != "D" && p != "W" && p != "M") return badRequest("period g must be d, w or m");
+        period = static_cast<char>(p[0] - 'A' + 'a');
+    }
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    auto from = dateParam(params, "a", "b", "c", kEarliest, error);
+    auto to = dateParam(params, "d", "e", "f", s.today, error);
+    if (!from || !to) return badRequest(error);
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+
+    auto series = store_->series(*symbol, s.today);
+    std::vector<DailyBar> bars = barsInRange(series->bars, *from, *to);
+    if (!s.historyIncludesToday && !bars.empty() && bars.back().date >= s.today) bars.pop_back();
+    return text(historyTable(periodBars(bars, period), series->decimals));
+}
+
+Reply DataService::sameDay(const QueryParams& params, const Snapshot& s) {
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    auto series = store_->series(*symbol, s.today);
+    if (series->bars.empty()) return text("");
+    const auto& bars = series->bars;
+    return text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
+}
+
+Reply DataService::quotes(const QueryParams& params, const Snapshot& s) {
+    const std::string* list = param(params, "s");
+    if (!list) return badRequest("missing symbol");
+    std::vector<std::string> symbols;
+    std::string current;
+    for (char c : *list + " ") {
+        if (c == ' ' || c == ',' || c == '+') {
+            if (!current.empty()) symbols.push_back(upperCase(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    bool anyValid = false;
+    std::string body;
+    for (const auto& symbol : symbols) {
+        if (!isValidSymbol(symbol)) continue;  // one bad name in a list does not spoil the others
+        anyValid = true;
+        if (isWithheld(symbol, s)) continue;
+        auto series = store_->series(symbol, s.today);
+        if (series->bars.empty()) continue;
+        const auto& bars = series->bars;
+        body += quoteLine(symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals);
+    }
+    if (!anyValid) return badRequest("no well-formed symbol");
+    if (body.empty()) return withheldReply(s);
+    return text(std::move(body));
+}
+
+Reply DataService::intraday(const QueryParams& params, const Snapshot& s, bool exchangeForm) {
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    const std::string* i = param(params, "i");
+    auto minutes = i ? intervalMinutes(*i) : std::nullopt;
+    if (!minutes) return badRequest("interval i must be 5, 10, 15, 30, 60 or D");
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    auto series = store_->series(*symbol, s.today);
+    int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
+    auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
+    return text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
+}
+
+Reply DataService::lookup(const QueryParams& params, const Snapshot& s) {
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    return html(lookupPage(*symbol, exchangeOf(*symbol)));
+}
+
+Reply DataService::quotePageFor(const QueryParams& params, const Snapshot& s, bool chartOnly) {
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    auto series = store_->series(*symbol, s.today);
+    StockRow row = stockRow(*symbol, *series);
+    if (chartOnly) {
+        return html("<html><head><title>" + row.symbol + " Chart</title></head><body><img src=\"/chart/image?s=" +
+                    row.symbol + "&amp;p=d\"></body></html>\n");
+    }
+    return html(quotePage(row));
+}
+
+Reply DataService::chartImage(const QueryParams& params, const Snapshot& s) {
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) return badRequest(error);
+    const std::string* p = param(params, "p");
+    std::string period = p ? *p : "d";
+    const std::string* z = param(params, "z");
+    bool small = z && *z == "small";
+    if (period != "d" && period != "w" && period != "60") return badRequest("period p must be d, w or 60");
+    if (isWithheld(*symbol, s)) return withheldReply(s);
+    auto series = store_->series(*symbol, s.today);
+    std::vector<double> closes;
+    std::string caption;
+    if (period == "60") {
+        caption = "60 minutes";
+        for (const auto& bar : intradaySeries(series->key, series->bars, 60, 120, series->decimals)) closes.push_back(bar.close);
+    } else {
+        caption = period == "w" ? "weekly" : "daily";
+        auto bars = periodBars(series->bars, period[0]);
+        std::size_t keep = period == "w" ? 104 : 120;
+        for (std::size_t k = bars.size() > keep ? bars.size() - keep : 0; k < bars.size(); ++k) closes.push_back(bars[k].close);
+    }
+    return text(chartSvg(*symbol, caption, closes, small), "image/svg+xml");
+}
+
+Reply DataService::indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s) {
+    const IndexComponents* index = nullptr;
+    if (path == "/othProd/prodInf/OpPiIndComp.jsp") {
+        const std::string* key = param(params, "Product_Symbol");
+        if (!key) return badRequest("missing Product_Symbol");
+        index = findIndexComponents(ComponentStyle::Amex, *key);
+    } else if (path == "/Common/PageViewer.asp") {
+        const std::string* key = param(params, "FILE");
+        if (!key) return badRequest("missing FILE");
+        index = findIndexComponents(ComponentStyle::Cboe, *key);
+    } else {
+        index = findIndexComponents(ComponentStyle::Phlx, path.substr(path.rfind('/') + 1));
+    }
+    if (!index) return notFound();
+    std::vector<StockRow> members;
+    for (const char* member : index->members) {
+        if (isWithheld(member, s)) continue;
+        members.push_back(stockRow(member, *store_->series(member, s.today)));
+    }
+    return html(indexComponentPage(*index, members));
+}
+
+Reply DataService::marketActivity(const std::string& path, const QueryParams& params, const Snapshot& s) {
+    static const std::vector<std::pair<std::string, std::string>> kExchanges = {
+        {"O", "NASDAQ"}, {"AQ", "AMEX"}, {"NQ", "NYSE"}};
+    const std::string* e = param(params, "e");
+    if (!e) return badRequest("missing exchange e");
+    auto exchange = std::find_if(kExchanges.begin(), kExchanges.end(), [&](const auto& x) { return x.first == *e; });
+    if (exchange == kExchanges.end()) return badRequest("exchange e must be O, AQ or NQ");
+    ActivityKind kind = path == "/mnvl" ? ActivityKind::VolumeLeaders
+                        : path == "/mnpg" ? ActivityKind::Gainers
+                                          : ActivityKind::Losers;
+    std::vector<StockRow> rows;
+    for (const auto& listing : exchangeListings(exchange->second)) {
+        if (isWithheld(listing.symbol, s)) continue;
+        auto series = store_->series(listing.symbol, s.today);
+        if (series->bars.empty()) continue;
+        StockRow row = stockRow(listing.symbol, *series);
+        row.company = listing.company;
+        rows.push_back(std::move(row));
+    }
+    return html(marketActivityPage(kind, exchange->second, std::move(rows)));
+}
+
+void DataService::setConfigOptions(const ConfigReplyOptions& options) {
+    std::lock_guard lock(mutex_);
+    options_.config = options;
+}
+
+ConfigReplyOptions DataService::configOptions() const {
+    std::lock_guard lock(mutex_);
+    return options_.config;
+}
+
+void DataService::setVersionText(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    options_.versionText = text;
+}
+
+void DataService::setUpgradeBytes(const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    options_.upgradeBytes = bytes;
+}
+
+void DataService::setUpgradeDigestOverride(const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    upgradeDigestOverride_ = digest;
+}
+
+void DataService::setToday(std::optional<Date> today) {
+    std::lock_guard lock(mutex_);
+    options_.today = today;
+}
+
+Date DataService::today() const {
+    std::lock_guard lock(mutex_);
+    return options_.today ? *options_.today : localToday();
+}
+
+void DataService::setHistoryIncludesToday(bool include) {
+    std::lock_guard lock(mutex_);
+    options_.historyIncludesToday = include;
+}
+
+void DataService::withhold(const std::string& symbol) {
+    std::lock_guard lock(mutex_);
+    withheld_.insert(seriesKey(symbol));
+}
+
+void DataService::release(const std::string& symbol) {
+    std::lock_guard lock(mutex_);
+    withheld_.erase(seriesKey(symbol));
+}
+
+void DataService::withholdAll(bool on) {
+    std::lock_guard lock(mutex_);
+    withholdAll_ = on;
+}
+
+void DataService::setWithholdMode(WithholdMode mode) {
+    std::lock_guard lock(mutex_);
+    withholdMode_ = mode;
+}
+
+void DataService::putSeries(const std::string& symbol, std::vector<DailyBar> bars) {
+    store_->put(symbol, std::move(bars));
+}
+
+std::vector<std::string> DataService::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return requestLog_;
+}
+
+void DataService::clearRequestLog() {
+    std::lock_guard lock(mutex_);
+    requestLog_.clear();
+}
+
+}  // namespace tavrix::dataserver

@@ -1,0 +1,105 @@
+#pragma once
+// Every answer of the data service, without sockets: a request target
+// ("/path?query") in, status, content type and body out. Thread-safe: the
+// HTTP server calls handle() from its worker threads while tests change the
+// options.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dataserver/series_store.h"
+#include "dataserver/service_options.h"
+
+namespace tavrix::dataserver {
+
+struct Reply {
+    int status = 200;
+    std::string contentType = "text/plain";
+    std::string body;
+};
+
+using QueryParams = std::multimap<std::string, std::string>;
+
+// Splits "a=1&b=x+y&msft" into decoded pairs ("+" is a blank, %XX a byte);
+// nullopt when an escape is malformed.
+std::optional<QueryParams> parseQuery(const std::string& query);
+
+class DataService {
+public:
+    explicit DataService(DataServerOptions options = {});
+
+    // The base address written into configuration values and pages' absolute links.
+    void setBaseUrl(const std::string& base);
+    std::string baseUrl() const;
+
+    Reply handle(const std::string& target);
+
+    const std::vector<std::string>& loadWarnings() const { return warnings_; }
+
+    void setConfigOptions(const ConfigReplyOptions& options);
+    ConfigReplyOptions configOptions() const;
+    void setVersionText(const std::string& text);
+    void setUpgradeBytes(const std::string& bytes);
+    void setUpgradeDigestOverride(const std::string& digest);
+    void setToday(std::optional<Date> today);
+    Date today() const;
+    void setHistoryIncludesToday(bool include);
+    void withhold(const std::string& symbol);
+    void release(const std::string& symbol);
+    void withholdAll(bool on);
+    void setWithholdMode(WithholdMode mode);
+    void putSeries(const std::string& symbol, std::vector<DailyBar> bars);
+    std::vector<std::string> requestLog() const;
+    void clearRequestLog();
+
+private:
+    // What one request reads of the options, copied under the lock.
+    struct Snapshot {
+        std::string base;
+        ConfigReplyOptions config;
+        std::string versionText;
+        std::string upgradeBytes;
+        std::string upgradeDigest;
+        Date today;
+        bool historyIncludesToday;
+        int plainIntradayBars;
+        int exchangeIntradayBars;
+        std::set<std::string> withheld;
+        bool withholdAll;
+        WithholdMode withholdMode;
+    };
+    Snapshot snapshot() const;
+    Reply route(const std::string& path, const QueryParams& params, const Snapshot& s);
+
+    Reply configuration(const QueryParams& params, const Snapshot& s);
+    Reply dailyHistory(const QueryParams& params, const Snapshot& s);
+    Reply historicalTable(const QueryParams& params, const Snapshot& s);
+    Reply sameDay(const QueryParams& params, const Snapshot& s);
+    Reply quotes(const QueryParams& params, const Snapshot& s);
+    Reply intraday(const QueryParams& params, const Snapshot& s, bool exchangeForm);
+    Reply lookup(const QueryParams& params, const Snapshot& s);
+    Reply quotePageFor(const QueryParams& params, const Snapshot& s, bool chartOnly);
+    Reply chartImage(const QueryParams& params, const Snapshot& s);
+    Reply indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply marketActivity(const std::string& path, const QueryParams& params, const Snapshot& s);
+
+    bool isWithheld(const std::string& symbol, const Snapshot& s) const;
+    Reply withheldReply(const Snapshot& s) const;
+
+    mutable std::mutex mutex_;
+    DataServerOptions options_;
+    std::string base_ = "http://127.0.0.1";
+    std::string upgradeDigestOverride_;
+    std::set<std::string> withheld_;  // series keys
+    bool withholdAll_ = false;
+    WithholdMode withholdMode_ = WithholdMode::EmptyBody;
+    std::vector<std::string> requestLog_;
+    std::vector<std::string> warnings_;
+    std::unique_ptr<SeriesStore> store_;
+};
+
+}  // namespace tavrix::dataserver
