@@ -1,0 +1,13 @@
+// EMA: up to three exponential moving averages of the source, one per positive period.
+#include "quotes/indicator_blocks.h"
+#include "quotes/indicators/indicators.h"
+
+namespace tavrix::ind {
+
+void indEma(const IndicatorCall& c) {
+    const int periods[3] = {c.p1, c.p2, c.p3};
+    for (int l = 0; l < 3; ++l)
+        if (periods[l] > 0) ema(c.table, periods[l], c.line[static_cast<std::size_t>(l)], c.src);
+}
+
+}  // namespace tavrix::ind

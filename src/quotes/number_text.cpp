@@ -1,0 +1,138 @@
+#include "quotes/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tavrix {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when text is [sign] digits [. digits] [e [sign] digits] with at least one mantissa digit.
+bool plainNumberSyntax(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == s.size();
+}
+
+template <typename T>
+std::string shortest(T value) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    return text.substr(b, e - b);
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    std::string_view s = trimBlanks(text);
+    if (s.empty() || s.size() > 400 || !plainNumberSyntax(s)) return std::nullopt;
+    bool negative = false;
+    if (s.front() == '+' || s.front() == '-') {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // Plain decimals of up to 15 digits: the mantissa and the power of ten are exact,
+    // so one division gives the correctly rounded value.
+    {
+        std::uint64_t mantissa = 0;
+        int digits = 0, fraction = 0;
+        bool afterPoint = false, simple = true;
+        for (char c : s) {
+            if (c == '.') {
+                afterPoint = true;
+            } else if (isDigit(c)) {
+                if (++digits > 15) {
+                    simple = false;
+                    break;
+                }
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                if (afterPoint) ++fraction;
+            } else {
+                simple = false;
+                break;
+            }
+        }
+        if (simple) {
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            double value = static_cast<double>(mantissa) / kPowers[fraction];
+            return negative ? -value : value;
+        }
+    }
+    double value = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small to hold is zero; too large is no number.
+        // (the sign is already removed, so a "-" left belongs to the exponent)
+        if (s.find('-') == std::string_view::npos) return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) return std::nullopt;
+    return negative ? -value : value;
+}
+
+double roundHalfEven(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) return value;  // already whole
+    return std::nearbyint(scaled) / scale;  // the default rounding mode sends halves to even
+}
+
+float round5(float value) {
+    if (!std::isfinite(value)) return value;
+    // The product of a float and 100000 is exact in double, so halves are seen exactly.
+    double scaled = static_cast<double>(value) * 100000.0;
+    if (std::fabs(scaled) >= 4503599627370496.0) return value;
+    return static_cast<float>(std::nearbyint(scaled) / 100000.0);
+}
+
+double round5(double value) { return roundHalfEven(value, 5); }
+
+std::optional<std::int16_t> parseInt16(std::string_view text) {
+    auto v = parseNumber(text);
+    if (!v) return std::nullopt;
+    double r = std::nearbyint(*v);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<std::int16_t>(r);
+}
+
+std::int16_t paramValue(std::string_view text) { return parseInt16(text).value_or(0); }
+
+std::string shortestText(float value) { return shortest(value); }
+std::string shortestText(double value) { return shortest(value); }
+
+}  // namespace tavrix

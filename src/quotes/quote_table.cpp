@@ -1,0 +1,283 @@
+#include "quotes/quote_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quotes/number_text.h"
+
+namespace tavrix {
+
+namespace {
+
+constexpr std::array<std::string_view, kAppendedColumns> kAppended = {
+    "TEMP1", "TEMP2", "TREND", "SIGNAL", "IND00", "IND01", "IND02", "IND03", "IND04", "IND05",
+    "IND06", "IND07", "IND10", "IND11", "IND12", "IND13", "IND14", "IND15", "IND16", "IND17",
+    "IND20", "IND21", "IND22", "IND23", "IND24", "IND25", "IND26", "IND27"};
+
+
+bool equalsUpper(std::string_view text, std::string_view upperName) {
+    if (text.size() != upperName.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperName[i]) return false;
+    }
+    return true;
+}
+
+// Calls f(position, field) for the fields of a line split at commas; stops after `limit` fields.
+template <typename F>
+int forEachField(std::string_view line, int limit, F&& f) {
+    int count = 0;
+    std::size_t start = 0;
+    while (count < limit) {
+        std::size_t comma = line.find(',', start);
+        std::string_view field =
+            comma == std::string_view::npos ? line.substr(start) : line.substr(start, comma - start);
+        f(count, field);
+        ++count;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+const std::array<std::string_view, kAppendedColumns>& appendedColumnNames() { return kAppended; }
+
+QuoteTable::QuoteTable() = default;
+
+void QuoteTable::putText(std::size_t at, std::string_view text) {
+    if (text.empty()) {
+        kind_[at] = Kind::Empty;
+        return;
+    }
+    text_[at].assign(text.data(), text.size());
+    if (auto v = parseNumber(text)) {
+        kind_[at] = Kind::TextNumber;
+        number_[at] = *v;
+    } else {
+        kind_[at] = Kind::Text;
+    }
+}
+
+void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
+    int fields = 1 + static_cast<int>(std::count(headerLine.begin(), headerLine.end(), ','));
+    sourceFields_ = std::min(fields, kMaxSourceFields);
+    width_ = sourceFields_ + kAppendedColumns;
+    std::size_t cells = static_cast<std::size_t>(width_) * kTableRows;
+    kind_.assign(cells, Kind::Empty);
+    number_.resize(cells);
+    if (text_.size() < cells) text_.resize(cells);
+    fillRow(0, headerLine);
+    names_.assign(static_cast<std::size_t>(width_), std::string());
+    for (int c = 0; c < width_; ++c) names_[static_cast<std::size_t>(c)] = cellText(0, c);
+    rebuildMap(lookUpTime);
+}
+
+void QuoteTable::fillRow(int row, std::string_view line) {
+    int placed = forEachField(line, width_, [&](int pos, std::string_view field) {
+        putText(index(row, pos), field);
+    });
+    // The appended names follow the line's own fields.
+    for (int k = 0; k < kAppendedColumns && placed + k < width_; ++k) {
+        std::size_t at = index(row, placed + k);
+        kind_[at] = Kind::Name;
+        number_[at] = k;
+    }
+    for (int pos = placed + kAppendedColumns; pos < width_; ++pos) kind_[index(row, pos)] = Kind::Empty;
+}
+
+void QuoteTable::setRow(int row, std::string_view line) {
+    if (row < 1 || row >= kTableRows || width_ == 0) return;
+    fillRow(row, line);
+}
+
+void QuoteTable::setFreshRow(int row) {
+    if (row < 1 || row >= kTableRows || width_ == 0) return;
+    for (int pos = 0; pos < width_; ++pos) {
+        std::size_t at = index(row, pos);
+        int k = pos - sourceFields_;
+        if (k >= 0) {
+            kind_[at] = Kind::Name;
+            number_[at] = k;
+        } else {
+            kind_[at] = Kind::Empty;
+        }
+    }
+}
+
+void QuoteTable::rebuildMap(bool lookUpTime) {
+    map_ = ColumnMap{};
+    struct Named {
+        std::string_view name;
+        std::int16_t* slot;
+    };
+    std::array<Named, 11> fixed = {{{"DATE", &map_.date},
+                                    {"TIME", lookUpTime ? &map_.time : nullptr},
+                                    {"OPEN", &map_.open},
+                                    {"HIGH", &map_.high},
+                                    {"LOW", &map_.low},
+                                    {"CLOSE", &map_.close},
+                                    {"VOLUME", &map_.volume},
+                                    {"TEMP1", &map_.temp1},
+                                    {"TEMP2", &map_.temp2},
+                                    {"TREND", &map_.trend},
+                                    {"SIGNAL", &map_.signal}}};
+    for (int c = 0; c < width_; ++c) {
+        std::string_view name = names_[static_cast<std::size_t>(c)];
+        for (auto& f : fixed)
+            if (f.slot && equalsUpper(name, f.name)) *f.slot = static_cast<std::int16_t>(c);
+        if (name.size() == 5 && equalsUpper(name.substr(0, 3), "IND") && name[3] >= '0' && name[3] <= '2' &&
+            name[4] >= '0' && name[4] <= '7')
+            map_.lines[static_cast<std::size_t>(name[3] - '0')][static_cast<std::size_t>(name[4] - '0')] =
+                static_cast<std::int16_t>(c);
+    }
+}
+
+bool QuoteTable::hasRequiredColumns() const {
+    return map_.date >= 0 && map_.open >= 0 && map_.high >= 0 && map_.low >= 0;
+}
+
+std::string_view QuoteTable::loadedName(int column) const {
+    if (column < 0 || column >= width_) return {};
+    return names_[static_cast<std::size_t>(column)];
+}
+
+std::string QuoteTable::cellText(int row, int column) const {
+    if (!inside(row, column)) return {};
+    std::size_t at = index(row, column);
+    switch (kind_[at]) {
+    case Kind::Empty: return {};
+    case Kind::Name: return std::string(kAppended[static_cast<std::size_t>(number_[at])]);
+    case Kind::Text:
+    case Kind::TextNumber: return text_[at];
+    case Kind::Single: return shortestText(static_cast<float>(number_[at]));
+    case Kind::Double: return shortestText(number_[at]);
+    }
+    return {};
+}
+
+std::string_view QuoteTable::textView(int row, int column) const {
+    if (!inside(row, column)) return {};
+    std::size_t at = index(row, column);
+    switch (kind_[at]) {
+    case Kind::Name: return kAppended[static_cast<std::size_t>(number_[at])];
+    case Kind::Text:
+    case Kind::TextNumber: return text_[at];
+    default: return {};
+    }
+}
+
+std::optional<float> QuoteTable::cellValue(int row, int column) const {
+    if (!inside(row, column)) return std::nullopt;
+    std::size_t at = index(row, column);
+    Kind k = kind_[at];
+    if (k == Kind::Single) return static_cast<float>(number_[at]);
+    if (k == Kind::TextNumber || k == Kind::Double) {
+        float f = static_cast<float>(number_[at]);
+        if (std::isfinite(f)) return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> QuoteTable::cellNumber(int row, int column) const {
+    if (!inside(row, column)) return std::nullopt;
+    std::size_t at = index(row, column);
+    Kind k = kind_[at];
+    if (k == Kind::Single || k == Kind::TextNumber || k == Kind::Double) return number_[at];
+    return std::nullopt;
+}
+
+bool QuoteTable::isFreshName(int row, int column) const {
+    return inside(row, column) && kind_[index(row, column)] == Kind::Name;
+}
+
+void QuoteTable::setCell(int row, int column, float value) {
+    if (!inside(row, column)) return;
+    std::size_t at = index(row, column);
+    if (!std::isfinite(value)) {
+        kind_[at] = Kind::Empty;
+        return;
+    }
+    kind_[at] = Kind::Single;
+    number_[at] = value;
+}
+
+void QuoteTable::setCell(int row, int column, double value) {
+    if (!inside(row, column)) return;
+    std::size_t at = index(row, column);
+    if (!std::isfinite(value)) {
+        kind_[at] = Kind::Empty;
+        return;
+    }
+    kind_[at] = Kind::Double;
+    number_[at] = value;
+}
+
+void QuoteTable::setCell(int row, int column, std::string_view text) {
+    if (!inside(row, column)) return;
+    putText(index(row, column), text);
+}
+
+void QuoteTable::clearCell(int row, int column) {
+    if (!inside(row, column)) return;
+    kind_[index(row, column)] = Kind::Empty;
+}
+
+void QuoteTable::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {
+    if (!inside(toRow, toColumn)) return;
+    std::size_t to = index(toRow, toColumn);
+    if (!inside(fromRow, fromColumn)) {
+        kind_[to] = Kind::Empty;
+        return;
+    }
+    std::size_t from = index(fromRow, fromColumn);
+    if (from == to) return;
+    kind_[to] = kind_[from];
+    number_[to] = number_[from];
+    if (kind_[from] == Kind::Text || kind_[from] == Kind::TextNumber) text_[to] = text_[from];
+}
+
+int QuoteTable::columnOf(std::string_view name) const {
+    struct Entry {
+        std::string_view name;
+        std::int16_t ColumnMap::*member;
+    };
+    static constexpr Entry kFixed[] = {{"DATE", &ColumnMap::date},     {"TIME", &ColumnMap::time},
+                                       {"OPEN", &ColumnMap::open},     {"HIGH", &ColumnMap::high},
+                                       {"LOW", &ColumnMap::low},       {"CLOSE", &ColumnMap::close},
+                                       {"VOLUME", &ColumnMap::volume}, {"TEMP1", &ColumnMap::temp1},
+                                       {"TEMP2", &ColumnMap::temp2},   {"TREND", &ColumnMap::trend},
+                                       {"SIGNAL", &ColumnMap::signal}};
+    for (const auto& e : kFixed)
+        if (equalsUpper(name, e.name)) return map_.*(e.member);
+    if (name.size() == 5 && equalsUpper(name.substr(0, 3), "IND") && name[3] >= '0' && name[3] <= '2' &&
+        name[4] >= '0' && name[4] <= '7')
+        return slotColumn(name[4] - '0', name[3] - '0' + 1);
+    return -1;
+}
+
+int QuoteTable::slotColumn(int slot, int line) const {
+    if (slot < 0 || slot >= kSlotCount || line < 1 || line > 3) return -1;
+    return map_.lines[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(slot)];
+}
+
+void QuoteTable::clearLeadingRows(int count, int column) {
+    if (column < 0 || column >= width_) return;
+    int last = std::min(count, kMaxBars);
+    for (int r = 1; r <= last; ++r) kind_[index(r, column)] = Kind::Empty;
+}
+
+void QuoteTable::clearIndicatorHeaders() {
+    for (const auto& line : map_.lines)
+        for (std::int16_t c : line) clearCell(0, c);
+}
+
+void QuoteTable::clearIndicatorColumns() {
+    for (const auto& line : map_.lines)
+        for (std::int16_t c : line) clearLeadingRows(kMaxBars, c);
+}
+
+}  // namespace tavrix
