@@ -43,6 +43,9 @@ std::optional<std::vector<std::string>> parseRecord(std::string_view line) {
         }
         if (i >= n) return fields;
         ++i;  // the comma
+        std::size_t next = i;
+        while (next < n && isBlank(line[next])) ++next;
+        if (next >= n) return std::nullopt;  // the line ends after a comma: the record was cut
     }
 }
 

@@ -18,8 +18,8 @@ std::string quoted(std::string_view text);
 
 // The fields of one line: a field is either a double-quoted text (up to the
 // next double quote) or bare text up to the next comma, blanks around it
-// removed. nullopt when the line is not well formed (an unclosed quote, or
-// text after a closing quote).
+// removed. nullopt when the line is not well formed (an unclosed quote, text
+// after a closing quote, or nothing after the last comma).
 std::optional<std::vector<std::string>> parseRecord(std::string_view line);
 
 // The record lines of a file (line ends CR LF, LF or CR); nullopt when the

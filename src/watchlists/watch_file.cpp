@@ -61,6 +61,7 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
             if (!scanRoot || text < "00" || text > "99") continue;
             long entry = 0;
             if (!text::parseWholeNumber(text, entry)) break;
+            if (entry > 99) continue;  // "100" sorts between "00" and "99" but names no library entry
             std::string name = linkName ? linkName(static_cast<int>(entry)) : std::string();
             tree.addChild(scanRoot, text::showAmpersands(name), listKind(static_cast<int>(entry)));
         }

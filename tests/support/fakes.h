@@ -85,6 +85,8 @@ public:
     };
     std::vector<Shown> messages;
     std::vector<std::string> questions;
+    std::vector<std::string> questionTitles;      // titles of question() calls, in order
+    std::vector<std::string> inputTitles;         // titles of input() calls, in order
     std::deque<bool> questionAnswers;             // default: No
     std::deque<std::optional<std::string>> inputAnswers;  // default: cancelled
     std::deque<std::optional<std::string>> fileAnswers;   // default: cancelled
@@ -93,16 +95,18 @@ public:
     void message(const std::string& text, MessageIcon icon, const std::string& title = {}) override {
         messages.push_back({text, icon, title});
     }
-    bool question(const std::string& text, const std::string& = {}) override {
+    bool question(const std::string& text, const std::string& title = {}) override {
         questions.push_back(text);
+        questionTitles.push_back(title);
         if (questionAnswers.empty()) return false;
         bool a = questionAnswers.front();
         questionAnswers.pop_front();
         return a;
     }
-    std::optional<std::string> input(const std::string& prompt, const std::string& = {},
+    std::optional<std::string> input(const std::string& prompt, const std::string& title = {},
                                      const std::string& = {}) override {
         questions.push_back(prompt);
+        inputTitles.push_back(title);
         return pop(inputAnswers);
     }
     std::optional<std::string> openFile(const std::string& title, const std::string&, const std::string&) override {
