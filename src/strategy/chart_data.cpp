@@ -7,7 +7,7 @@ namespace tavrix {
 SlotInput slotInput(const Strategy& strategy, int k) {
     SlotInput in;
     if (k < 0 || k >= kSlotCount) return in;
-    const IndicatorSlot& slot = strategy.slots[static_cast<std::size_t>(k)];
+    const IndicatorSlot& slot = strategy.indicatorSlots[static_cast<std::size_t>(k)];
     in.code = slotCode(slot);
     in.param1 = slot.param1;
     in.param2 = slot.param2;

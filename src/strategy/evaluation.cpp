@@ -72,7 +72,7 @@ Operand bind(const QuoteTable& t, const Strategy& s, OperandList list, int posit
     case Kind::Constant: op.value = d.value; break;
     case Kind::Line:
         // Lines of an empty slot, or of no slot, read as 0.
-        if (slot >= 1 && slot <= kSlotCount && !slotCode(s.slots[static_cast<std::size_t>(slot - 1)]).empty()) {
+        if (slot >= 1 && slot <= kSlotCount && !slotCode(s.indicatorSlots[static_cast<std::size_t>(slot - 1)]).empty()) {
             op.constant = false;
             op.column = t.slotColumn(slot - 1, d.which);
             op.back = d.back;

@@ -179,7 +179,7 @@ std::vector<std::string> sourceList(int k) {
 
 std::string slotSourceText(const Strategy& strategy, int slotIndex) {
     if (slotIndex < 0 || slotIndex >= 8) return {};
-    int position = strategy.slots[static_cast<std::size_t>(slotIndex)].source;
+    int position = strategy.indicatorSlots[static_cast<std::size_t>(slotIndex)].source;
     // Positions 0..4 are the same for every slot; then three per earlier slot.
     static const std::string kPrices[] = {"", "Open", "High", "Low", "Close"};
     if (position >= 0 && position <= 4) return kPrices[position];
@@ -192,7 +192,7 @@ std::int16_t parameterValue(std::string_view text) { return paramValue(text); }
 
 bool validate(Strategy& strategy, Dialogs& dialogs) {
     for (int n = 1; n <= 8; ++n) {
-        IndicatorSlot& slot = strategy.slots[static_cast<std::size_t>(n - 1)];
+        IndicatorSlot& slot = strategy.indicatorSlots[static_cast<std::size_t>(n - 1)];
         slot.param1 = trimSpaces(slot.param1);
         slot.param2 = trimSpaces(slot.param2);
         slot.param3 = trimSpaces(slot.param3);
@@ -233,7 +233,7 @@ bool validate(Strategy& strategy, Dialogs& dialogs) {
 
 int firstEvaluatedBar(const Strategy& strategy) {
     int largest = 0;
-    for (const auto& slot : strategy.slots)
+    for (const auto& slot : strategy.indicatorSlots)
         for (const std::string* p : {&slot.param1, &slot.param2, &slot.param3})
             largest = std::max<int>(largest, parameterValue(*p));
     return largest + 5;

@@ -37,7 +37,7 @@ struct SignalRule {
 };
 
 struct Strategy {
-    std::array<IndicatorSlot, 8> slots{};
+    std::array<IndicatorSlot, 8> indicatorSlots{};  // ("slots" is a Qt keyword)
     std::array<TrendRule, 3> bullRules{};
     std::array<TrendRule, 3> bearRules{};
     std::array<SignalRule, 6> buyRules{};   // 1..3 open long, 4..6 close long

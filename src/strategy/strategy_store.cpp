@@ -85,7 +85,7 @@ std::string ruleValue(const SignalRule& r) {
 }
 
 void saveSlot(SettingsStore& store, const Strategy& s, int k) {
-    if (k >= 0 && k < 8) store.set(kSignalSection, key("Ind", k), slotValue(s.slots[static_cast<std::size_t>(k)]));
+    if (k >= 0 && k < 8) store.set(kSignalSection, key("Ind", k), slotValue(s.indicatorSlots[static_cast<std::size_t>(k)]));
 }
 void saveBullRule(SettingsStore& store, const Strategy& s, int i) {
     if (i >= 0 && i < 3) store.set(kSignalSection, key("Bull", i), ruleValue(s.bullRules[static_cast<std::size_t>(i)]));
@@ -131,7 +131,7 @@ void saveStrategy(SettingsStore& store, const Strategy& s) {
 
 void loadStrategy(const SettingsStore& store, Strategy& s) {
     for (int k = 0; k < 8; ++k) {
-        IndicatorSlot& slot = s.slots[static_cast<std::size_t>(k)];
+        IndicatorSlot& slot = s.indicatorSlots[static_cast<std::size_t>(k)];
         auto f = splitAt(store.get(kSignalSection, key("Ind", k), kDefaultIndValue), ',');
         setIf(slot.indicator, position(f[0], kCatalogueSize - 1));
         std::string* params[] = {&slot.param1, &slot.param2, &slot.param3};
@@ -164,7 +164,7 @@ void loadStrategy(const SettingsStore& store, Strategy& s) {
 
 void resetIndicators(SettingsStore& store, Strategy& s) {
     for (int k = 0; k < 8; ++k) {
-        s.slots[static_cast<std::size_t>(k)] = IndicatorSlot{};
+        s.indicatorSlots[static_cast<std::size_t>(k)] = IndicatorSlot{};
         saveSlot(store, s, k);
     }
 }

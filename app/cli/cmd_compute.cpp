@@ -1,0 +1,218 @@
+// tavrix-cli compute: loads a price series (a CSV file or the data sources of a
+// server), computes the strategy's indicators and signals, writes the whole table
+// as CSV and prints the trades.
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "browser/remote_config_parse.h"
+#include "browser/remote_config_protocol.h"
+#include "browser/server_address.h"
+#include "commands.h"
+#include "platform/fetch_habit.h"
+#include "platform/files.h"
+#include "platform/qt/qt_page_fetcher.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_system.h"
+#include "quotes/chart_loaders.h"
+#include "quotes/number_text.h"
+#include "quotes/quote_csv.h"
+#include "quotes/source_date.h"
+#include "quotes/symbol_forms.h"
+#include "quotes/trade_list.h"
+#include "strategy/chart_data.h"
+#include "strategy/strategy_store.h"
+
+namespace {
+
+using namespace tavrix;
+
+struct ComputeOptions {
+    std::string csv;
+    std::string symbol;
+    std::string server;
+    int frequency = kDailyFrequency;
+    bool realTime = false;
+    std::string strategyFile;
+    std::string out;
+};
+
+// Settings held only for this run (a strategy file is read through it, so the
+// user's own settings stay as they are).
+class RunSettings final : public SettingsStore {
+public:
+    std::string get(const std::string& section, const std::string& key,
+                    const std::string& defaultValue) const override {
+        auto it = values_.find({section, key});
+        return it == values_.end() ? defaultValue : it->second;
+    }
+    void set(const std::string& section, const std::string& key, const std::string& value) override {
+        values_[{section, key}] = value;
+    }
+    void remove(const std::string& section, const std::string& key) override { values_.erase({section, key}); }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> values_;
+};
+
+// Validation messages go to the error stream.
+class ConsoleDialogs final : public Dialogs {
+public:
+    void message(const std::string& text, MessageIcon, const std::string&) override {
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\r') c = ' ';
+        std::cerr << "warning: " << line << "\n";
+    }
+    bool question(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&,
+                                        const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+class NoEvents final : public EventPump {
+public:
+    void processEvents() override {}
+};
+
+[[noreturn]] void failWith(const std::string& message) {
+    std::cerr << "tavrix-cli compute: " << message << "\n";
+    throw CLI::RuntimeError(1);
+}
+
+// An HTML message fragment as plain text.
+std::string plainText(std::string_view html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) out += c;
+    }
+    return out;
+}
+
+std::string figure(double value) { return shortestText(roundHalfEven(value, 2)); }
+
+std::string barDate(const QuoteTable& t, int bar) {
+    std::string text = t.cellText(bar, t.columns().date);
+    auto day = parseSourceDate(text);
+    return day ? formatMonthDayYear(*day) : text;
+}
+
+void loadFromCsv(QuoteTable& table, const ComputeOptions& o) {
+    auto bytes = files::readFile(o.csv);
+    if (!bytes) failWith("cannot read " + o.csv);
+    std::string error;
+    if (!loadPriceCsv(table, *bytes, error)) failWith(o.csv + ": " + error);
+    table.loadedSymbol = o.csv;
+}
+
+void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fetcher, EventPump& events,
+                    SettingsStore& settings) {
+    std::string server = o.server;
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    if (server.empty()) server = serverBaseAddress(settings);
+    FetchOutcome reply = fetchWithRetries(fetcher, events, server + "/cgi-bin/" + protocol::configurationQuery(),
+                                          BusyPolicy::WaitUntilIdle);
+    ParsedRemoteConfiguration config = parseRemoteConfiguration(reply.text);
+    if (!config.accepted) failWith(config.values.MSE + (config.values.MSG.empty() ? "" : " " + config.values.MSG));
+    fetcher.setTimeout(10);
+    SystemClock clock;
+    SystemRandom random;
+    LoadEnvironment env{fetcher, events, clock, random, config.values, o.frequency, o.realTime};
+    const std::string symbol = chartSymbol(o.symbol);
+    table.loadError.clear();
+    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) {
+        std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + symbol : table.loadError;
+        failWith(plainText(reason));
+    }
+}
+
+void printTrades(const QuoteTable& table) {
+    const auto trades = tradesFromSignals(table);
+    const int close = table.columns().close;
+    auto price = [&](int bar) {
+        auto v = table.cellValue(bar, close);
+        return v ? figure(*v) : std::string();
+    };
+    std::printf("%-9s %-10s %10s %6s %-10s %10s %9s\n", "Position", "Open Date", "Price", "Bars", "Close Date",
+                "Price", "Gain %");
+    for (const auto& t : trades) {
+        std::printf("%-9s %-10s %10s %6d %-10s %10s %9s\n", t.position == TradePosition::Long ? "Long" : "Short",
+                    barDate(table, t.entryBar).c_str(), price(t.entryBar).c_str(), t.exitBar - t.entryBar,
+                    t.open ? " --- " : barDate(table, t.exitBar).c_str(), price(t.exitBar).c_str(),
+                    figure(t.gain).c_str());
+    }
+    TradeSummary s = summarizeTrades(trades);
+    std::string average = s.count ? shortestText(roundHalfEven(double(s.totalBars) / s.count, 0)) : std::string();
+    std::printf("Summary: %d Trades, Avg: %s, Total Gain: %s %%\n", s.count, average.c_str(),
+                figure(s.totalGain).c_str());
+}
+
+void runCompute(const ComputeOptions& o) {
+    // Qt's network and settings need an application object for the whole run.
+    int argc = 1;
+    char name[] = "tavrix-cli";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtEventPump events;
+    QtSettingsStore userSettings;
+
+    QuoteTable table;
+    if (!o.csv.empty()) {
+        loadFromCsv(table, o);
+    } else {
+        QtPageFetcher fetcher;
+        loadFromServer(table, o, fetcher, events, userSettings);
+    }
+
+    Strategy strategy;
+    RunSettings fileSettings;
+    if (!o.strategyFile.empty()) {
+        if (!files::readFile(o.strategyFile)) failWith("cannot read " + o.strategyFile);
+        loadStrategyFile(fileSettings, strategy, o.strategyFile);
+    } else {
+        loadStrategy(userSettings, strategy);
+    }
+    ConsoleDialogs dialogs;
+    if (!validate(strategy, dialogs)) failWith("the strategy has an incomplete rule");
+
+    NoEvents noEvents;
+    computeChartData(table, strategy, noEvents);
+    if (!files::writeFileAtomic(o.out, tableToCsv(table))) failWith("cannot write " + o.out);
+    printTrades(table);
+}
+
+}  // namespace
+
+void addComputeCommand(CLI::App& app) {
+    auto options = std::make_shared<ComputeOptions>();
+    CLI::App* cmd = app.add_subcommand("compute", "Compute indicators, trend bars and signals of a price series");
+    auto* csv = cmd->add_option("--csv", options->csv, "Price file with Date, Open, High, Low, Close, Volume columns");
+    auto* symbol = cmd->add_option("--symbol", options->symbol, "Symbol to load from the server's data sources");
+    csv->excludes(symbol);
+    symbol->excludes(csv);
+    auto* server = cmd->add_option("--server", options->server, "Server base address (default: the configured one)");
+    auto* freq = cmd->add_option("--freq", options->frequency, "Frequency: 0..4 = 5, 10, 15, 30, 60 minutes, 5 = daily")
+                     ->check(CLI::Range(0, 5));
+    auto* realTime = cmd->add_flag("--realtime", options->realTime, "Merge the real-time quote into the newest bar");
+    for (auto* o : {server, freq, realTime}) o->needs(symbol);
+    cmd->add_option("--strategy", options->strategyFile, "Strategy file (.SIG); default: the saved strategy");
+    cmd->add_option("--out", options->out, "CSV file to write the table to")->required();
+    cmd->callback([options] {
+        if (options->csv.empty() && options->symbol.empty())
+            throw CLI::RequiredError("--csv or --symbol");
+        runCompute(*options);
+    });
+}

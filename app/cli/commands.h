@@ -1,0 +1,7 @@
+#pragma once
+// The subcommands of tavrix-cli; each adds itself to the application.
+namespace CLI {
+class App;
+}
+
+void addComputeCommand(CLI::App& app);
