@@ -46,8 +46,14 @@ bool DataServer::start(const std::string& bind, int port) {
     });
     // Keep-alive clients (the program's fetcher, benchmarks) may send many requests on one connection.
     http->set_keep_alive_max_count(100000);
-    http->set_keep_alive_timeout(10);
+    http->set_keep_alive_timeout(2);  // stop() waits for idle keep-alive connections this long
     http->set_tcp_nodelay(true);
+    // Address reuse for quick restarts, but no SO_REUSEPORT: a second service
+    // on a taken port must fail instead of silently sharing it.
+    http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     int bound = port;
     if (port == 0) {
