@@ -77,7 +77,7 @@ void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
 }
 
 void QuoteTable::fillRow(int row, std::string_view line) {
-    int placed = forEachField(line, width_, [&](int pos, std::string_view field) {
+    int placed = forEachField(line, std::min(width_, kMaxSourceFields), [&](int pos, std::string_view field) {
         putText(index(row, pos), field);
     });
     // The appended names follow the line's own fields.

@@ -1,0 +1,239 @@
+#include "quotes/indicator_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "quotes/indicator_blocks.h"
+#include "table_builder.h"
+
+namespace tavrix {
+namespace {
+
+using test::makeCloses;
+using test::makeTable;
+using test::wavyBars;
+
+SlotInput slot(const char* code, const char* p1, const char* p2 = "", const char* p3 = "", const char* source = "") {
+    return SlotInput{code, p1, p2, p3, source};
+}
+
+// Expected cells of one line: nullopt = no value.
+struct Expect {
+    int row;
+    std::optional<float> value;
+};
+
+void expectLine(const QuoteTable& t, int column, std::initializer_list<Expect> cells, const char* what) {
+    for (const auto& e : cells) {
+        auto v = t.cellValue(e.row, column);
+        EXPECT_EQ(v.has_value(), e.value.has_value()) << what << " row " << e.row;
+        if (v && e.value) {
+            EXPECT_EQ(*v, *e.value) << what << " row " << e.row;
+        }
+    }
+}
+
+TEST(IndicatorEngine, MovingAveragesOfAShortSeries) {
+    QuoteTable t = makeCloses({10, 11, 12, 13, 14});
+    computeSlot(t, 0, slot("EMA", "3"));
+    computeSlot(t, 1, slot("SMA", "3"));
+    expectLine(t, t.slotColumn(0, 1),
+               {{1, {}}, {2, {}}, {3, {}}, {4, 12.125f}, {5, 13.0625f}}, "EMA 3");
+    expectLine(t, t.slotColumn(1, 1), {{1, {}}, {2, {}}, {3, {}}, {4, 12.0f}, {5, 13.0f}}, "SMA 3");
+    EXPECT_TRUE(t.isMarked(t.slotColumn(0, 1)));
+    EXPECT_TRUE(t.isMarked(t.slotColumn(1, 1)));
+}
+
+TEST(IndicatorEngine, PerLinePeriodsOfEmaAndSma) {
+    QuoteTable t = makeTable(wavyBars(100));
+    t.clearIndicatorHeaders();
+    computeSlot(t, 2, slot("EMA", "10", "0", "30"));
+    EXPECT_TRUE(t.isMarked(t.slotColumn(2, 1)));
+    EXPECT_FALSE(t.isMarked(t.slotColumn(2, 2)));
+    EXPECT_TRUE(t.isMarked(t.slotColumn(2, 3)));
+    EXPECT_TRUE(t.isFreshName(50, t.slotColumn(2, 2)));  // untouched
+    EXPECT_FALSE(t.hasValue(30, t.slotColumn(2, 3)));
+    EXPECT_TRUE(t.hasValue(31, t.slotColumn(2, 3)));
+}
+
+TEST(IndicatorEngine, BollingerBandsAreTwoPopulationDeviationsWide) {
+    auto bars = wavyBars(120);
+    QuoteTable t = makeTable(bars);
+    computeSlot(t, 0, slot("BBAND", "20", "2", "---", "Open"));  // the source is ignored
+    const int upper = t.slotColumn(0, 1), lower = t.slotColumn(0, 2), middle = t.slotColumn(0, 3);
+    for (int line : {upper, lower, middle}) {
+        EXPECT_FALSE(t.hasValue(20, line));
+        EXPECT_TRUE(t.hasValue(21, line));
+        EXPECT_TRUE(t.isMarked(line));
+    }
+    for (int row : {21, 60, 120}) {
+        double mean = 0;
+        for (int j = row - 19; j <= row; ++j) mean += bars[static_cast<std::size_t>(j - 1)].close;
+        mean /= 20;
+        double var = 0;
+        for (int j = row - 19; j <= row; ++j) {
+            double d = bars[static_cast<std::size_t>(j - 1)].close - mean;
+            var += d * d;
+        }
+        double sd = std::sqrt(var / 20);
+        EXPECT_NEAR(*t.cellValue(row, middle), mean, 1e-4) << row;
+        EXPECT_NEAR(*t.cellValue(row, upper) - *t.cellValue(row, middle), 2 * sd, 2e-4) << row;
+        EXPECT_NEAR(*t.cellValue(row, middle) - *t.cellValue(row, lower), 2 * sd, 2e-4) << row;
+    }
+}
+
+TEST(IndicatorEngine, MacdStartsAfterTheSlowAndSignalPeriods) {
+    QuoteTable t = makeTable(wavyBars(200));
+    computeSlot(t, 4, slot("MACD", "12", "26", "9"));
+    for (int line = 1; line <= 3; ++line) {
+        const int c = t.slotColumn(4, line);
+        EXPECT_FALSE(t.hasValue(35, c)) << line;
+        EXPECT_TRUE(t.hasValue(36, c)) << line;
+        EXPECT_TRUE(t.isMarked(c));
+    }
+    const int macd = t.slotColumn(4, 1), signal = t.slotColumn(4, 2), hist = t.slotColumn(4, 3);
+    EXPECT_EQ(*t.cellValue(100, hist), *t.cellValue(100, macd) - *t.cellValue(100, signal));
+    // MACD = EMA(12) - EMA(26) of the same closes, rounded.
+    QuoteTable e = makeTable(wavyBars(200));
+    computeSlot(e, 0, slot("EMA", "12", "26"));
+    EXPECT_EQ(*t.cellValue(150, macd), round5(*e.cellValue(150, e.slotColumn(0, 1)) - *e.cellValue(150, e.slotColumn(0, 2))));
+}
+
+TEST(IndicatorEngine, EnvelopeAndChannel) {
+    QuoteTable t = makeCloses({5, 9, 7, 3, 8, 6, 4, 10, 2, 6});
+    computeSlot(t, 0, slot("PCHL", "3"));
+    expectLine(t, t.slotColumn(0, 1), {{3, {}}, {4, 9.0f}, {5, 8.0f}, {10, 10.0f}}, "PCHL high");
+    expectLine(t, t.slotColumn(0, 2), {{4, 3.0f}, {5, 3.0f}, {8, 4.0f}, {10, 2.0f}}, "PCHL low");
+    expectLine(t, t.slotColumn(0, 3), {{4, 6.0f}, {10, 6.0f}}, "PCHL mid");
+
+    computeSlot(t, 1, slot("PENV", "2", "10"));
+    const int mid = t.slotColumn(1, 3);
+    EXPECT_FALSE(t.hasValue(2, mid));
+    for (int row : {3, 7, 10}) {
+        float m = *t.cellValue(row, mid);
+        EXPECT_EQ(*t.cellValue(row, t.slotColumn(1, 1)), round5(m * 1.1f)) << row;
+        EXPECT_EQ(*t.cellValue(row, t.slotColumn(1, 2)), round5(m * 0.9f)) << row;
+    }
+}
+
+TEST(IndicatorEngine, APeriodLongerThanTheTableLeavesTheLineBlankButMarked) {
+    QuoteTable t = makeTable(wavyBars(40));
+    const struct {
+        const char* code;
+        const char* p1;
+        const char* p2;
+        const char* p3;
+    } cases[] = {{"EMA", "50", "", ""}, {"SMA", "41", "", ""}, {"BBAND", "60", "2", ""}, {"PENV", "45", "5", ""},
+                 {"PCHL", "99", "", ""}, {"MACD", "12", "40", "9"}};
+    for (const auto& c : cases) {
+        t.clearIndicatorHeaders();
+        t.clearIndicatorColumns();
+        computeSlot(t, 0, slot(c.code, c.p1, c.p2, c.p3));
+        const int line = t.slotColumn(0, 1);
+        EXPECT_TRUE(t.isMarked(line)) << c.code;
+        for (int row = 1; row <= 40; ++row) EXPECT_FALSE(t.hasValue(row, line)) << c.code << " row " << row;
+    }
+}
+
+TEST(IndicatorEngine, SlotSources) {
+    QuoteTable t = makeTable(wavyBars(60));
+    const struct {
+        const char* text;
+        int column;
+    } cases[] = {
+        {"", t.columns().close},
+        {"Open", t.columns().open},
+        {"HIGH", t.columns().high},
+        {"low", t.columns().low},
+        {"Close", t.columns().close},
+        {"Indicator #1 - Line 2", t.slotColumn(0, 2)},
+        {"Indicator #8 - Line 3", t.slotColumn(7, 3)},
+        {"Indicator #9 - Line 1", t.columns().close},
+        {"Indicator #1 - Line 4", t.columns().close},
+        {"Indicator #1", t.columns().close},
+        {"whatever", t.columns().close},
+    };
+    for (const auto& c : cases) EXPECT_EQ(slotSourceColumn(t, c.text), c.column) << c.text;
+
+    // Slot 2 is an SMA of line 2 of slot 1: it reads IND10.
+    computeSlot(t, 0, slot("EMA", "5", "10"));
+    computeSlot(t, 1, slot("SMA", "4", "", "", "Indicator #1 - Line 2"));
+    const int src = t.slotColumn(0, 2), out = t.slotColumn(1, 1);
+    // Rows 1..10 of the source are blank: they add and drop nothing in the running sum.
+    EXPECT_FALSE(t.hasValue(10, src));
+    auto v = [&](int r) { return *t.cellValue(r, src); };
+    float sum = 0;
+    for (int r = 11; r <= 14; ++r) sum += v(r);
+    sum -= v(11);
+    sum += v(15);
+    EXPECT_EQ(*t.cellValue(15, out), round5(sum / 4));
+}
+
+TEST(IndicatorEngine, EmaCarriesTheLastReadableSourceValue) {
+    QuoteTable t = makeCloses({10, 11, 12, 13, 14, 15});
+    t.setCell(4, t.columns().close, "n/a");  // bar 4 has no value
+    computeSlot(t, 0, slot("EMA", "1"));  // k = 1: the EMA is the source itself
+    expectLine(t, t.slotColumn(0, 1), {{1, {}}, {2, 11.0f}, {3, 12.0f}, {4, 12.0f}, {5, 14.0f}}, "EMA 1");
+}
+
+TEST(IndicatorEngine, TheSkipRuleLeavesFailedCellsWithoutValue) {
+    QuoteTable t = makeCloses({10, 11, 12, 13, 14, 15, 16});
+    const int out = t.slotColumn(0, 1);
+    for (int r = 1; r <= 7; ++r) t.setCell(r, out, 99.0f);  // an earlier computation's values
+    t.setCell(5, t.columns().close, "");
+    computeSlot(t, 0, slot("PCHL", "2"));
+    // Bar 5's own close is missing: hi and lo keep bar 4's, then bar 4 is looked at.
+    EXPECT_EQ(*t.cellValue(5, out), 13.0f);
+    EXPECT_EQ(*t.cellValue(6, out), 15.0f);
+}
+
+TEST(IndicatorEngine, BadParametersNeverWriteOutsideTheTable) {
+    const char* params[] = {"32767", "0", "-5", "abc", "1e999", "-32768", "530", "531", "1"};
+    const QuoteTable full = makeTable(wavyBars(530));
+    for (const auto& def : indicatorTable()) {
+        for (const char* p1 : params)
+            for (const char* p2 : params) {
+                QuoteTable t = full;
+                computeSlot(t, 7, slot(std::string(def.code).c_str(), p1, p2, p1, "Indicator #9 - Line 9"));
+                // Only slot 8's lines and the scratch columns may have changed.
+                for (int r = 1; r <= 530; r += 37) {
+                    EXPECT_TRUE(t.isFreshName(r, t.slotColumn(0, 1)));
+                    EXPECT_TRUE(t.hasValue(r, t.columns().close));
+                }
+            }
+    }
+    QuoteTable empty;
+    computeSlot(empty, 0, slot("MACD", "12", "26", "9"));  // no columns at all
+    QuoteTable none = makeTable({});
+    computeSlot(none, 0, slot("BBAND", "20", "2"));
+    EXPECT_TRUE(none.isMarked(none.slotColumn(0, 1)));
+}
+
+TEST(IndicatorEngine, TheTableAndItsGuards) {
+    for (const char* code : {"EMA", "SMA", "BBAND", "PENV", "PCHL", "MACD"}) EXPECT_NE(findIndicator(code), nullptr) << code;
+    EXPECT_EQ(findIndicator(""), nullptr);
+    EXPECT_EQ(findIndicator("XYZ"), nullptr);
+    struct Case {
+        Guard guard;
+        int p1, p2, p3;
+        bool holds;
+    };
+    const Case cases[] = {{Guard::P1, 1, 0, 0, true},       {Guard::P1, 0, 5, 5, false},
+                          {Guard::P1AndP2, 1, 0, 0, false}, {Guard::P1AndP2, 1, 1, 0, true},
+                          {Guard::P1OrP2, 0, 1, 0, true},   {Guard::P1OrP2, -1, 0, 9, false},
+                          {Guard::All, 1, 1, 0, false},     {Guard::All, 1, 1, 1, true},
+                          {Guard::Always, 0, 0, 0, true}};
+    for (const auto& c : cases) EXPECT_EQ(guardHolds(c.guard, c.p1, c.p2, c.p3), c.holds);
+    // A failed guard leaves the slot untouched: nothing marked.
+    QuoteTable t = makeTable(wavyBars(50));
+    t.clearIndicatorHeaders();
+    computeSlot(t, 0, slot("BBAND", "20", "0"));
+    computeSlot(t, 1, slot("MACD", "12", "26", "---"));
+    computeSlot(t, 2, slot("NOPE", "12"));
+    for (int k = 0; k < 3; ++k)
+        for (int line = 1; line <= 3; ++line) EXPECT_FALSE(t.isMarked(t.slotColumn(k, line)));
+}
+
+}  // namespace
+}  // namespace tavrix
