@@ -1,0 +1,22 @@
+// WPR: Williams %R of the n bars ending at each bar, -100..0; a flat window
+// stores the previous bar's value again.
+#include "quotes/indicators/ind_steps.h"
+#include "quotes/indicators/indicators.h"
+
+namespace tavrix::ind {
+
+void indWpr(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int n = c.p1;
+    float hh = 0, ll = 0, x = 0, value = 0;
+    for (int i = n; i <= c.bars; ++i) {
+        windowExtremes(c, i, n, hh, ll);
+        if (auto v = at(t, i, c.src)) x = *v;
+        if (auto q = divide(-100.0f * (hh - x), hh - ll)) value = *q;
+        t.setCell(i, c.line[0], round5(value));
+    }
+    blank(t, n, c.line[0]);
+    mark(t, c.line[0]);
+}
+
+}  // namespace tavrix::ind
