@@ -1,23 +1,171 @@
 #pragma once
+// frmMain: the research browser's main window. Toolbar, symbol box, the
+// watchlist tree beside seven tabs, each with its quick-link buttons and
+// browser pane, the shared address box and the status bar. The controls are
+// placed by MainWindowLayout (in twips); the logic lives in ResearchBrowser.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+#include <array>
+#include <functional>
 #include <memory>
 
+#include "browser/main_layout.h"
+#include "browser/main_view.h"
+#include "browser/research_browser.h"
 #include "platform/qt/qt_browser_pane.h"
 
 namespace tavrix {
 
-// The main window of the research browser.
-class frmMain : public QMainWindow {
+class QtDialogs;
+class QtEventPump;
+class QtPageFetcher;
+class QtSettingsStore;
+class QtShell;
+class SystemRandom;
+class QuickLinkButton;
+class WatchTreeView;
+
+// What the window runs on; anything left empty is the desktop's own.
+struct MainWindowOptions {
+    Dialogs* dialogs = nullptr;
+    Shell* shell = nullptr;
+    SettingsStore* settings = nullptr;
+    Random* random = nullptr;
+    std::string folder;       // empty: the program folder
+    std::string serverBase;   // empty: the configured server address
+    std::function<void()> closeSplash;  // closes the splash window
+    // Windows built elsewhere, plugged in before load().
+    ToolWindows tools;
+};
+
+class frmMain final : public QMainWindow, public MainView {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(MainWindowOptions options = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    QtBrowserPane& webBrowser(int index);
-    static constexpr int kPaneCount = 1;
+    static constexpr int kPaneCount = tavrix::kPaneCount;
+
+    // The window's load: caption, panes, remote configuration, tables, tree,
+    // tab pages, start pages, placement and the tree's first state.
+    void load();
+    bool loading() const { return loading_; }
+
+    ResearchBrowser& browser() { return *browser_; }
+    QtBrowserPane& webBrowser(int index) { return *panes_[static_cast<std::size_t>(index)]; }
+    MainWindowLayout& layoutState() { return layout_; }
+    SettingsStore& settings() { return *settings_; }
+
+    // Controls.
+    QWidget* Toolbar1 = nullptr;
+    QCheckBox* chkKillpop = nullptr;
+    QLineEdit* txtSymbol = nullptr;
+    QPushButton* cmdGo = nullptr;
+    QPushButton* cmdMove = nullptr;
+    WatchTreeView* TreeView1 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    std::array<QFrame*, kTabs> ChoiceFrame{};
+    std::array<std::array<QuickLinkButton*, kButtonsPerTab>, kTabs> option{};
+    QComboBox* WebAddress = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> panels{};
+    QFrame* picLine1 = nullptr;
+    QFrame* picLine2 = nullptr;
+    // When true, activating the main window puts the tool windows away.
+    bool lbAutoHide = false;
+
+    QToolButton* toolbarButton(const std::string& key) const;
+    QMenu* signalChartMenu() const { return signalMenu_; }
+
+    void buildTabPages(const std::string& mode);
+    void layoutQuickLinkRow(int tab);
+    // cmdMove: collapse or expand the tree.
+    void toggleTree();
+    bool treeIsCollapsed() const { return !layout_.treeShown; }
+    // A click on a tab (1-7).
+    void switchTab(int tab);
+    // The current pane's rectangle of the client area saved as "SCREEN.bmp".
+    bool captureScreen();
+    double twipsPerPixel() const { return twipsPerPixel_; }
+    int toTwips(int px) const;
+    int toPixels(int twips) const;
+
+    // MainView.
+    std::string symbolBoxText() const override;
+    void setSymbolBoxText(const std::string& text) override;
+    bool treeCollapsed() const override { return treeIsCollapsed(); }
+    void hideFloatingTree() override;
+    void refreshTree() override;
+    std::array<bool, 8> quickLinkButtons(int tab) const override;
+    void selectQuickLink(int tab, int button) override;
+    void selectTab(int tab) override;
+    void setBusyPointer(bool busy) override;
+    void setStatusText(const std::string& text) override;
+    void setBusyPicture(bool busy) override;
+    void setAddressText(const std::string& text) override;
+    std::vector<std::string> addressEntries() const override;
+    void addAddressEntry(const std::string& text) override;
+    bool killPopupChecked() const override;
+    void setKillPopupChecked(bool checked) override;
+    void setKillPopupCaption(const std::string& caption) override;
+    void showCrosshair(const Crosshair& lines) override;
+    CrosshairArea crosshairArea() const override;
+
+signals:
+    // The load finished with the tables loaded and the start pages requested.
+    void ready();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<QtBrowserPane> panes_[kPaneCount];
+    void buildToolbar();
+    void buildTabs();
+    void measure();
+    void applyLayout();
+    void clientResized();
+    void saveState();
+    void placeWindow();
+    void onActivated();
+    void updateTabTitles();
+    void setRect(QWidget* widget, const Rect& r);
+
+    MainWindowOptions options_;
+    std::unique_ptr<QtDialogs> ownDialogs_;
+    std::unique_ptr<QtShell> ownShell_;
+    std::unique_ptr<QtSettingsStore> ownSettings_;
+    std::unique_ptr<SystemRandom> ownRandom_;
+    std::unique_ptr<QtPageFetcher> fetcher_;
+    std::unique_ptr<QtEventPump> events_;
+    SettingsStore* settings_ = nullptr;
+    std::array<std::unique_ptr<QtBrowserPane>, kPaneCount> panes_;
+    std::unique_ptr<ResearchBrowser> browser_;
+
+    QWidget* client_ = nullptr;
+    QFrame* tabBody_ = nullptr;
+    QMenu* signalMenu_ = nullptr;
+    std::vector<std::pair<std::string, QToolButton*>> toolButtons_;
+    MainWindowLayout layout_;
+    double twipsPerPixel_ = 15;
+    bool loading_ = true;
+    bool loaded_ = false;
+    bool activatedOnce_ = false;
+    bool inActivation_ = false;
+    bool collapseAtFirstActivation_ = false;
+    bool draggingSplitter_ = false;
+    int busyDepth_ = 0;
 };
 
 }  // namespace tavrix

@@ -1,0 +1,54 @@
+#include "browser/chart_pages.h"
+
+#include <algorithm>
+
+#include "browser/html_escape.h"
+#include "browser/symbol_entry.h"
+#include "browser/text_case.h"
+#include "platform/random.h"
+
+namespace tavrix {
+
+std::vector<std::string> glanceChartItems(std::string_view symbols) {
+    std::string t = trimText(symbols);
+    std::replace(t.begin(), t.end(), '+', ' ');
+    std::replace(t.begin(), t.end(), ',', ' ');
+    t = replaceAll(t, "  ", " ");
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t blank; (blank = t.find(' ', start)) != std::string::npos; start = blank + 1)
+        items.push_back(t.substr(start, blank - start));
+    items.push_back(t.substr(start));
+    return items;
+}
+
+std::string chartImageLine(std::string_view urlTemplate, std::string_view symbol, Random& random) {
+    const double r1 = random.next();
+    const double r2 = random.next();
+    const long a = static_cast<long>(1000.0 * r1);
+    const long b = static_cast<long>(100000.0 * r2);
+    return "<img src=" + substituteSymbol(urlTemplate, htmlEscape(symbol)) + "&mps" + std::to_string(a) + "=" +
+           std::to_string(b) + ">";
+}
+
+std::vector<std::string> glanceChartPage(std::string_view urlTemplate, const std::vector<std::string>& items,
+                                         Random& random) {
+    std::vector<std::string> lines{kChartPageHead, kGlanceChartTitle};
+    for (const std::string& item : items)
+        if (!item.empty()) lines.push_back(chartImageLine(urlTemplate, item, random));
+    lines.emplace_back(kChartPageEnd);
+    return lines;
+}
+
+std::vector<std::string> detailChartPage(const std::vector<std::string>& urlTemplates, std::string_view symbol,
+                                         Random& random) {
+    std::vector<std::string> lines{kChartPageHead, kDetailChartTitle};
+    const bool anyUrl = std::any_of(urlTemplates.begin(), urlTemplates.end(), [](const std::string& u) { return !u.empty(); });
+    if (!symbol.empty() && anyUrl)
+        for (const std::string& url : urlTemplates)
+            if (!url.empty()) lines.push_back(chartImageLine(url, symbol, random));
+    lines.emplace_back(kChartPageEnd);
+    return lines;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,79 @@
+#include "browser/remote_configuration.h"
+
+#include "browser/remote_config_parse.h"
+#include "browser/remote_config_protocol.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/fetch_habit.h"
+#include "platform/page_fetcher.h"
+
+namespace tavrix {
+
+namespace {
+
+// The values as they stand before every request; those the server may leave
+// out keep what they had.
+RemoteConfig resetForRequest(RemoteConfig values) {
+    const RemoteConfig fresh;
+    values.URL = fresh.URL;
+    values.MSG = fresh.MSG;
+    values.HIS = fresh.HIS;
+    values.SHI = fresh.SHI;
+    values.SDY = fresh.SDY;
+    values.SRC = fresh.SRC;
+    values.SRV = fresh.SRV;
+    values.SH2 = fresh.SH2;
+    values.SH3 = fresh.SH3;
+    values.MSE = fresh.MSE;
+    values.RT3 = fresh.RT3;
+    values.TIP.clear();
+    return values;
+}
+
+// Lines split at line feeds only; an empty text has none.
+std::vector<std::string> splitAtLineFeeds(const std::string& text) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> defaultSystemLibraryList() { return {"", "--Temporary Offline, Will Be Back Soon"}; }
+
+std::string configurationUrl(const std::string& serverBase) {
+    return serverBase + "/cgi-bin/" + protocol::configurationQuery();
+}
+
+std::string systemLibraryUrl(const std::string& serverBase) { return serverBase + "/cgi-bin/link.cgi?msft"; }
+
+bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, EventPump& events, Dialogs& dialogs,
+                                const std::string& serverBase) {
+    session.systemLibraryList = defaultSystemLibraryList();
+    session.accepted = false;
+    const RemoteConfig start = resetForRequest(session.values);
+
+    const std::string reply =
+        fetchWithRetries(fetcher, events, configurationUrl(serverBase), BusyPolicy::WaitUntilIdle).text;
+    ParsedRemoteConfiguration parsed = parseRemoteConfiguration(reply, start);
+    session.values = std::move(parsed.values);
+    session.accepted = parsed.accepted;
+
+    if (!session.values.URL.empty() || session.accepted) {
+        const std::string list =
+            fetchWithRetries(fetcher, events, systemLibraryUrl(serverBase), BusyPolicy::WaitUntilIdle, 1).text;
+        session.systemLibraryList = {""};
+        for (std::string& line : splitAtLineFeeds(list)) session.systemLibraryList.push_back(std::move(line));
+    }
+
+    if (!session.accepted)
+        dialogs.message(session.values.MSE + "\r" + session.values.MSG, MessageIcon::Warning);
+    fetcher.setTimeout(10);
+    return session.accepted;
+}
+
+}  // namespace tavrix

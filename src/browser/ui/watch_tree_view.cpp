@@ -1,0 +1,79 @@
+#include "browser/ui/watch_tree_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace tavrix {
+
+namespace {
+constexpr int kItemRole = Qt::UserRole + 1;
+}  // namespace
+
+WatchTreeView::WatchTreeView(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QStringLiteral("TreeView1"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (showing_) return;
+        TreeItem* model = itemOf(item);
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (model && model->checked != checked) emit nodeCheck(model, checked);
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { emit nodeClick(itemOf(item)); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit nodeDoubleClick(); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (TreeItem* model = itemOf(item)) model->expanded = true;
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        if (TreeItem* model = itemOf(item)) model->expanded = false;
+    });
+}
+
+TreeItem* WatchTreeView::itemOf(const QTreeWidgetItem* item) const {
+    return item ? reinterpret_cast<TreeItem*>(item->data(0, kItemRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* WatchTreeView::widgetItemOf(const TreeItem* model) const {
+    for (QTreeWidgetItemIterator it(const_cast<WatchTreeView*>(this)); *it; ++it)
+        if (itemOf(*it) == model) return *it;
+    return nullptr;
+}
+
+void WatchTreeView::addItems(QTreeWidgetItem* parent, const std::vector<TreeItem*>& items, const TreeItem* selected) {
+    for (TreeItem* model : items) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        item->setText(0, QString::fromStdString(model->text));
+        item->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(model)));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, model->checked ? Qt::Checked : Qt::Unchecked);
+        addItems(item, model->children, selected);
+        item->setExpanded(model->expanded);
+        if (model == selected) setCurrentItem(item);
+    }
+}
+
+void WatchTreeView::showTree(const WatchTree& tree) {
+    showing_ = true;
+    const int scroll = verticalScrollBar()->value();
+    clear();
+    addItems(nullptr, tree.roots(), tree.selected());
+    if (!tree.selected()) setCurrentItem(nullptr);
+    verticalScrollBar()->setValue(scroll);
+    showing_ = false;
+}
+
+void WatchTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    emit treeMouseUp(event->button() == Qt::RightButton);
+}
+
+void WatchTreeView::mouseMoveEvent(QMouseEvent* event) {
+    if (!QApplication::overrideCursor()) viewport()->unsetCursor();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+}  // namespace tavrix
