@@ -11,6 +11,8 @@
 namespace tavrix::dataserver {
 namespace {
 
+constexpr std::size_t kWorkerThreads = 32;
+
 // The address clients use to reach a server bound to `bind`.
 std::string reachableHost(const std::string& bind) {
     if (bind.empty() || bind == "0.0.0.0") return "127.0.0.1";
@@ -46,6 +48,9 @@ bool DataServer::start(const std::string& bind, int port) {
     });
     // Keep-alive clients (the program's fetcher, benchmarks) may send many requests on one connection.
     http->set_keep_alive_max_count(100000);
+    // Each open connection holds a worker while it waits for its next request;
+    // a browser pane alone keeps several open.
+    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http->set_keep_alive_timeout(2);  // stop() waits for idle keep-alive connections this long
     http->set_tcp_nodelay(true);
     // Address reuse for quick restarts, but no SO_REUSEPORT: a second service

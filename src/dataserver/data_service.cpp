@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <utility>
 
 #include "dataserver/calendar.h"
@@ -201,36 +200,34 @@ Reply DataService::handle(const std::string& target) {
 }
 
 Reply DataService::route(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    using Handler = std::function<Reply()>;
-    const std::vector<std::pair<const char*, Handler>> routes = {
-        {"/cgi-bin/lc.cgi", [&] { return configuration(params, s); }},
-        {"/cgi-bin/link.cgi",
-         [&] { return param(params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft"); }},
-        {"/cgi-bin/banner2.cgi", [&] { return text(bannerScript(), "application/javascript"); }},
-        {"/download/marothversion.htm", [&] { return text(s.versionText); }},
-        {"/download/maroth2", [&] { return text(s.upgradeBytes, "application/octet-stream"); }},
-        {"/download/maroth2.sha256",
-         [&] { return text(s.upgradeDigest.empty() ? sha256Hex(s.upgradeBytes) : s.upgradeDigest); }},
-        {"/", [&] { return html(homePage()); }},
-        {"/help.htm", [&] { return html(helpPage()); }},
-        {"/data/daily", [&] { return dailyHistory(params, s); }},
-        {"/data/history", [&] { return historicalTable(params, s); }},
-        {"/data/sameday", [&] { return sameDay(params, s); }},
-        {"/data/quote", [&] { return quotes(params, s); }},
-        {"/data/intraday/plain", [&] { return intraday(params, s, false); }},
-        {"/data/intraday/exchange", [&] { return intraday(params, s, true); }},
-        {"/data/lookup", [&] { return lookup(params, s); }},
-        {"/q", [&] { return quotePageFor(params, s, false); }},
-        {"/q/bc", [&] { return quotePageFor(params, s, true); }},
-        {"/chart/image", [&] { return chartImage(params, s); }},
-        {"/othProd/prodInf/OpPiIndComp.jsp", [&] { return indexComponents(path, params, s); }},
-        {"/Common/PageViewer.asp", [&] { return indexComponents(path, params, s); }},
-        {"/mnvl", [&] { return marketActivity(path, params, s); }},
-        {"/mnpg", [&] { return marketActivity(path, params, s); }},
-        {"/mnpl", [&] { return marketActivity(path, params, s); }},
+    using Handler = Reply (DataService::*)(const std::string&, const QueryParams&, const Snapshot&);
+    static const std::vector<std::pair<std::string, Handler>> routes = {
+        {"/cgi-bin/lc.cgi", &DataService::configuration},
+        {"/cgi-bin/link.cgi", &DataService::libraryList},
+        {"/cgi-bin/banner2.cgi", &DataService::makersFile},
+        {"/download/marothversion.htm", &DataService::makersFile},
+        {"/download/maroth2", &DataService::makersFile},
+        {"/download/maroth2.sha256", &DataService::makersFile},
+        {"/", &DataService::makersFile},
+        {"/help.htm", &DataService::makersFile},
+        {"/data/daily", &DataService::dailyHistory},
+        {"/data/history", &DataService::historicalTable},
+        {"/data/sameday", &DataService::sameDay},
+        {"/data/quote", &DataService::quotes},
+        {"/data/intraday/plain", &DataService::intraday},
+        {"/data/intraday/exchange", &DataService::intraday},
+        {"/data/lookup", &DataService::lookup},
+        {"/q", &DataService::quotePageFor},
+        {"/q/bc", &DataService::quotePageFor},
+        {"/chart/image", &DataService::chartImage},
+        {"/othProd/prodInf/OpPiIndComp.jsp", &DataService::indexComponents},
+        {"/Common/PageViewer.asp", &DataService::indexComponents},
+        {"/mnvl", &DataService::marketActivity},
+        {"/mnpg", &DataService::marketActivity},
+        {"/mnpl", &DataService::marketActivity},
     };
     for (const auto& [routePath, handler] : routes) {
-        if (path == routePath) return handler();
+        if (path == routePath) return (this->*handler)(path, params, s);
     }
     const std::string startPrefix = "/start/";
     if (path.rfind(startPrefix, 0) == 0) {
@@ -256,7 +253,20 @@ Reply DataService::withheldReply(const Snapshot& s) const {
     return text("");
 }
 
-Reply DataService::configuration(const QueryParams& params, const Snapshot& s) {
+Reply DataService::libraryList(const std::string&, const QueryParams& params, const Snapshot& s) {
+    return param(params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft");
+}
+
+Reply DataService::makersFile(const std::string& path, const QueryParams&, const Snapshot& s) {
+    if (path == "/cgi-bin/banner2.cgi") return text(bannerScript(), "application/javascript");
+    if (path == "/download/marothversion.htm") return text(s.versionText);
+    if (path == "/download/maroth2") return text(s.upgradeBytes, "application/octet-stream");
+    if (path == "/download/maroth2.sha256") return text(s.upgradeDigest.empty() ? sha256Hex(s.upgradeBytes) : s.upgradeDigest);
+    if (path == "/help.htm") return html(helpPage());
+    return html(homePage());
+}
+
+Reply DataService::configuration(const std::string&, const QueryParams& params, const Snapshot& s) {
     const std::string* a1 = param(params, "a1");
     const std::string* a2 = param(params, "a2");
     const std::string* a8 = param(params, "a8");
@@ -264,7 +274,7 @@ Reply DataService::configuration(const QueryParams& params, const Snapshot& s) {
     return text(configReply(s.config, s.base));
 }
 
-Reply DataService::dailyHistory(const QueryParams& params, const Snapshot& s) {
+Reply DataService::dailyHistory(const std::string&, const QueryParams& params, const Snapshot& s) {
     const std::string* y = param(params, "y");
     const std::string* z = param(params, "z");
     auto offset = y ? toInt(*y) : std::optional<int>(0);
@@ -288,7 +298,7 @@ Reply DataService::dailyHistory(const QueryParams& params, const Snapshot& s) {
     return text(dailyHistoryPage(bars, *offset, *count, series->decimals));
 }
 
-Reply DataService::historicalTable(const QueryParams& params, const Snapshot& s) {
+Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
     const std::string* g = param(params, "g");
     char period = 'd';
     if (g) {
@@ -310,7 +320,7 @@ Reply DataService::historicalTable(const QueryParams& params, const Snapshot& s)
     return text(historyTable(periodBars(bars, period), series->decimals));
 }
 
-Reply DataService::sameDay(const QueryParams& params, const Snapshot& s) {
+Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);
@@ -321,7 +331,7 @@ Reply DataService::sameDay(const QueryParams& params, const Snapshot& s) {
     return text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
 }
 
-Reply DataService::quotes(const QueryParams& params, const Snapshot& s) {
+Reply DataService::quotes(const std::string&, const QueryParams& params, const Snapshot& s) {
     const std::string* list = param(params, "s");
     if (!list) return badRequest("missing symbol");
     std::vector<std::string> symbols;
@@ -350,7 +360,8 @@ Reply DataService::quotes(const QueryParams& params, const Snapshot& s) {
     return text(std::move(body));
 }
 
-Reply DataService::intraday(const QueryParams& params, const Snapshot& s, bool exchangeForm) {
+Reply DataService::intraday(const std::string& path, const QueryParams& params, const Snapshot& s) {
+    const bool exchangeForm = path == "/data/intraday/exchange";
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);
@@ -364,7 +375,7 @@ Reply DataService::intraday(const QueryParams& params, const Snapshot& s, bool e
     return text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
 }
 
-Reply DataService::lookup(const QueryParams& params, const Snapshot& s) {
+Reply DataService::lookup(const std::string&, const QueryParams& params, const Snapshot& s) {
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);
@@ -372,7 +383,8 @@ Reply DataService::lookup(const QueryParams& params, const Snapshot& s) {
     return html(lookupPage(*symbol, exchangeOf(*symbol)));
 }
 
-Reply DataService::quotePageFor(const QueryParams& params, const Snapshot& s, bool chartOnly) {
+Reply DataService::quotePageFor(const std::string& path, const QueryParams& params, const Snapshot& s) {
+    const bool chartOnly = path == "/q/bc";
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);
@@ -386,7 +398,7 @@ Reply DataService::quotePageFor(const QueryParams& params, const Snapshot& s, bo
     return html(quotePage(row));
 }
 
-Reply DataService::chartImage(const QueryParams& params, const Snapshot& s) {
+Reply DataService::chartImage(const std::string&, const QueryParams& params, const Snapshot& s) {
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);

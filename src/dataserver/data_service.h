@@ -75,15 +75,18 @@ private:
     Snapshot snapshot() const;
     Reply route(const std::string& path, const QueryParams& params, const Snapshot& s);
 
-    Reply configuration(const QueryParams& params, const Snapshot& s);
-    Reply dailyHistory(const QueryParams& params, const Snapshot& s);
-    Reply historicalTable(const QueryParams& params, const Snapshot& s);
-    Reply sameDay(const QueryParams& params, const Snapshot& s);
-    Reply quotes(const QueryParams& params, const Snapshot& s);
-    Reply intraday(const QueryParams& params, const Snapshot& s, bool exchangeForm);
-    Reply lookup(const QueryParams& params, const Snapshot& s);
-    Reply quotePageFor(const QueryParams& params, const Snapshot& s, bool chartOnly);
-    Reply chartImage(const QueryParams& params, const Snapshot& s);
+    // Request handlers: path, parameters, options of this request.
+    Reply configuration(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply libraryList(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply makersFile(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply dailyHistory(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply historicalTable(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply sameDay(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply quotes(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply intraday(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply lookup(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply quotePageFor(const std::string& path, const QueryParams& params, const Snapshot& s);
+    Reply chartImage(const std::string& path, const QueryParams& params, const Snapshot& s);
     Reply indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s);
     Reply marketActivity(const std::string& path, const QueryParams& params, const Snapshot& s);
 

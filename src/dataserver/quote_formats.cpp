@@ -1,6 +1,7 @@
 #include "dataserver/quote_formats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,15 +11,21 @@
 namespace tavrix::dataserver {
 namespace {
 
-std::string dailyLine(const DailyBar& bar, int decimals) {
-    std::string line = formatDayMonYY(bar.date);
+void appendNumber(std::string& out, double value, int decimals) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    out.append(buf, ec == std::errc() ? end : buf);
+}
+
+void appendDailyLine(std::string& out, const DailyBar& bar, int decimals) {
+    out += formatDayMonYY(bar.date);
     for (double v : {bar.open, bar.high, bar.low, bar.close}) {
-        line += ',';
-        line += formatPrice(v, decimals);
+        out += ',';
+        appendNumber(out, v, decimals);
     }
-    line += ',';
-    line += formatVolume(bar.volume);
-    return line;
+    out += ',';
+    appendNumber(out, std::max(0.0, std::round(bar.volume)), 0);
+    out += '\n';
 }
 
 std::string clockText(int minute, bool colon) {
@@ -37,15 +44,12 @@ double percentOf(const DailyBar& bar, const DailyBar* previous) {
 
 std::string formatPrice(double value, int decimals) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, end);
 }
 
-std::string formatVolume(double shares) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::max(0.0, std::round(shares)));
-    return buf;
-}
+std::string formatVolume(double shares) { return formatPrice(std::max(0.0, std::round(shares)), 0); }
 
 std::string formatChange(double change, int decimals) {
     std::string text = formatPrice(std::fabs(change), decimals);
@@ -66,9 +70,9 @@ std::vector<DailyBar> barsInRange(const std::vector<DailyBar>& bars, Date from, 
 std::string dailyHistoryPage(const std::vector<DailyBar>& bars, int offset, int count, int decimals) {
     std::string page = std::string(kDailyHeader) + "\n";
     int n = static_cast<int>(bars.size());
+    page.reserve(page.size() + static_cast<std::size_t>(std::clamp(n - offset, 0, count)) * 48);
     for (int i = n - 1 - offset, written = 0; i >= 0 && written < count; --i, ++written) {
-        page += dailyLine(bars[i], decimals);
-        page += '\n';
+        appendDailyLine(page, bars[i], decimals);
     }
     return page;
 }

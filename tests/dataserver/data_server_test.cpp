@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -513,6 +515,27 @@ TEST_F(DataServerTest, IndexComponentAndMarketActivityPages) {
             EXPECT_EQ(get(first.substr(base().size())).status, 200) << first;
         }
     }
+}
+
+TEST_F(DataServerTest, IdleConnectionsDoNotStarveNewRequests) {
+    // A browser keeps several connections open without sending; each holds a worker.
+    std::vector<int> idle;
+    for (int i = 0; i < 12; ++i) {
+        int sock = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(sock);
+    }
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_read_timeout(1, 0);  // well below the time an idle connection holds its worker
+    auto result = client.Get("/data/sameday?s=msft");
+    for (int sock : idle) close(sock);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
 }
 
 TEST_F(DataServerTest, ASecondServerCannotTakeABoundPort) {
