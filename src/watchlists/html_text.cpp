@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "watchlists/text_util.h"
 
@@ -79,6 +80,27 @@ std::string cellText(std::string w) {
     return out.take();
 }
 
+// Finds a fixed text within [from, to) of a text; long texts are searched by
+// skipping (Boyer-Moore-Horspool), so a tag search never crawls over every "<".
+class Finder {
+public:
+    explicit Finder(std::string_view needle) : needle_(needle), searcher_(needle_.cbegin(), needle_.cend()) {}
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+    std::size_t operator()(std::string_view text, std::size_t from, std::size_t to) const {
+        if (from > to || to > text.size()) return std::string_view::npos;
+        if (needle_.empty()) return from;
+        auto first = text.begin() + static_cast<std::ptrdiff_t>(from);
+        auto last = text.begin() + static_cast<std::ptrdiff_t>(to);
+        auto [at, end] = searcher_(first, last);
+        return at == last ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
+    }
+
+private:
+    std::string needle_;
+    std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher_;
+};
+
 }  // namespace
 
 std::optional<std::string> htmlToCommaText(std::string_view html, std::string_view keyword, std::string_view openTag,
@@ -86,26 +108,29 @@ std::optional<std::string> htmlToCommaText(std::string_view html, std::string_vi
     std::string upper = text::upper(html);
     if (mode == "ALLTEXT") return cellText(std::move(upper));
 
-    std::string table;
-    std::string w;
     const std::string key = text::upper(keyword), open = text::upper(openTag), close = text::upper(closeTag);
-    std::size_t s = upper.find(key);
-    std::size_t a = s == std::string::npos ? s : upper.rfind(open, s);
-    if (a != std::string::npos) {
-        for (;;) {
-            std::size_t o = upper.find(open, s);
-            std::size_t c = upper.find(close, s);
-            if (c == std::string::npos) return std::nullopt;
-            if (o == std::string::npos || o >= c) {
-                table.assign(html.substr(a, c - a)).append(closeTag);
-                if (mode != "TABLE") w.assign(upper, a, c - a).append(close);
-                break;
-            }
-            s = c + open.size();
-        }
+    const std::string_view u(upper);
+    std::size_t s = u.find(key);
+    std::size_t a = s == std::string_view::npos ? s : u.rfind(open, s);
+    if (a == std::string_view::npos) return mode == "TABLE" ? std::string() : cellText(std::string());
+
+    // From the keyword on: the next close tag ends the table unless a table
+    // opens before it; then that inner table is skipped with its close.
+    const Finder findOpen(open), findClose(close);
+    std::size_t c;
+    for (;;) {
+        c = findClose(u, s, u.size());
+        if (c == std::string_view::npos) return std::nullopt;
+        // an open tag starting before c
+        std::size_t o = findOpen(u, s, std::min(u.size(), c + open.size() - (open.empty() ? 0 : 1)));
+        if (o == std::string_view::npos || o >= c) break;
+        s = c + open.size();
     }
-    if (mode == "TABLE") return table;
-    return cellText(std::move(w));
+    if (mode == "TABLE") return std::string(html.substr(a, c - a)).append(closeTag);
+    upper.resize(c);
+    upper.erase(0, a);
+    upper.append(close);
+    return cellText(std::move(upper));
 }
 
 }  // namespace tavrix

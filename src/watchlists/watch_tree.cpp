@@ -62,9 +62,15 @@ TreeItem* WatchTree::insertAfter(TreeItem* sibling, std::string text, std::strin
     return item;
 }
 
+void WatchTree::select(TreeItem* item) {
+    if (item == selected_) return;
+    selected_ = item;
+    if (selectionChanged) selectionChanged(item);
+}
+
 void WatchTree::markRemoved(TreeItem* item) {
     item->removed_ = true;
-    if (item == selected_) selected_ = nullptr;
+    if (item == selected_) select(nullptr);
     for (TreeItem* child : item->children) markRemoved(child);
 }
 
@@ -89,7 +95,7 @@ void WatchTree::removeChildren(TreeItem* item) {
 }
 
 void WatchTree::clear() {
-    selected_ = nullptr;
+    select(nullptr);
     roots_.clear();
     items_.clear();
 }

@@ -88,7 +88,9 @@ public:
 
     // The selected tree item: last clicked, checked, added or moved to; null at start.
     TreeItem* selected() const { return selected_; }
-    void select(TreeItem* item) { selected_ = item; }
+    void select(TreeItem* item);
+    // Told of every change of the selected item (the view highlights it).
+    std::function<void(TreeItem*)> selectionChanged;
 
     // The items at the item's level: its parent's children, or the roots.
     const std::vector<TreeItem*>& siblingsOf(const TreeItem* item) const;

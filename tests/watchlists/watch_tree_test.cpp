@@ -185,13 +185,17 @@ TEST(WatchTreeDelete, SelectionMoves) {
 
 TEST(WatchTreeDelete, RemovingClearsSelectionInsideAndKeepsTheRest) {
     WatchTree tree;
+    std::vector<TreeItem*> told;
+    tree.selectionChanged = [&](TreeItem* item) { told.push_back(item); };
     TreeItem* a = tree.addRoot("A", kKindGroup);
     TreeItem* b = tree.addRoot("B", kKindGroup);
     for (int i = 0; i < 1000; ++i) tree.addChild(a, "S" + std::to_string(i), kKindSymbol);
     TreeItem* keep = tree.addChild(b, "KEEP", kKindSymbol);
-    tree.select(a->children[500]);
+    TreeItem* picked = a->children[500];
+    tree.select(picked);
     tree.removeChildren(a);
     EXPECT_EQ(tree.selected(), nullptr);
+    EXPECT_EQ(told, (std::vector<TreeItem*>{picked, nullptr}));
     EXPECT_TRUE(a->children.empty());
     EXPECT_EQ(tree.size(), 3u);
     EXPECT_EQ(tree.findFirstByText("KEEP"), keep);

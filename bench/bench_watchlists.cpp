@@ -1,0 +1,102 @@
+// Watchlist files and page cell text: a watch.dat round trip of 10,000
+// symbols, and htmlToCommaText over pages of 1 to 20 MB.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "watchlists/html_text.h"
+#include "watchlists/watch_file.h"
+
+namespace {
+
+using namespace tavrix;
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        path_ = (std::filesystem::temp_directory_path() / ("tavrix-bench-" + std::to_string(std::random_device{}())))
+                    .string() +
+                "/";
+        std::filesystem::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string symbolName(int i) {
+    std::string s;
+    for (int k = 0; k < 4; ++k, i /= 26) s += static_cast<char>('A' + i % 26);
+    return s;
+}
+
+// Save watch.dat, then build the tree again from it as at start-up.
+void BM_WatchFileRoundTrip(benchmark::State& state) {
+    const int symbols = static_cast<int>(state.range(0));
+    BenchFolder folder;
+    WatchTree tree;
+    buildWatchTree(tree, folder.path(), nullptr);
+    TreeItem* list = nullptr;
+    for (int i = 0; i < symbols; ++i) {
+        if (i % 100 == 0) list = tree.addRoot("List " + std::to_string(i / 100), kKindGroup);
+        tree.addChild(list, symbolName(i), kKindSymbol);
+    }
+    const std::string path = folder.path() + "watch.dat";
+    WatchTree loaded;
+    for (auto _ : state) {
+        saveWatchFile(tree, path);
+        buildWatchTree(loaded, folder.path(), nullptr);
+        benchmark::DoNotOptimize(loaded.size());
+    }
+    if (loaded.size() != tree.size()) state.SkipWithError("round trip lost items");
+    state.counters["items"] = static_cast<double>(loaded.size());
+}
+BENCHMARK(BM_WatchFileRoundTrip)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A component page: a layout table around one big quote table whose header holds "Price".
+std::string quotePage(std::size_t bytes) {
+    std::string page = "<html><head><title>Components</title></head><body>\r\n<table class=layout><tr><td>menu</td>"
+                       "<td>\r\n<TABLE class=quotes>\r\n<tr><th>Company</th><th>Symbol</th><th>Price</th></tr>\r\n";
+    std::mt19937 rng(3);
+    int row = 0;
+    while (page.size() < bytes) {
+        page += "<tr class=\"r" + std::to_string(row % 2) + "\"><td>Company&nbsp;" + std::to_string(row) +
+                ", Inc.</td>\t<td><a href=\"/q?s=" + symbolName(row) + "\">" + symbolName(row) +
+                "</a></td><td align=right>1," + std::to_string(100 + rng() % 900) + ".25 &gt; 0</td></tr>\r\n";
+        ++row;
+    }
+    page += "</TABLE></td></tr></table></body></html>\r\n";
+    return page;
+}
+
+void runCommaText(benchmark::State& state, const char* mode) {
+    const std::string page = quotePage(static_cast<std::size_t>(state.range(0)) << 20);
+    std::size_t out = 0;
+    for (auto _ : state) {
+        auto text = htmlToCommaText(page, "Price", "<TABLE", "</TABLE>", mode);
+        out = text ? text->size() : 0;
+        benchmark::DoNotOptimize(out);
+    }
+    if (out == 0) state.SkipWithError("no text");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+    state.SetComplexityN(static_cast<int64_t>(page.size()));
+}
+
+void BM_HtmlToCommaText_AllText(benchmark::State& state) { runCommaText(state, "ALLTEXT"); }
+void BM_HtmlToCommaText_Text(benchmark::State& state) { runCommaText(state, "TEXT"); }
+
+BENCHMARK(BM_HtmlToCommaText_AllText)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_HtmlToCommaText_Text)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
