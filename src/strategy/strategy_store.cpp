@@ -50,16 +50,16 @@ void setFlagIf(bool& field, const std::string& text) {
 }
 
 void loadTrendRule(const SettingsStore& store, const std::string& name, TrendRule& rule) {
-    auto f = splitAt(store.get(kSignalSection, name, kDefaultRuleValue), ',');
-    auto field = [&](std::size_t i) { return i < f.size() ? std::optional<std::string_view>(f[i]) : std::nullopt; };
+    const std::string value = store.get(kSignalSection, name, kDefaultRuleValue);
+    auto f = splitAt(value, ',');
     const int lasts[] = {8, 14, 4, 25};
     std::int16_t* fields[] = {&rule.slot, &rule.left, &rule.comparison, &rule.right};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (auto t = field(i)) setIf(*fields[i], position(*t, lasts[i]));
+    for (std::size_t i = 0; i < 4 && i < f.size(); ++i) setIf(*fields[i], position(f[i], lasts[i]));
 }
 
 void loadSignalRule(const SettingsStore& store, const std::string& name, SignalRule& rule) {
-    auto f = splitAt(store.get(kSignalSection, name, kDefaultRuleValue), ',');
+    const std::string value = store.get(kSignalSection, name, kDefaultRuleValue);
+    auto f = splitAt(value, ',');
     const int lasts[] = {8, 7, 2, 18};
     std::int16_t* fields[] = {&rule.slot, &rule.line, &rule.cross, &rule.operand};
     for (std::size_t i = 0; i < 4 && i < f.size(); ++i) setIf(*fields[i], position(f[i], lasts[i]));
@@ -70,8 +70,10 @@ std::string flag(bool on) { return on ? "1" : "0"; }
 }  // namespace
 
 std::string slotValue(const IndicatorSlot& slot) {
+    // An empty slot has no source list entry: "0,,,,,".
+    const std::string source = slot.indicator == 0 ? std::string() : std::to_string(slot.source);
     return std::to_string(slot.indicator) + "," + storedParameter(slot.param1) + "," + storedParameter(slot.param2) +
-           "," + storedParameter(slot.param3) + "," + std::to_string(slot.source) + ",";
+           "," + storedParameter(slot.param3) + "," + source + ",";
 }
 
 std::string ruleValue(const TrendRule& r) {
@@ -132,7 +134,8 @@ void saveStrategy(SettingsStore& store, const Strategy& s) {
 void loadStrategy(const SettingsStore& store, Strategy& s) {
     for (int k = 0; k < 8; ++k) {
         IndicatorSlot& slot = s.indicatorSlots[static_cast<std::size_t>(k)];
-        auto f = splitAt(store.get(kSignalSection, key("Ind", k), kDefaultIndValue), ',');
+        const std::string value = store.get(kSignalSection, key("Ind", k), kDefaultIndValue);
+        auto f = splitAt(value, ',');
         setIf(slot.indicator, position(f[0], kCatalogueSize - 1));
         std::string* params[] = {&slot.param1, &slot.param2, &slot.param3};
         for (std::size_t i = 1; i <= 3; ++i)

@@ -1,0 +1,218 @@
+#include "strategy/evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table_builder.h"
+
+namespace tavrix {
+namespace {
+
+// A table of n bars with slot 1's lines 1 and 2 and the closes set from the given
+// vectors (empty vector: untouched), evaluated from bar `first`.
+struct Fixture {
+    QuoteTable table;
+    Strategy strategy;
+
+    Fixture(int n, int first) {
+        std::vector<float> closes(static_cast<std::size_t>(n), 10.0f);
+        table = test::makeCloses(closes);
+        table.firstEvaluatedBar = first;
+        strategy.indicatorSlots[0] = {2, "1", "", "", 4};  // an EMA: its lines are readable
+        strategy.buyOnTrendChange = false;
+        strategy.sellOnTrendChange = false;
+    }
+    void line(int l, const std::vector<float>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            table.setCell(static_cast<int>(i) + 1, table.slotColumn(0, l), values[i]);
+    }
+    void closes(const std::vector<float>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            table.setCell(static_cast<int>(i) + 1, table.columns().close, values[i]);
+    }
+    void trend(const std::string& marks) {  // one character per bar: U, D or '.'
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            table.setCell(static_cast<int>(i) + 1, table.columns().trend, marks[i] == '.' ? "" : std::string(1, marks[i]));
+    }
+    void signals(const std::vector<std::string>& marks) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            table.setCell(static_cast<int>(i) + 1, table.columns().signal, marks[i]);
+    }
+    std::string trendMarks() const {
+        std::string out;
+        for (int i = 1; i <= table.barCount; ++i) {
+            auto m = table.textView(i, table.columns().trend);
+            out += m.empty() ? '.' : m[0];
+        }
+        return out;
+    }
+    std::vector<std::string> signalMarks() const {
+        std::vector<std::string> out;
+        for (int i = 1; i <= table.barCount; ++i) out.emplace_back(table.textView(i, table.columns().signal));
+        return out;
+    }
+};
+
+TEST(Evaluation, BullBarsWhereLineOneExceedsLineTwo) {
+    Fixture f(8, 3);
+    f.line(1, {5, 5, 5, 1, 5, 5, 1, 5});
+    f.line(2, {1, 1, 1, 5, 1, 5, 5, 1});
+    f.strategy.bullRules[0] = {1, 1, 1, 2};  // Ind-Line1 > Ind-Line2
+    markTrend(f.table, f.strategy);
+    EXPECT_EQ(f.trendMarks(), "..U.U..U");
+
+    f.strategy.bullRules[1] = {1, 7, 0, 8};  // no comparison: not used
+    markTrend(f.table, f.strategy);
+    EXPECT_EQ(f.trendMarks(), "..U.U..U");
+
+    f.strategy.bearRules[0] = {1, 1, 4, 9};  // Ind-Line1 <= 20: every bar
+    markTrend(f.table, f.strategy);
+    EXPECT_EQ(f.trendMarks(), "..DDDDDD");
+
+    Fixture none(8, 1);
+    markTrend(none.table, none.strategy);
+    EXPECT_EQ(none.trendMarks(), "........");
+}
+
+TEST(Evaluation, OperandsOfEmptySlotsConstantsAndPreviousBars) {
+    Fixture f(6, 2);
+    f.line(1, {1, 2, 3, 4, 5, 6});
+    f.closes({10, 20, 30, 40, 50, 60});
+    const struct {
+        OperandList list;
+        int position, slot, bar;
+        float value;
+    } cases[] = {
+        {OperandList::TrendLeft, 1, 1, 3, 3},     {OperandList::TrendLeft, 8, 1, 3, 2},
+        {OperandList::TrendLeft, 14, 1, 3, 20},   {OperandList::TrendRight, 18, 1, 3, -100},
+        {OperandList::TrendRight, 25, 1, 4, 30},  {OperandList::TrendRight, 19, 1, 4, 3},
+        {OperandList::SignalOperand, 11, 1, 2, 50}, {OperandList::SignalLine, 7, 1, 5, 50},
+        {OperandList::SignalLine, 1, 2, 5, 0},    // slot 2 is empty
+        {OperandList::SignalLine, 1, 0, 5, 0},    // no slot
+        {OperandList::SignalOperand, 19, 1, 5, 0},  // outside the list
+        {OperandList::TrendLeft, 2, 1, 5, 0},     // line 2 has no value
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(operandValue(f.table, f.strategy, c.list, c.position, c.slot, c.bar), c.value)
+            << c.position << " at " << c.bar;
+}
+
+TEST(Evaluation, CrossingsAndTheirPrecedence) {
+    Fixture f(8, 2);
+    f.closes({49, 50, 50, 51, 52, 49, 55, 40});
+    f.strategy.buyRules[0] = {1, 7, 1, 11};  // Close CrossUp 50
+    markTrend(f.table, f.strategy);
+    markSignals(f.table, f.strategy);
+    EXPECT_EQ(f.signalMarks(), (std::vector<std::string>{"", "", "", "B", "", "", "B", ""}));
+
+    f.strategy.sellRules[0] = {1, 7, 2, 11};  // Close CrossDown 50
+    f.strategy.buyRules[3] = {1, 7, 1, 14};   // close long: Close CrossUp 100 (never)
+    f.strategy.sellRules[3] = {1, 7, 2, 11};  // cover short on the same crossing as the sell
+    markSignals(f.table, f.strategy);
+    EXPECT_EQ(f.signalMarks(), (std::vector<std::string>{"", "", "", "B", "", "XS", "B", "XS"}));
+
+    f.strategy.buyOnlyInBullTrend[0] = true;  // no bull bars: no buys
+    f.strategy.sellRules[3] = {};
+    markSignals(f.table, f.strategy);
+    EXPECT_EQ(f.signalMarks(), (std::vector<std::string>{"", "", "", "", "", "S", "", "S"}));
+}
+
+TEST(Evaluation, TrendChangeSignals) {
+    struct Case {
+        const char* what;
+        bool buyTC, sellTC;
+        std::vector<std::string> expected;
+    };
+    // Bars 3..8 evaluated; trend ..UUU.DD: bar 3 is already bull (a change), bar 6 none, bar 7 turns bear.
+    const Case cases[] = {
+        {"flags off", false, false, {"", "", "XS", "", "", "", "XB", ""}},
+        {"flags on", true, true, {"", "", "B", "", "", "", "S", ""}},
+        {"buy only", true, false, {"", "", "B", "", "", "", "XB", ""}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(8, 3);
+        f.line(1, {0, 0, 9, 9, 9, 0, -9, -9});
+        f.strategy.bullRules[0] = {1, 1, 1, 8};  // Ind-Line1 > 0
+        f.strategy.bearRules[0] = {1, 1, 2, 8};  // Ind-Line1 < 0
+        f.strategy.buyOnTrendChange = c.buyTC;
+        f.strategy.sellOnTrendChange = c.sellTC;
+        markTrend(f.table, f.strategy);
+        EXPECT_EQ(f.trendMarks(), "..UUU.DD") << c.what;
+        markSignals(f.table, f.strategy);
+        EXPECT_EQ(f.signalMarks(), c.expected) << c.what;
+    }
+}
+
+TEST(Evaluation, CleanSignalsStateTable) {
+    // For each position P before the bar and each signal on it: kept or cleared, and P after.
+    struct Row {
+        const char* p;
+        std::vector<std::string> prefix;  // signals that lead to P
+        bool trendChange;                 // P = "?"
+    };
+    const Row rows[] = {{"", {}, false},          {"?", {}, true},           {"B", {"B"}, false},
+                        {"S", {"S"}, false},      {"XB", {"B", "XB"}, false}, {"XS", {"S", "XS"}, false}};
+    const char* signals[] = {"B", "S", "XB", "XS"};
+    // expected[row][signal] = {kept, P after}
+    const std::pair<bool, const char*> expected[6][4] = {
+        {{true, "B"}, {true, "S"}, {true, "XB"}, {true, "XS"}},
+        {{true, "B"}, {true, "S"}, {true, "XB"}, {true, "XS"}},
+        {{false, "B"}, {true, "S"}, {true, "XB"}, {false, "B"}},
+        {{true, "B"}, {false, "S"}, {false, "S"}, {true, "XS"}},
+        {{true, "B"}, {true, "S"}, {false, "XB"}, {true, "XS"}},
+        {{true, "B"}, {true, "S"}, {true, "XB"}, {false, "XS"}},
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int s = 0; s < 4; ++s) {
+            const Row& row = rows[r];
+            Fixture f(12, 3);
+            std::vector<std::string> marks(12);
+            int bar = 3;  // 1-based
+            for (const auto& m : row.prefix) marks[static_cast<std::size_t>(bar++ - 1)] = m;
+            marks[static_cast<std::size_t>(bar - 1)] = signals[s];
+            // The probe: the expected position repeated on the next bar must be cleared.
+            marks[static_cast<std::size_t>(bar)] = expected[r][s].second;
+            f.signals(marks);
+            if (row.trendChange) {
+                std::string t(12, '.');
+                for (int i = bar; i <= 12; ++i) t[static_cast<std::size_t>(i - 1)] = 'U';
+                f.trend(t);
+            }
+            cleanSignals(f.table);
+            auto out = f.signalMarks();
+            const std::string where = std::string("P ") + row.p + " signal " + signals[s];
+            EXPECT_EQ(out[static_cast<std::size_t>(bar - 1)], expected[r][s].first ? signals[s] : "") << where;
+            EXPECT_EQ(out[static_cast<std::size_t>(bar)], "") << where << " (position after)";
+            for (std::size_t i = 0; i < row.prefix.size(); ++i) EXPECT_EQ(out[2 + i], row.prefix[i]) << where;
+        }
+}
+
+TEST(Evaluation, RepeatedSignalsAndTrendChanges) {
+    Fixture f(10, 2);
+    f.signals({"", "B", "", "B", "", "", "", "", "", ""});
+    cleanSignals(f.table);
+    EXPECT_EQ(f.signalMarks()[3], "");
+    f.signals({"", "B", "", "B", "", "", "", "", "", ""});
+    f.trend(".UUD......");  // a change between the two buys
+    cleanSignals(f.table);
+    EXPECT_EQ(f.signalMarks()[3], "B");
+    f.signals({"", "B", "XS", "S", "", "", "", "", "", ""});
+    f.trend("..........");
+    cleanSignals(f.table);
+    EXPECT_EQ(f.signalMarks(), (std::vector<std::string>{"", "B", "", "S", "", "", "", "", "", ""}));
+}
+
+TEST(Evaluation, ATableShorterThanTheFirstEvaluatedBarIsNotMarked) {
+    Fixture f(20, 105);
+    f.line(1, std::vector<float>(20, 5));
+    f.strategy.bullRules[0] = {1, 1, 1, 8};
+    f.strategy.buyOnTrendChange = true;
+    evaluateStrategy(f.table, f.strategy);
+    EXPECT_EQ(f.trendMarks(), std::string(20, '.'));
+    for (const auto& m : f.signalMarks()) EXPECT_EQ(m, "");
+}
+
+}  // namespace
+}  // namespace tavrix
