@@ -59,7 +59,9 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     std::random_device rd;
-    fs::path temp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(rd()));
+    std::string tempName(1, '.');
+    tempName.append(target.filename().string()).append(".tmp").append(std::to_string(rd()));
+    fs::path temp = dir / tempName;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
