@@ -5,3 +5,4 @@ class App;
 }
 
 void addComputeCommand(CLI::App& app);
+void addChartCommand(CLI::App& app);

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Tavrix headless tools"};
     app.require_subcommand(1);
     addComputeCommand(app);
+    addChartCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

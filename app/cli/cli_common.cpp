@@ -1,0 +1,90 @@
+#include "cli_common.h"
+
+#include <iostream>
+
+#include "browser/remote_config_parse.h"
+#include "browser/remote_config_protocol.h"
+#include "browser/server_address.h"
+#include "platform/fetch_habit.h"
+#include "platform/files.h"
+#include "quotes/quote_csv.h"
+#include "strategy/strategy_store.h"
+
+namespace tavrix::cli {
+
+std::string RunSettings::get(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) const {
+    auto it = values_.find({section, key});
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void RunSettings::set(const std::string& section, const std::string& key, const std::string& value) {
+    values_[{section, key}] = value;
+}
+
+void RunSettings::remove(const std::string& section, const std::string& key) { values_.erase({section, key}); }
+
+void ConsoleDialogs::message(const std::string& text, MessageIcon, const std::string&) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::cerr << "warning: " << line << "\n";
+}
+
+std::string plainText(std::string_view html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) out += c;
+    }
+    return out;
+}
+
+std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFetcher& fetcher, EventPump& events,
+                                                     const SettingsStore& settings, std::string& error) {
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    if (server.empty()) server = serverBaseAddress(settings);
+    FetchOutcome reply = fetchWithRetries(fetcher, events, server + "/cgi-bin/" + protocol::configurationQuery(),
+                                          BusyPolicy::WaitUntilIdle);
+    ParsedRemoteConfiguration config = parseRemoteConfiguration(reply.text);
+    if (!config.accepted) {
+        error = config.values.MSE + (config.values.MSG.empty() ? "" : " " + config.values.MSG);
+        return std::nullopt;
+    }
+    fetcher.setTimeout(10);
+    return config.values;
+}
+
+bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error) {
+    auto bytes = files::readFile(path);
+    if (!bytes) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string why;
+    if (!loadPriceCsv(table, *bytes, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    table.loadedSymbol = path;
+    return true;
+}
+
+std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsStore& userSettings,
+                                        SettingsStore& fileSettings, std::string& error) {
+    Strategy strategy;
+    if (file.empty()) {
+        loadStrategy(userSettings, strategy);
+        return strategy;
+    }
+    if (!files::readFile(file)) {
+        error = "cannot read " + file;
+        return std::nullopt;
+    }
+    loadStrategyFile(fileSettings, strategy, file);
+    return strategy;
+}
+
+}  // namespace tavrix::cli

@@ -1,0 +1,71 @@
+#pragma once
+// Pieces the tavrix-cli commands share: a settings store for one run, console
+// dialogs, the remote configuration of a server, price files and strategies.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "browser/remote_config.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/page_fetcher.h"
+#include "platform/settings_store.h"
+#include "quotes/quote_table.h"
+#include "strategy/strategy.h"
+
+namespace tavrix::cli {
+
+// Settings held only for this run (a strategy file is read through it, so the
+// user's own settings stay as they are).
+class RunSettings final : public SettingsStore {
+public:
+    std::string get(const std::string& section, const std::string& key,
+                    const std::string& defaultValue) const override;
+    void set(const std::string& section, const std::string& key, const std::string& value) override;
+    void remove(const std::string& section, const std::string& key) override;
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> values_;
+};
+
+// Messages go to the error stream; questions and file dialogs are declined.
+class ConsoleDialogs final : public Dialogs {
+public:
+    void message(const std::string& text, MessageIcon icon, const std::string& title) override;
+    bool question(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&,
+                                        const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+class NoEvents final : public EventPump {
+public:
+    void processEvents() override {}
+};
+
+// An HTML message fragment as plain text.
+std::string plainText(std::string_view html);
+
+// The remote configuration of a server (empty: the configured server address);
+// nullopt with `error` set when it is not accepted.
+std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFetcher& fetcher, EventPump& events,
+                                                     const SettingsStore& settings, std::string& error);
+
+// A price file into the table; false with `error` set when it cannot be used.
+bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error);
+
+// The strategy of a ".SIG" file (read through `fileSettings`), or the saved one
+// when no file is given; nullopt with `error` when the file cannot be read.
+std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsStore& userSettings,
+                                        SettingsStore& fileSettings, std::string& error);
+
+}  // namespace tavrix::cli

@@ -1,0 +1,182 @@
+// tavrix-cli chart: draws the signal chart of one or more symbols (or of a price
+// file) and writes the image and the chart page with its performance report.
+#include <CLI/CLI.hpp>
+#include <QGuiApplication>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "chart/html_text.h"
+#include "chart/report_page.h"
+#include "chart/signal_chart.h"
+#include "chart/signal_chart_request.h"
+#include "cli_common.h"
+#include "commands.h"
+#include "platform/files.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_page_fetcher.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_system.h"
+#include "quotes/chart_loaders.h"
+#include "quotes/symbol_forms.h"
+#include "quotes/trade_list.h"
+#include "strategy/chart_data.h"
+
+namespace {
+
+using namespace tavrix;
+
+struct ChartOptions {
+    std::vector<std::string> symbols;
+    std::string csv;
+    std::string server;
+    int frequency = chart::kDaily;
+    bool realTime = false;
+    std::string strategyFile;
+    std::optional<int> size, bars, type;
+    bool png = false;
+    std::string out;
+};
+
+[[noreturn]] void failWith(const std::string& message) {
+    std::cerr << "tavrix-cli chart: " << message << "\n";
+    throw CLI::RuntimeError(1);
+}
+
+int barsPosition(int bars) {
+    for (std::size_t i = 0; i < chart::kBarsTexts.size(); ++i)
+        if (chart::kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
+    return 1;
+}
+
+// The file name of a chart: "*", ":" and "/" become "_", so a name stays inside DIR.
+std::string chartFileName(std::string name) {
+    for (char& c : name)
+        if (c == '*' || c == ':' || c == '/') c = '_';
+    return name;
+}
+
+class ChartWriter {
+public:
+    ChartWriter(const ChartOptions& o, const Strategy& strategy, const ChartChoices& choices,
+                std::vector<std::string> tips)
+        : o_(o), strategy_(strategy), choices_(choices), tips_(std::move(tips)) {}
+
+    // Computes, draws and writes one chart of the loaded table; false on a write failure.
+    bool write(QuoteTable& table, const std::string& symbol, const std::string& name) {
+        cli::NoEvents noEvents;
+        computeChartData(table, strategy_, noEvents);
+        SignalChartResult drawn = drawSignalChart(canvas_, table, strategy_, chartRequest(symbol, choices_));
+        if (!drawn.drawn) {
+            std::cerr << "tavrix-cli chart: " << symbol << ": fewer than 30 bars\n";
+            return false;
+        }
+        const std::string base = files::programPath(o_.out, name);
+        if (!canvas_.save(base + ".bmp", ImageFormat::Bmp, 98) || (o_.png && !canvas_.save(base + ".png", ImageFormat::Png, 98))) {
+            std::cerr << "tavrix-cli chart: cannot write " << base << ".bmp\n";
+            return false;
+        }
+        auto lines = reportPageLines(table, strategy_, tips_, chart::imageAddress(name + ".bmp"));
+        if (!files::writeTextLines(base + ".htm", lines)) {
+            std::cerr << "tavrix-cli chart: cannot write " << base << ".htm\n";
+            return false;
+        }
+        std::printf("%s: %d bars, %zu trades, %s.htm\n", symbol.c_str(), drawn.bars, tradesFromSignals(table).size(),
+                    base.c_str());
+        return true;
+    }
+
+private:
+    const ChartOptions& o_;
+    const Strategy& strategy_;
+    ChartChoices choices_;
+    std::vector<std::string> tips_;
+    QtCanvas canvas_;
+};
+
+void runChart(const ChartOptions& o) {
+    // Text on the chart needs the font system of a GUI application; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "tavrix-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QtEventPump events;
+    QtSettingsStore userSettings;
+
+    std::error_code ec;
+    std::filesystem::create_directories(o.out, ec);
+    if (!std::filesystem::is_directory(o.out)) failWith("cannot create " + o.out);
+
+    std::string error;
+    cli::RunSettings fileSettings;
+    auto strategy = cli::loadRunStrategy(o.strategyFile, userSettings, fileSettings, error);
+    if (!strategy) failWith(error);
+    cli::ConsoleDialogs dialogs;
+    if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
+
+    ChartChoices choices = storedChartChoices(userSettings, RemoteConfig{});
+    choices.frequency = o.frequency;
+    choices.realTime = o.realTime;
+    if (o.size) choices.chartSize = *o.size;
+    if (o.bars) choices.period = barsPosition(*o.bars);
+    if (o.type) choices.chartType = *o.type;
+
+    QuoteTable table;
+    int failures = 0;
+    if (!o.csv.empty()) {
+        if (!cli::loadCsvFile(table, o.csv, error)) failWith(error);
+        ChartWriter writer(o, *strategy, choices, {});
+        std::string stem = std::filesystem::path(o.csv).stem().string();
+        if (!writer.write(table, stem, chartFileName(stem))) ++failures;
+    } else {
+        QtPageFetcher fetcher;
+        auto config = cli::fetchRemoteConfiguration(o.server, fetcher, events, userSettings, error);
+        if (!config) failWith(error);
+        ChartWriter writer(o, *strategy, choices, config->TIP);
+        SystemClock clock;
+        SystemRandom random;
+        for (const std::string& symbol : o.symbols) {
+            LoadEnvironment env{fetcher, events, clock, random, *config, choices.frequency, choices.realTime};
+            const std::string s = chartSymbol(symbol);
+            table.loadError.clear();
+            if (!loadSeriesForFrequency(table, env, s) || table.barCount < chart::kMinimumBars) {
+                std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + s : table.loadError;
+                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::plainText(reason) << "\n";
+                ++failures;
+                continue;
+            }
+            if (!writer.write(table, s, chartFileName(symbol))) ++failures;
+        }
+    }
+    if (failures > 0) throw CLI::RuntimeError(1);
+}
+
+}  // namespace
+
+void addChartCommand(CLI::App& app) {
+    auto options = std::make_shared<ChartOptions>();
+    CLI::App* cmd = app.add_subcommand("chart", "Draw signal charts and write their performance report pages");
+    auto* csv = cmd->add_option("--csv", options->csv, "Price file with Date, Open, High, Low, Close, Volume columns");
+    auto* symbol = cmd->add_option("--symbol", options->symbols, "Symbol to chart (repeat for a batch)");
+    csv->excludes(symbol);
+    symbol->excludes(csv);
+    auto* server = cmd->add_option("--server", options->server, "Server base address (default: the configured one)");
+    auto* freq = cmd->add_option("--freq", options->frequency, "Frequency: 0..4 = 5, 10, 15, 30, 60 minutes, 5 = daily")
+                     ->check(CLI::Range(0, 5));
+    auto* realTime = cmd->add_flag("--realtime", options->realTime, "Merge the real-time quote into the newest bar");
+    for (auto* o : {server, freq, realTime}) o->needs(symbol);
+    cmd->add_option("--strategy", options->strategyFile, "Strategy file (.SIG); default: the saved strategy");
+    cmd->add_option("--size", options->size, "Chart size: 0..3 = 520, 620, 720, 820 px plot width")
+        ->check(CLI::Range(0, 3));
+    cmd->add_option("--bars", options->bars, "Bars shown: 60, 90, 120, 180, 240 or 380")
+        ->check(CLI::IsMember({60, 90, 120, 180, 240, 380}));
+    cmd->add_option("--type", options->type, "Chart type: 0 = OHLC, 1 = Candle, 2 = Line")->check(CLI::Range(0, 2));
+    cmd->add_flag("--png", options->png, "Also write the chart as PNG");
+    cmd->add_option("--out", options->out, "Folder for NAME.bmp and NAME.htm")->required();
+    cmd->callback([options] {
+        if (options->csv.empty() && options->symbols.empty()) throw CLI::RequiredError("--csv or --symbol");
+        runChart(*options);
+    });
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The message page "TEMQ.htm": progress and error messages shown in a browser pane.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/browser_pane.h"
+#include "platform/event_pump.h"
+
+namespace tavrix {
+
+inline constexpr const char* kMessagePage = "TEMQ.htm";
+
+// The three lines of the page around an HTML message fragment (written as it is).
+std::vector<std::string> messagePageLines(std::string_view text);
+
+// Writes "TEMQ.htm" in the folder, shows it in the pane, gives the focus to the
+// current tab's pane (when given) and lets pending events run.
+void displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder, EventPump& events,
+                BrowserPane* focusPane = nullptr);
+
+}  // namespace tavrix

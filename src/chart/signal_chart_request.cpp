@@ -1,0 +1,126 @@
+#include "chart/signal_chart_request.h"
+
+#include "chart/html_text.h"
+#include "chart/message_page.h"
+#include "chart/report_page.h"
+#include "chart/signal_chart.h"
+#include "platform/files.h"
+#include "quotes/chart_loaders.h"
+#include "quotes/number_text.h"
+#include "quotes/symbol_forms.h"
+#include "strategy/chart_data.h"
+#include "strategy/strategy_store.h"
+
+namespace tavrix {
+
+namespace {
+
+int storedInt(const SettingsStore& store, const char* key, int fallback, int last) {
+    auto v = parseInt16(store.get(kSignalSection, key, std::to_string(fallback)));
+    return v && *v >= 0 && *v <= last ? *v : fallback;
+}
+
+}  // namespace
+
+ChartChoices storedChartChoices(const SettingsStore& store, const RemoteConfig& config) {
+    ChartChoices c;
+    c.chartSize = storedInt(store, "ChartSize", 1, 3);
+    c.period = storedInt(store, "Period", 1, 5);
+    c.chartType = storedInt(store, "Candle", 1, 2);
+    c.frequency = storedInt(store, "Frequency", chart::kDaily, chart::kDaily);
+    if (config.SRV.empty() || config.SRC.empty() || config.SH3.empty()) c.frequency = chart::kDaily;
+    c.realTime = store.get(kSignalSection, "RealTime", "0") == "1";
+    return c;
+}
+
+chart::ChartRequest chartRequest(const std::string& symbol, const ChartChoices& choices) {
+    chart::ChartRequest r;
+    r.symbol = symbol;
+    r.frequency = choices.frequency >= 0 && choices.frequency <= chart::kDaily ? choices.frequency : chart::kDaily;
+    r.frequencyText = std::string(chart::kFrequencyTexts[static_cast<std::size_t>(r.frequency)]);
+    r.barsChoice = choices.period >= 0 && choices.period <= 5 ? choices.period : 1;
+    r.barsText = std::string(chart::kBarsTexts[static_cast<std::size_t>(r.barsChoice)]);
+    r.chartSize = choices.chartSize >= 0 && choices.chartSize <= 3 ? choices.chartSize : 1;
+    r.chartType = choices.chartType >= 0 && choices.chartType <= 2 ? static_cast<chart::ChartType>(choices.chartType)
+                                                                   : chart::ChartType::Candle;
+    return r;
+}
+
+SignalChartRequest::SignalChartRequest(SignalChartServices services)
+    : SignalChartRequest(services, files::programFolder()) {}
+
+SignalChartRequest::SignalChartRequest(SignalChartServices services, std::string programFolder)
+    : s_(services), folder_(std::move(programFolder)) {}
+
+std::string SignalChartRequest::imagePath() const { return files::programPath(folder_, kChartImage); }
+std::string SignalChartRequest::pagePath() const { return files::programPath(folder_, kChartPage); }
+
+ChartChoices SignalChartRequest::choices() const {
+    return chartChoices ? chartChoices() : storedChartChoices(s_.settings, s_.config);
+}
+
+void SignalChartRequest::displayMSG(BrowserPane& pane, const std::string& text) {
+    tavrix::displayMSG(pane, text, folder_, s_.events, currentTabPane ? currentTabPane() : nullptr);
+}
+
+void SignalChartRequest::procSignalChart(const std::string& symbol) {
+    if (hideStrategyDialog) hideStrategyDialog();
+    std::string sym = symbol;
+    if (sym.find('+') != std::string::npos) {
+        for (char& ch : sym)
+            if (ch == '+') ch = ' ';
+        sym = std::string(trimBlanks(sym));
+    }
+    if (sym.find(' ') != std::string::npos) {
+        s_.dialogs.message(kMultipleStocksWarning, MessageIcon::Warning);
+        return;
+    }
+    if (sym.empty()) {
+        s_.dialogs.message(kNoSymbolWarning, MessageIcon::Warning);
+        return;
+    }
+    if (!getSignalFile(sym)) return;
+    writeChartPage();
+    s_.pane.navigate(pagePath());
+}
+
+bool SignalChartRequest::getSignalFile(const std::string& symbol) {
+    QuoteTable& table = s_.table;
+    table.loadError.clear();
+    const std::string s = chartSymbol(symbol);
+    const std::string shown = chart::htmlEscape(s);
+    displayMSG(s_.pane, "<font size=+1>Loading data for " + shown + ", please wait ...</font>");
+
+    const ChartChoices ch = choices();
+    bool loaded = table.barCount >= chart::kMinimumBars && upperCase(s) == upperCase(table.loadedSymbol);
+    if (!loaded) {
+        LoadEnvironment env{s_.fetcher, s_.events, s_.clock, s_.random, s_.config, ch.frequency, ch.realTime};
+        loaded = loadSeriesForFrequency(table, env, s) && table.barCount >= chart::kMinimumBars;
+    }
+
+    if (loaded) {
+        computeChartData(table, s_.strategy, s_.events);
+        SignalChartResult drawn = drawSignalChart(s_.canvas, table, s_.strategy, chartRequest(s, ch));
+        if (drawn.drawn) {
+            currentBars_ = drawn.bars;
+            files::makeFolder(files::programPath(folder_, kChartFolder));
+            if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
+            // A page whose image cannot be written would show a stale or broken chart.
+            table.loadError = "<font size=+1>Cannot save Signal Chart for " + shown + "</font>";
+        }
+    }
+
+    if (table.loadError.empty()) {
+        table.loadError = "<font size=+1>Cannot get Signal Chart for " + shown + "</font>";
+        if (ch.frequency != chart::kDaily) table.loadError += "<br><br>Signal Chart Server is not avaiable";
+    }
+    displayMSG(s_.pane, table.loadError);
+    return false;
+}
+
+void SignalChartRequest::writeChartPage() {
+    files::writeTextLines(pagePath(),
+                          reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
+}
+
+}  // namespace tavrix
