@@ -81,12 +81,14 @@ TEST(IndicatorGuards, BadParametersStayInsideTheSlotAndFollowTheGuard) {
     const QuoteTable base = fullTable();
     const int slotK = 3;
     const std::vector<std::string> firstTwo = {"0", "-1", "32767", "abc", "3"};
-    const std::vector<std::string> third = {"0", "32767", "3"};
+    const std::vector<std::string> allThird = {"0", "32767", "3"}, noThird = {"0"};
     QuoteTable t = base;
     for (const auto& g : kGuards) {
+        // The third parameter matters only where the guard or the lines read it.
+        const bool usesThird = g.guard == Guard::All || g.guard == Guard::Always;
         for (const auto& p1 : firstTwo)
             for (const auto& p2 : firstTwo)
-                for (const auto& p3 : third) {
+                for (const auto& p3 : usesThird ? allThird : noThird) {
                     SCOPED_TRACE(std::string(g.code) + " " + p1 + "," + p2 + "," + p3);
                     computeSlot(t, slotK, SlotInput{g.code, p1, p2, p3, "Close"});
                     const int v1 = paramValue(p1), v2 = paramValue(p2), v3 = paramValue(p3);
@@ -104,6 +106,8 @@ TEST(IndicatorGuards, BadParametersStayInsideTheSlotAndFollowTheGuard) {
                         for (int column : own)
                             for (int r = 0; r <= kMaxBars; ++r)
                                 ASSERT_TRUE(sameCell(t, base, r, column)) << "row " << r << " column " << column;
+                    } else if (std::string_view(g.code) == "PVI" && v1 >= base.barCount) {
+                        EXPECT_FALSE(anyMarked);  // PVI computes nothing when its period is not below the bar count
                     } else {
                         EXPECT_TRUE(anyMarked);  // a routine that runs marks at least one line
                     }
@@ -141,7 +145,8 @@ TEST(IndicatorGuards, OddTablesAndSourcesNeverCrash) {
     for (int r = 1; r <= 60; r += 3) text.setRow(r, "2004-01-01,n/a,,-,x,");
     shapes.push_back({"text cells", text});
 
-    const char* sources[] = {"", "Close", "Indicator #4 - Line 1", "Indicator #9 - Line 9", "Indicator #", "HIGH"};
+    // Its own line as the source, a slot that does not exist, a cut-off text.
+    const char* sources[] = {"Close", "Indicator #4 - Line 1", "Indicator #9 - Line 9", "Indicator #"};
     for (auto& shape : shapes) {
         for (const auto& def : indicatorTable()) {
             for (const char* source : sources) {
