@@ -299,6 +299,7 @@ void frmMain::measure() {
     m.toggleWidth = toTwips(std::max(cmdMove->fontMetrics().horizontalAdvance(QStringLiteral(">")) + 16, 28));
     m.addressBoxHeight = toTwips(WebAddress->sizeHint().height());
     m.toolbarButtons = shown + 1;
+    m.killPopupWidth = toTwips(chkKillpop->sizeHint().width() + 40);
     setMinimumSize(toPixels(layout_.minimumWidth()), toPixels(layout_.minimumHeight()));
 }
 
@@ -372,6 +373,9 @@ void frmMain::placeWindow() {
     if (p.applyNormal) {
         move(toPixels(p.normal.left), toPixels(p.normal.top));
         resize(toPixels(p.normal.width), toPixels(p.normal.height));
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // First start: the whole screen, also where no window manager maximises.
+        setGeometry(screen->availableGeometry());
     }
     if (p.maximise) setWindowState(Qt::WindowMaximized);
 }
@@ -403,7 +407,7 @@ void frmMain::applyLayout() {
     Toolbar1->setGeometry(0, 0, clientW, toPixels(layout_.m.toolbarHeight));
     const int checkHeight = chkKillpop->sizeHint().height();
     chkKillpop->setGeometry(toPixels(layout_.killPopupLeft), (toPixels(layout_.m.toolbarHeight) - checkHeight) / 2,
-                            chkKillpop->sizeHint().width() + 40, checkHeight);
+                            toPixels(layout_.m.killPopupWidth), checkHeight);
     StatusBar1->setGeometry(0, clientH - toPixels(layout_.m.statusBarHeight), clientW,
                             toPixels(layout_.m.statusBarHeight));
 

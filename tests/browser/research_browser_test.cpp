@@ -1,0 +1,737 @@
+// The research browser's logic behind the main window, over fakes of the
+// platform: start-up, symbol entry, the tree's events, page events and popup
+// blocking, the address box, the toolbar and the trading notes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "browser/remote_config_protocol.h"
+#include "browser/research_browser.h"
+#include "browser/trading_notes.h"
+#include "fake_main_view.h"
+#include "fakes.h"
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+constexpr const char* kBase = "http://srv";
+
+std::string ackLine() { return std::string(protocol::kAcknowledgement) + "0"; }
+
+std::string acceptedReply() {
+    return "URL:http://srv/start\nPU1:http://srv/p1\nPU2:http://srv/p2\nPU3:http://srv/p3\nPU5:http://srv/p5\n"
+           "PU7:http://srv/p7\nK95:http://srv/img?s=MSFT&p=d\nK96:http://srv/img?s=MSFT&p=60\nK97:\n"
+           "K98:http://srv/img?s=MSFT&z=small\nK99:http://srv/img?s=msft&p=w\nSRV:1\nSRC:1\n" +
+           ackLine() + "\n";
+}
+
+// A link whose element chain is A inside BODY.
+std::shared_ptr<const DomElement> linkElement(const std::string& outerHtml, const std::string& href,
+                                              const std::string& text) {
+    auto body = std::make_shared<DomElement>();
+    body->tagName = "BODY";
+    auto inner = std::make_shared<DomElement>();
+    inner->tagName = "A";
+    inner->outerHtml = outerHtml;
+    inner->href = href;
+    inner->innerText = text;
+    inner->parent = body;
+    auto span = std::make_shared<DomElement>();  // the click lands on a span inside the link
+    span->tagName = "SPAN";
+    span->innerText = text;
+    span->parent = inner;
+    return span;
+}
+
+DomEvent eventOf(const std::string& type, std::shared_ptr<const DomElement> source = nullptr,
+                 const std::string& domain = "quotes.example.com") {
+    DomEvent e;
+    e.type = type;
+    e.source = std::move(source);
+    e.domain = domain;
+    return e;
+}
+
+class ResearchBrowserTest : public ::testing::Test {
+protected:
+    ResearchBrowserTest() {
+        std::array<BrowserPane*, kPaneCount> ptrs{};
+        for (std::size_t i = 0; i < panes.size(); ++i) ptrs[i] = &panes[i];
+        browser = std::make_unique<ResearchBrowser>(
+            BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), kBase}, view, ptrs);
+    }
+
+    // Start-up against a scripted server reply.
+    bool start(const std::string& reply = acceptedReply()) {
+        fetcher.answers[configurationUrl(kBase)] = reply;
+        fetcher.answers[systemLibraryUrl(kBase)] = "--Charts\n---Big;{|};http://srv/big?s=MSFT";
+        return browser->startUp();
+    }
+
+    BrowserPaneListener& listener(int pane) { return *panes[static_cast<std::size_t>(pane)].listener; }
+    test::ScriptedBrowserPane& pane(int i) { return panes[static_cast<std::size_t>(i)]; }
+    std::string lastNavigation(int i) {
+        return pane(i).navigations.empty() ? std::string("(none)") : pane(i).navigations.back();
+    }
+    void setLink(int number, const std::string& attributes, const std::string& url) {
+        browser->links().library[static_cast<std::size_t>(number)] = LinkEntry{"G", "Link", attributes, url};
+    }
+
+    test::TempFolder folder;
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    test::MemorySettingsStore settings;
+    test::ScriptedDialogs dialogs;
+    test::RecordingShell shell;
+    test::SequenceRandom random;
+    test::FakeMainView view;
+    std::array<test::ScriptedBrowserPane, kPaneCount> panes;
+    std::unique_ptr<ResearchBrowser> browser;
+};
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(ResearchBrowserTest, AcceptedStartLoadsTablesTreeAndStartPages) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(browser->remote().accepted);
+    EXPECT_TRUE(browser->tablesLoaded());
+    EXPECT_TRUE(dialogs.messages.empty());
+    // Every pane went blank first; pane 0 to URL, pane i-1 to PUi for i = 2..7 when set.
+    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).navigations.front(), "about:blank");
+    EXPECT_EQ(lastNavigation(0), "http://srv/start");
+    EXPECT_EQ(lastNavigation(1), "http://srv/p2");
+    EXPECT_EQ(lastNavigation(2), "http://srv/p3");
+    EXPECT_EQ(lastNavigation(3), "about:blank");
+    EXPECT_EQ(lastNavigation(4), "http://srv/p5");
+    EXPECT_EQ(lastNavigation(6), "http://srv/p7");
+    // The link tables with the chart links of the reply, and the tree.
+    EXPECT_EQ(browser->links().library[95].url, "http://srv/img?s=MSFT&p=d");
+    EXPECT_EQ(browser->links().library[98].attributes, "1|$|");
+    EXPECT_EQ(browser->buttonCaptions(0)[0], "Yahoo");
+    EXPECT_EQ(browser->buttonCaptions(6)[1], "Detail Chart (95,96,97)");
+    ASSERT_GE(browser->tree().roots().size(), 5u);
+    EXPECT_EQ(browser->tree().roots()[0]->text, "@ Index Components");
+    EXPECT_FALSE(browser->tree().roots()[0]->children.empty());
+    // The popup box from its setting; the system library list from the second reply.
+    EXPECT_TRUE(view.killPopup);
+    EXPECT_EQ(browser->remote().systemLibraryList,
+              (std::vector<std::string>{"", "--Charts", "---Big;{|};http://srv/big?s=MSFT"}));
+    EXPECT_FALSE(browser->activated());
+    EXPECT_TRUE(shell.openedUrls.empty());
+
+    browser->shutDown();
+    for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat"})
+        EXPECT_TRUE(folder.exists(name)) << name;
+}
+
+TEST_F(ResearchBrowserTest, HomePageForGoHomeEvenWhenEmpty) {
+    settings.set("Favorite", "Home", "");
+    ASSERT_TRUE(start("URL:http://srv/start\nUR2:GOHOME\n" + ackLine() + "\n"));
+    EXPECT_EQ(lastNavigation(0), "");
+    settings.set("Favorite", "Home", "http://my.home/");
+    ASSERT_TRUE(browser->startUp());
+    EXPECT_EQ(lastNavigation(0), "http://my.home/");
+}
+
+TEST_F(ResearchBrowserTest, NotAcceptedWarnsOpensTheMakersPageAndTouchesNoFile) {
+    folder.write("setsys.dat", "0,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n");
+    settings.set("2.5", "popup", "0");
+    EXPECT_FALSE(start("URL:http://srv/start\nMSG:Down for repairs\n"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Cannot connect to server, please check your connection to the internet, or try again later\r"
+              "Down for repairs");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_FALSE(browser->tablesLoaded());
+    EXPECT_FALSE(view.killPopup);
+    // The first activation shows the message again, opens the maker's home page and asks to close.
+    EXPECT_TRUE(browser->activated());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "Down for repairs");
+    EXPECT_EQ(shell.openedUrls, (std::vector<std::string>{"http://srv/"}));
+    browser->shutDown();
+    EXPECT_EQ(folder.read("setsys.dat"), "0,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n");
+    for (const char* name : {"watch.dat", "settab.dat", "setshow.dat", "Index.dat"}) EXPECT_FALSE(folder.exists(name));
+    // The panes went blank and nowhere else.
+    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).navigations, (std::vector<std::string>{"about:blank"}));
+}
+
+TEST_F(ResearchBrowserTest, ServerMessageIsShownOncePerRun) {
+    ASSERT_TRUE(start("URL:http://srv/start\nMSG:Welcome\n" + ackLine() + "\n"));
+    EXPECT_FALSE(browser->activated());
+    EXPECT_FALSE(browser->activated());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Welcome");
+}
+
+TEST_F(ResearchBrowserTest, AcknowledgedWithoutStartPageKeepsTheWindowButLoadsNothing) {
+    EXPECT_FALSE(start(ackLine() + "\n"));
+    EXPECT_TRUE(browser->remote().accepted);
+    EXPECT_FALSE(browser->tablesLoaded());
+    EXPECT_FALSE(browser->activated());
+    browser->shutDown();
+    EXPECT_FALSE(folder.exists("setsys.dat"));
+}
+
+// ---------------------------------------------------------------- symbol entry
+
+TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* attributes;
+        const char* expected;  // the address, or the image line of the page
+    };
+    const Case cases[] = {
+        {"0||", "http://q.example/q?s=$COMPX&x=$COMPX"},
+        {"0|^|", "http://q.example/q?s=^COMPX&x=^COMPX"},
+        {"0||.X", "http://q.example/q?s=COMPX.X&x=COMPX.X"},
+        {"1|$|", "<img src=http://q.example/q?s=$COMPX&x=$COMPX&mps500=50000>"},
+    };
+    random.values = {0.5};
+    for (const Case& c : cases) {
+        setLink(60, c.attributes, "http://q.example/q?s=MSFT&x=msft");
+        browser->links().quickLinks[1][2] = "60";
+        browser->setCurrentTab(2);
+        view.buttons[1] = {false, false, true, false, false, false, false, false};
+        view.box = "$compx";
+        const std::size_t before = pane(1).navigations.size();
+        browser->goClicked();
+        SCOPED_TRACE(c.attributes);
+        EXPECT_EQ(view.box, "$COMPX");  // upper-cased in place
+        ASSERT_EQ(pane(1).navigations.size(), before + 1);
+        if (c.attributes[0] == '1') {
+            EXPECT_EQ(lastNavigation(1), files::programPath(folder.path(), "TEMP.htm"));
+            const auto lines = files::readTextLines(folder.file("TEMP.htm"));
+            ASSERT_TRUE(lines);
+            ASSERT_EQ(lines->size(), 4u);
+            EXPECT_EQ((*lines)[2], c.expected);
+        } else {
+            EXPECT_EQ(lastNavigation(1), c.expected);
+        }
+        EXPECT_EQ(view.busyDepth, 0);
+        EXPECT_EQ(view.busyMax, 1);
+    }
+}
+
+TEST_F(ResearchBrowserTest, CurrentSymbolFromTheTreeAndTheDefault) {
+    ASSERT_TRUE(start());
+    setLink(61, "0||", "http://q.example/q?s=MSFT");
+    browser->links().quickLinks[0][0] = "61";
+    // Nothing typed, checked or selected: MSFT.
+    browser->goClicked();
+    EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=MSFT");
+
+    WatchTree& tree = browser->tree();
+    TreeItem* list = tree.addRoot("Mine", kKindGroup);
+    tree.addChild(list, "A", kKindSymbol)->checked = true;
+    TreeItem* b = tree.addChild(list, "B", kKindSymbol);
+    b->checked = true;
+    TreeItem* indexes = tree.addRoot("Indexes", kKindGroup);
+    tree.addChild(indexes, "S&P 500 (SPX)", kKindSubgroup)->checked = true;
+    view.collapsed = true;
+    browser->goClicked();
+    EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=+A+B+$SPX");
+    EXPECT_GE(view.floatingTreeHides, 1);
+
+    // A double-click on a tree symbol opens it in the current tab and clears the box.
+    view.box = "IBM";
+    tree.select(b);
+    browser->treeDoubleClick();
+    EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=B");
+    EXPECT_EQ(view.box, "");
+}
+
+TEST_F(ResearchBrowserTest, EnterInTheSymbolBoxTrimsAndUpperCases) {
+    ASSERT_TRUE(start());
+    setLink(61, "0||", "http://q.example/q?s=MSFT");
+    browser->links().quickLinks[0][0] = "61";
+    view.box = "  intc ";
+    browser->symbolBoxEnter();
+    EXPECT_EQ(view.box, "INTC");
+    EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=INTC");
+    const std::size_t before = pane(0).navigations.size();
+    view.box = "   ";
+    browser->symbolBoxEnter();
+    EXPECT_EQ(pane(0).navigations.size(), before);  // nothing typed: nothing opened
+}
+
+TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
+    ASSERT_TRUE(start());
+    std::vector<std::string> charted;
+    browser->tools.procSignalChart = [&](const std::string& s) { charted.push_back(s); };
+    browser->setCurrentTab(7);
+    random.values = {0.25, 0.5};
+
+    view.box = "$compx";
+    browser->goClicked();  // button 0: the signal chart, symbol as typed
+    EXPECT_EQ(charted, (std::vector<std::string>{"$COMPX"}));
+
+    view.buttons[6] = {false, true, false, false, false, false, false, false};
+    browser->goClicked();
+    auto lines = files::readTextLines(folder.file("TEMP.htm"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (std::vector<std::string>{
+                          "<html><head><style>H3 {COLOR: #005400; FONT-FAMILY: Arial, sans-serif; }</style></head>"
+                          "<body bgcolor=#DDDDDD>",
+                          "<center><H3>Detail-Chart</H3>Display upto 3 different (timeframe) stock charts in one "
+                          "screen</center><p>",
+                          "<img src=http://srv/img?s=$COMPX&p=d&mps250=50000>",
+                          "<img src=http://srv/img?s=$COMPX&p=60&mps500=50000>",
+                          "<br><br><br><br><br><br><table align=center><tr><td align=center><br><br><br></td></tr>"
+                          "</table></body></html>"}));
+    EXPECT_EQ(lastNavigation(6), files::programPath(folder.path(), "TEMP.htm"));
+
+    // A checked tree symbol arrives with a "+" and is refused.
+    view.box = "";
+    browser->tree().findRoot("@ Index Components")->children.front()->checked = true;
+    const std::size_t before = pane(6).navigations.size();
+    browser->goClicked();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Detail-Chart is not for Multiple Stocks. Please select only one stock (eg. Double click a watchlist "
+              "symbol)");
+    EXPECT_EQ(pane(6).navigations.size(), before);
+
+    // Glance Chart (99): one image per symbol.
+    view.buttons[6] = {false, false, false, true, false, false, false, false};
+    view.box = "ibm";
+    browser->goClicked();
+    lines = files::readTextLines(folder.file("TEMP.htm"));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 4u);
+    EXPECT_EQ((*lines)[1], "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one "
+                           "screen</center><p>");
+    EXPECT_EQ((*lines)[2], "<img src=http://srv/img?s=IBM&p=w&mps500=50000>");
+
+    // Buttons 4-7 do nothing.
+    view.buttons[6] = {false, false, false, false, false, true, false, false};
+    const std::size_t count = pane(6).navigations.size();
+    browser->goClicked();
+    EXPECT_EQ(pane(6).navigations.size(), count);
+    EXPECT_EQ(charted.size(), 1u);
+}
+
+TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
+    ASSERT_TRUE(start());
+    struct Case {
+        int link;
+        const char* attributes;
+        const char* url;
+        const char* symbols;
+        const char* warning;  // empty: the page is written
+        std::size_t images;
+    };
+    const Case cases[] = {
+        {70, "1||", "", "IBM", "Link Library Item-#70 is not defined, cannot show Glance-Chart", 0},
+        {70, "1||", "   ", "IBM", "Link Library Item-#70 is not defined, cannot show Glance-Chart", 0},
+        {71, "0||", "http://q/i?s=MSFT", "IBM INTC",
+         "Link Library Item-#71 is not IMAGE URL, cannot show Multiple Stocks Glance-Chart", 0},
+        {72, "1||", "http://q/i?s=MSFT", "", "Please select (check) multiple stock symbols in watchlist tree", 0},
+        {73, "1||", "http://q/i?s=MSFT", "A,, +B", "", 2},
+        {74, "1||", "http://q/i?s=MSFT", "+A+B+$SPX", "", 3},
+        {75, "0||", "http://q/i?s=MSFT", "IBM", "", 1},
+    };
+    for (const Case& c : cases) {
+        setLink(c.link, c.attributes, c.url);
+        dialogs.messages.clear();
+        folder.write("TEMP.htm", "");
+        browser->showGlanceChart(c.link, c.symbols, 3);
+        SCOPED_TRACE(c.symbols);
+        if (*c.warning) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, c.warning);
+            EXPECT_EQ(folder.read("TEMP.htm"), "");
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            const auto lines = files::readTextLines(folder.file("TEMP.htm"));
+            ASSERT_TRUE(lines);
+            EXPECT_EQ(lines->size(), 3 + c.images);
+        }
+    }
+}
+
+TEST_F(ResearchBrowserTest, OpenLinkWithSymbolReplacesOnlyTheUpperCasePlaceholder) {
+    ASSERT_TRUE(start());
+    browser->setCurrentTab(3);
+    browser->openLinkWithSymbol("http://m/q?s=MSFT&t=msft", " ibm ");
+    EXPECT_EQ(lastNavigation(2), "http://m/q?s=IBM&t=msft");
+    view.box = "dell";
+    browser->openLinkWithSymbol("http://m/q?s=MSFT", "");
+    EXPECT_EQ(lastNavigation(2), "http://m/q?s=DELL");
+    EXPECT_GE(pane(2).focuses, 2);
+}
+
+// ---------------------------------------------------------------- tree events
+
+TEST_F(ResearchBrowserTest, TreeChecksClicksAndTheSymbolBox) {
+    ASSERT_TRUE(start());
+    WatchTree& tree = browser->tree();
+    TreeItem* list = tree.addRoot("Mine", kKindGroup);
+    TreeItem* a = tree.addChild(list, "A", kKindSymbol);
+    view.box = "XYZ";
+    browser->nodeCheckChanged(list, true);
+    EXPECT_TRUE(a->checked);
+    EXPECT_EQ(tree.selected(), list);
+    EXPECT_EQ(view.box, "");
+    EXPECT_GE(view.treeRefreshes, 1);
+    // The mouse-up of the check-box click is not also a click on the item.
+    view.box = "KEEP";
+    browser->treeMouseUp(false);
+    EXPECT_EQ(view.box, "KEEP");
+    // A click on an index list puts its index symbol into the box; on a symbol it clears the box.
+    TreeItem* airline = tree.findFirstByText("AM Airline (XAL)");
+    ASSERT_NE(airline, nullptr);
+    browser->nodeClick(airline);
+    browser->treeMouseUp(false);
+    EXPECT_EQ(view.box, "$XAL");
+    browser->nodeClick(a);
+    browser->treeMouseUp(false);
+    EXPECT_EQ(view.box, "");
+}
+
+// ---------------------------------------------------------------- page events
+
+TEST_F(ResearchBrowserTest, PopupBlocking) {
+    ASSERT_TRUE(start());
+    // The first request after start is allowed.
+    EXPECT_TRUE(listener(0).newWindow("http://ads/1"));
+    // A window opened after mere mouse movement is refused and counted.
+    listener(0).documentEvent(eventOf("mousemove"));
+    EXPECT_FALSE(listener(0).newWindow("http://ads/2"));
+    EXPECT_EQ(view.killPopupCaption, "Kill popup (1 killed)");
+    EXPECT_EQ(shell.beeps, 1);
+    // So is the next request (another new window).
+    EXPECT_FALSE(listener(3).newWindow("http://ads/3"));  // any pane
+    EXPECT_EQ(view.killPopupCaption, "Kill popup (2 killed)");
+    // A click on a link that names a target opens its window.
+    EXPECT_TRUE(listener(0).documentEvent(eventOf(
+        "click", linkElement("<a href=\"/x\" target=\"_blank\">x</a>", "http://q/x", "x"))));
+    EXPECT_TRUE(listener(0).newWindow("http://q/x"));
+    // A plain link click keeps blocking on.
+    listener(0).documentEvent(eventOf("click", linkElement("<a href=\"/y\">y</a>", "http://q/y", "y")));
+    EXPECT_FALSE(listener(0).newWindow("http://ads/4"));
+    // The maker's own pages may open windows; so may a page whose domain cannot be read.
+    listener(0).documentEvent(eventOf("mousemove", nullptr, "www.KELVANE.com"));
+    EXPECT_TRUE(listener(0).newWindow("http://kelvane/1"));
+    DomEvent unknown = eventOf("mousemove");
+    unknown.domainKnown = false;
+    listener(0).documentEvent(unknown);
+    EXPECT_TRUE(listener(0).newWindow("http://x/1"));
+    // A right-click allows the next window.
+    listener(0).documentEvent(eventOf("contextmenu"));
+    EXPECT_TRUE(listener(0).newWindow("http://x/2"));
+    EXPECT_EQ(browser->popupBlocker().killed(), 3);
+    // With the box unchecked everything opens.
+    view.killPopup = false;
+    listener(0).documentEvent(eventOf("mousemove"));
+    EXPECT_TRUE(listener(0).newWindow("http://x/3"));
+    EXPECT_TRUE(listener(0).newWindow("http://x/4"));
+    EXPECT_EQ(shell.beeps, 3);
+}
+
+TEST_F(ResearchBrowserTest, ClickedLinkForReadWeb) {
+    ASSERT_TRUE(start());
+    std::vector<std::string> handed;
+    bool readWebOpen = false;
+    browser->tools.readWebOpen = [&] { return readWebOpen; };
+    browser->tools.readWebLink = [&](const DomLink& l) { handed.push_back(l.text + "|" + l.href); };
+    const auto link = linkElement("<a href=\"/q?s=IBM\">IBM</a>", "http://q/q?s=IBM", "IBM");
+    // ReadWeb closed: the browser shows its own menu.
+    EXPECT_TRUE(listener(0).documentEvent(eventOf("contextmenu", link)));
+    EXPECT_TRUE(handed.empty());
+    readWebOpen = true;
+    // Plain text: the browser's menu.
+    auto text = std::make_shared<DomElement>();
+    text->tagName = "P";
+    EXPECT_TRUE(listener(0).documentEvent(eventOf("contextmenu", text)));
+    // A link: kept, handed over, and the browser's menu suppressed.
+    EXPECT_FALSE(listener(0).documentEvent(eventOf("contextmenu", link)));
+    EXPECT_EQ(handed, (std::vector<std::string>{"IBM|http://q/q?s=IBM"}));
+    EXPECT_EQ(browser->clickedLink().href, "http://q/q?s=IBM");
+    EXPECT_EQ(browser->clickedLink().text, "IBM");
+    // The toolbar's ReadWeb command clears it.
+    browser->tools.showReadWeb = [] {};
+    pane(0).location = "http://q/page";
+    browser->toolbarCommand("ReadSymbol");
+    EXPECT_EQ(browser->clickedLink().href, "");
+    EXPECT_TRUE(pane(0).hooks);
+}
+
+TEST_F(ResearchBrowserTest, CrosshairOverLargeImagesOnly) {
+    ASSERT_TRUE(start());
+    view.area.frame = Rect{6500, 1400, 12000, 11000};
+    view.area.pane = Rect{10, 360, 11980, 10600};
+    view.area.originX = 1500;  // client area at (100, 200) px on the screen
+    view.area.originY = 3000;
+    struct Case {
+        const char* tag;
+        int w, h;
+        int sx, sy;
+        bool horizontal, vertical;
+    };
+    const Case cases[] = {
+        {"IMG", 300, 200, 700, 500, false, false},  // must be wider than 300
+        {"IMG", 640, 100, 700, 500, false, false},  // and taller than 100
+        {"DIV", 640, 400, 700, 500, false, false},
+        {"IMG", 640, 400, 700, 500, true, true},
+        {"IMG", 640, 400, 50, 500, true, false},    // left of the pane
+        {"IMG", 640, 400, 700, 250, false, true},   // above the pane
+    };
+    for (const Case& c : cases) {
+        auto img = std::make_shared<DomElement>();
+        img->tagName = c.tag;
+        img->width = c.w;
+        img->height = c.h;
+        DomEvent e = eventOf("mousemove", img);
+        e.screenX = c.sx;
+        e.screenY = c.sy;
+        EXPECT_TRUE(listener(0).documentEvent(e));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(view.crosshair.horizontal.has_value(), c.horizontal);
+        EXPECT_EQ(view.crosshair.vertical.has_value(), c.vertical);
+        if (c.horizontal) {
+            EXPECT_EQ(*view.crosshair.horizontal, (Rect{6510, c.sy * 15 - 3000, 11980, 1}));
+        }
+        if (c.vertical) {
+            EXPECT_EQ(*view.crosshair.vertical, (Rect{c.sx * 15 - 1500, 1760, 1, 10600}));
+        }
+    }
+    listener(0).documentEvent(eventOf("mouseout"));
+    EXPECT_FALSE(view.crosshair.horizontal || view.crosshair.vertical);
+}
+
+TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrentTabOnly) {
+    ASSERT_TRUE(start());
+    listener(2).statusTextChange("hidden tab");
+    listener(2).downloadBegin();
+    listener(2).beforeNavigate("http://hidden/");
+    EXPECT_EQ(view.status, "");
+    EXPECT_FALSE(view.busyPicture);
+    EXPECT_EQ(view.address, "");
+
+    listener(0).statusTextChange("Loading");
+    EXPECT_EQ(view.status, "Loading");
+    listener(0).progressChange(10, 100);
+    EXPECT_TRUE(view.busyPicture);
+    listener(0).progressChange(100, 100);
+    EXPECT_FALSE(view.busyPicture);
+    EXPECT_TRUE(listener(0).beforeNavigate("http://quotes/a"));
+    EXPECT_EQ(view.address, "http://quotes/a");
+    EXPECT_TRUE(view.busyPicture);
+    listener(0).beforeNavigate("about:blank");
+    EXPECT_EQ(view.address, "http://quotes/a");
+
+    // Document complete: listed once (any case), shown, hooks on this pane only.
+    pane(0).location = "http://quotes/a";
+    listener(0).documentComplete("http://quotes/a");
+    pane(0).location = "HTTP://QUOTES/A";
+    listener(0).documentComplete("HTTP://QUOTES/A");
+    EXPECT_EQ(view.entries, (std::vector<std::string>{"http://quotes/a"}));
+    EXPECT_EQ(view.address, "HTTP://QUOTES/A");
+    EXPECT_FALSE(view.busyPicture);
+    EXPECT_TRUE(pane(0).hooks);
+    for (int i = 1; i < kPaneCount; ++i) EXPECT_FALSE(pane(i).hooks);
+    pane(0).location = "/tmp/TEMP.htm";
+    listener(0).documentComplete("/tmp/TEMP.htm");
+    EXPECT_EQ(view.address, "");
+
+    // A tab switch re-attaches the hooks and shows that pane's address and state.
+    pane(4).location = "http://other/";
+    pane(4).isBusy = true;
+    browser->setCurrentTab(5);
+    browser->tabShown();
+    EXPECT_EQ(view.address, "http://other/");
+    EXPECT_TRUE(view.busyPicture);
+    EXPECT_TRUE(pane(4).hooks);
+    EXPECT_FALSE(pane(0).hooks);
+    EXPECT_GE(pane(4).focuses, 1);
+}
+
+TEST_F(ResearchBrowserTest, AddressBoxKeys) {
+    ASSERT_TRUE(start());
+    browser->addressEnter("  http://a.example/  ");
+    EXPECT_EQ(lastNavigation(0), "http://a.example/");
+    browser->addressEnter("http://a.example/");
+    browser->addressEnter("HTTP://A.EXAMPLE/");  // only an identical entry is skipped here
+    EXPECT_EQ(view.entries, (std::vector<std::string>{"http://a.example/", "HTTP://A.EXAMPLE/"}));
+    const std::size_t before = pane(0).navigations.size();
+    browser->addressEnter("   ");
+    EXPECT_EQ(pane(0).navigations.size(), before);
+    browser->addressChosen("http://b.example/");
+    EXPECT_EQ(lastNavigation(0), "http://b.example/");
+    pane(0).location = "http://b.example/";
+    view.address = "typed";
+    browser->addressEscape();
+    EXPECT_EQ(view.address, "http://b.example/");
+    pane(0).location = "about:blank";
+    browser->addressEscape();
+    EXPECT_EQ(view.address, "");
+}
+
+// ---------------------------------------------------------------- toolbar
+
+TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
+    ASSERT_TRUE(start());
+    WatchTree& tree = browser->tree();
+    struct Case {
+        const char* key;
+        const char* selected;  // tree item text, or empty for none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"AddSymbol", "", "Please select a watchlist"},
+        {"AddSymbol", "@ Volme Leader", "Cannot add symbol to - @ Volme Leader"},
+        {"AddSymbol", "@ Scan Result Watchlist", "Cannot add symbol to - @ Scan Result Watchlist"},
+        {"RefWatchList", "", "Please select a watchlist"},
+        {"RefWatchList", "@ Index Components", "Cannot refresh - @ Index Components"},
+        {"Delete", "", "Please select a watchlist"},
+        {"Delete", "@ Percent % Loser", "Cannot delete this watchlist"},
+        {"ReadSymbol", "", "This function can automatically read stock symbols from webpage into watchlist. "
+                           "Currently there is nothing on browser screen to read from, please navigate to some site first"},
+    };
+    pane(0).location = "about:blank";
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        tree.select(*c.selected ? tree.findRoot(c.selected) : nullptr);
+        browser->toolbarCommand(c.key);
+        SCOPED_TRACE(std::string(c.key) + " on " + c.selected);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    }
+
+    browser->toolbarCommand("Back");
+    browser->toolbarCommand("Forward");
+    browser->toolbarCommand("Stop");
+    browser->toolbarCommand("Refresh");
+    EXPECT_EQ(pane(0).backs, 1);
+    EXPECT_EQ(pane(0).forwards, 1);
+    EXPECT_EQ(pane(0).stops, 1);
+    EXPECT_EQ(pane(0).refreshes, 1);
+    browser->toolbarCommand("Help");
+    EXPECT_EQ(lastNavigation(0), "http://srv/help.htm");
+    browser->toolbarCommand("Home");
+    EXPECT_EQ(lastNavigation(0), "http://srv/");
+    settings.set("Favorite", "Home", "");
+    const std::size_t before = pane(0).navigations.size();
+    browser->toolbarCommand("Home");
+    EXPECT_EQ(pane(0).navigations.size(), before);
+
+    // Refresh on the Advanced Charting tab's local signal chart page draws the chart again.
+    int redraws = 0;
+    browser->tools.redrawSignalChart = [&] { ++redraws; };
+    browser->setCurrentTab(7);
+    pane(6).location = "/home/u/TEMP.htm";
+    browser->toolbarCommand("Refresh");
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(pane(6).refreshes, 0);
+    pane(6).location = "http://q/chart";
+    browser->toolbarCommand("Refresh");
+    EXPECT_EQ(pane(6).refreshes, 1);
+
+    // Commands whose windows are not built are not offered.
+    for (const char* key : {"MngWatchList", "ReadSymbol", "Favorite", "SignalChart", "ChartAnalyzer", "MktMap",
+                            "HistQT", "Setup", "RefWatchList"})
+        EXPECT_FALSE(browser->toolbarCommandAvailable(key)) << key;
+    browser->tools.showReadWeb = {};
+    for (const char* key : {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
+        EXPECT_TRUE(browser->toolbarCommandAvailable(key)) << key;
+}
+
+TEST_F(ResearchBrowserTest, DeletingAskAndMoveTheSelection) {
+    ASSERT_TRUE(start());
+    WatchTree& tree = browser->tree();
+    TreeItem* list = tree.addRoot("Mine", kKindGroup);
+    TreeItem* only = tree.addChild(list, "Mine", kKindSymbol);
+    tree.select(only);
+    dialogs.questionAnswers = {false};
+    browser->toolbarCommand("Delete");
+    EXPECT_EQ(list->children.size(), 1u);  // No cancels
+    dialogs.questionAnswers = {true};
+    browser->toolbarCommand("Delete");
+    EXPECT_TRUE(list->children.empty());
+    // The last symbol whose text equals the first item at its level selects the parent list.
+    EXPECT_EQ(tree.selected(), list);
+    EXPECT_GE(view.treeRefreshes, 2);
+
+    dialogs.inputAnswers = {std::optional<std::string>("ibm, msft+intc  dell")};
+    browser->toolbarCommand("AddSymbol");
+    ASSERT_EQ(list->children.size(), 4u);
+    EXPECT_EQ(list->children[3]->text, "DELL");
+    dialogs.inputAnswers = {std::optional<std::string>("Growth")};
+    tree.select(nullptr);
+    browser->toolbarCommand("AddWatchList");
+    EXPECT_EQ(tree.roots().back()->text, "Growth");
+}
+
+TEST_F(ResearchBrowserTest, TradingNotes) {
+    browser->viewTradingNotes();
+    const std::string path = folder.file("NOTE.txt");
+    EXPECT_EQ(lastNavigation(0), path);
+    EXPECT_EQ(folder.read("NOTE.txt"),
+              "This is your notebook, it is designed for your quick reference.\r\n"
+              "You can write anything here, trading rules, new findings, etc.\r\n"
+              "\r\n\r\n\r\n"
+              "Following is a sample list,\r\n"
+              "\r\n"
+              "1. Always follow the TREND.\r\n"
+              "2. Buy when price move above MA. Sell when price move below MA.\r\n"
+              "3. Overbought is not mean sell short, it can become even more overbought.\r\n"
+              "4. The market normally down in September, October and recover early next year.\r\n"
+              "5. I always take profit too early, I always keep my lose too long.\r\n"
+              "6. Before any trade, I must check MACD, STOC, EMA20 indicators.\r\n"
+              "7. I use 20EMA to define trend, never go against trend.\r\n"
+              "8. Do not trade on news, do not trade again trend.\r\n"
+              "\r\n\r\n\r\n\r\n\r\n"
+              "Good Luck\r\n"
+              "\r\n");
+    // Edit starts the desktop's default application on the file when no editor is named.
+    ::unsetenv("VISUAL");
+    ::unsetenv("EDITOR");
+    browser->editTradingNotes();
+    EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{path}));
+    ::setenv("EDITOR", "myedit --wait", 1);
+    browser->editTradingNotes();
+    ::unsetenv("EDITOR");
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].first, "myedit");
+    EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--wait", path}));
+    // An existing file is left as it is.
+    folder.write("NOTE.txt", "mine\r\n");
+    browser->viewTradingNotes();
+    EXPECT_EQ(folder.read("NOTE.txt"), "mine\r\n");
+}
+
+TEST(TradingNotesEditor, EditorFromTheEnvironmentWithoutAShell) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        Env env;
+        std::optional<std::vector<std::string>> command;  // program then arguments
+    };
+    const std::string file = "/home/u/it's; rm -rf ~/NOTE.txt";
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{{"EDITOR", "vi"}}, std::vector<std::string>{"vi", file}},
+        {{{"VISUAL", "code  -w"}, {"EDITOR", "vi"}}, std::vector<std::string>{"code", "-w", file}},
+        {{{"VISUAL", "   "}, {"EDITOR", "nano"}}, std::vector<std::string>{"nano", file}},
+        {{{"EDITOR", "ed; rm -rf /"}}, std::vector<std::string>{"ed;", "rm", "-rf", "/", file}},  // words, no shell
+    };
+    for (const Case& c : cases) {
+        const auto command = textEditorCommand(file, [&](const char* name) -> std::optional<std::string> {
+            auto it = c.env.find(name);
+            if (it == c.env.end()) return std::nullopt;
+            return it->second;
+        });
+        ASSERT_EQ(command.has_value(), c.command.has_value());
+        if (!command) continue;
+        std::vector<std::string> all{command->program};
+        all.insert(all.end(), command->arguments.begin(), command->arguments.end());
+        EXPECT_EQ(all, *c.command);
+    }
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,265 @@
+// Program start: the executable-name rule, the version check, the verified
+// upgrade, the program folder and the remote configuration request.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "browser/remote_config_protocol.h"
+#include "browser/remote_configuration.h"
+#include "browser/sha256.h"
+#include "browser/startup.h"
+#include "fakes.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrix {
+namespace {
+
+constexpr const char* kBase = "http://srv";
+
+std::string ack() { return std::string(protocol::kAcknowledgement) + "0"; }
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(ExecutableName, OnlyMarothRunsAsItIs) {
+    for (const char* path : {"/opt/tavrix/maroth", "/x/MAROTH", "/x/Maroth.exe", "maroth.EXE"})
+        EXPECT_TRUE(hasProgramName(path)) << path;
+    for (const char* path : {"/x/maroth2", "/x/maroth.bak", "/x/tavrix", "/x/maroth-2.6.4", "/x/xmaroth"})
+        EXPECT_FALSE(hasProgramName(path)) << path;
+}
+
+TEST(ExecutableName, ACopyUnderAnotherNamePutsItselfInPlaceAndHandsOver) {
+    test::TempFolder home, elsewhere;
+    elsewhere.write("maroth2", "#!/bin/sh\necho new\n");
+    home.write("maroth", "old program");
+    test::RecordingShell shell;
+    EXPECT_TRUE(executableNameRule(elsewhere.file("maroth2"), home.path(), shell));
+    EXPECT_EQ(home.read("maroth"), "#!/bin/sh\necho new\n");
+    EXPECT_NE(fs::status(home.file("maroth")).permissions() & fs::perms::owner_exec, fs::perms::none);
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].first, home.file("maroth"));
+    EXPECT_TRUE(shell.started[0].second.empty());
+
+    // Already "maroth": nothing happens.
+    test::RecordingShell idle;
+    EXPECT_FALSE(executableNameRule(home.file("maroth"), elsewhere.path(), idle));
+    EXPECT_TRUE(idle.started.empty());
+    EXPECT_FALSE(elsewhere.exists("maroth"));
+    // An unreadable executable: the program carries on under its own name.
+    EXPECT_FALSE(executableNameRule(elsewhere.file("missing"), home.path(), idle));
+    EXPECT_TRUE(idle.started.empty());
+}
+
+TEST(VersionCheck, Cases) {
+    struct Case {
+        const char* text;
+        bool offer;
+        const char* newVersion;
+        bool upgradeFileDeleted;
+    };
+    const Case cases[] = {
+        {"", false, "", false},
+        {"XXX", false, "", false},
+        {"  xxx ", false, "", false},
+        {"2.6.4", false, "", false},
+        {" 2.6.4 \r\n", false, "", false},
+        {"U2.6.4", false, "", true},    // deletes maroth2, offers nothing
+        {"u2.6.5", true, "2.6.5", true},
+        {"2.6.3", true, "2.6.3", false},  // any difference counts
+        {"2.6.40", true, "2.6.40", false},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        folder.write("maroth2", "old download");
+        test::ScriptedFetcher fetcher;
+        test::CountingEventPump events;
+        fetcher.answers[std::string(kBase) + "/download/marothversion.htm"] = c.text;
+        const VersionCheck check = checkVersion(fetcher, events, kBase, folder.path());
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(check.offerUpgrade, c.offer);
+        EXPECT_EQ(check.newVersion, c.newVersion);
+        EXPECT_EQ(folder.exists("maroth2"), !c.upgradeFileDeleted);
+        EXPECT_EQ(fetcher.timeoutSeconds, 10);
+    }
+    EXPECT_EQ(upgradeLabel("2.6.5"), "New version 2.6.5 is available");
+}
+
+class UpgradeTest : public ::testing::Test {
+protected:
+    void serve(const std::string& bytes, const std::string& digest) {
+        fetcher.answers[std::string(kBase) + "/download/maroth2"] = bytes;
+        fetcher.answers[std::string(kBase) + "/download/maroth2.sha256"] = digest;
+    }
+    UpgradeOutcome run() { return upgradeNow(fetcher, events, kBase, folder.path(), shell); }
+    int downloads() const {
+        int n = 0;
+        for (const auto& r : fetcher.requests) n += r == std::string(kBase) + "/download/maroth2";
+        return n;
+    }
+
+    test::TempFolder folder;
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    test::RecordingShell shell;
+    const std::string program = "#!/bin/sh\necho upgraded\n";
+};
+
+TEST_F(UpgradeTest, AVerifiedDownloadIsStarted) {
+    serve(program, sha256Hex(program));
+    EXPECT_EQ(run(), UpgradeOutcome::Started);
+    EXPECT_EQ(folder.read("maroth2"), program);
+    EXPECT_NE(fs::status(folder.file("maroth2")).permissions() & fs::perms::owner_exec, fs::perms::none);
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].first, folder.file("maroth2"));
+}
+
+TEST_F(UpgradeTest, DigestWithAFileNameAndUpperCaseIsAccepted) {
+    std::string upper = sha256Hex(program);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    serve(program, upper + "  maroth2\n");
+    EXPECT_EQ(run(), UpgradeOutcome::Started);
+}
+
+TEST_F(UpgradeTest, ATamperedOrUnverifiableDownloadIsNeverStarted) {
+    for (const std::string& digest : {sha256Hex("something else"), std::string(), std::string("not a digest"),
+                                      sha256Hex(program).substr(0, 63)}) {
+        serve(program, digest);
+        EXPECT_EQ(run(), UpgradeOutcome::NotVerified) << digest;
+        EXPECT_TRUE(shell.started.empty());
+        EXPECT_FALSE(folder.exists("maroth2"));  // the unverified file is not kept
+    }
+}
+
+TEST_F(UpgradeTest, AnEarlierDownloadIsCheckedToo) {
+    folder.write("maroth2", program);
+    serve("never fetched", sha256Hex(program));
+    EXPECT_EQ(run(), UpgradeOutcome::Started);
+    EXPECT_EQ(downloads(), 0);
+    folder.write("maroth2", "stale or altered");
+    shell.started.clear();
+    EXPECT_EQ(run(), UpgradeOutcome::NotVerified);
+    EXPECT_TRUE(shell.started.empty());
+}
+
+TEST_F(UpgradeTest, AFailedDownloadOrStartGoesOnWithTheNormalStart) {
+    serve("", sha256Hex(""));
+    EXPECT_EQ(run(), UpgradeOutcome::Failed);
+    EXPECT_EQ(downloads(), 3);
+    EXPECT_FALSE(folder.exists("maroth2"));
+}
+
+TEST(ProgramFolder, SubFoldersAreCreated) {
+    test::TempFolder folder;
+    prepareProgramFolders(folder.path());
+    for (const char* sub : {"HistQT", "Signal", "Image"}) EXPECT_TRUE(fs::is_directory(folder.file(sub))) << sub;
+    prepareProgramFolders(folder.path());  // again: nothing fails
+}
+
+// ---------------------------------------------------------------- remote configuration
+
+class RemoteConfigurationTest : public ::testing::Test {
+protected:
+    bool request(const std::string& reply, const std::string& list = "--Group\n---A;{|};http://a") {
+        fetcher.answers[configurationUrl(kBase)] = reply;
+        fetcher.answers[systemLibraryUrl(kBase)] = list;
+        return requestRemoteConfiguration(session, fetcher, events, dialogs, kBase);
+    }
+    int requestsOf(const std::string& url) const {
+        int n = 0;
+        for (const auto& r : fetcher.requests) n += r == url;
+        return n;
+    }
+
+    RemoteSession session;
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    test::ScriptedDialogs dialogs;
+};
+
+TEST_F(RemoteConfigurationTest, TheQueryAndTheSecondRequest) {
+    EXPECT_EQ(configurationUrl(kBase), "http://srv/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4");
+    ASSERT_TRUE(request("URL:http://srv/start\nSHI:http://d/(symbol)\n" + ack() + "\n"));
+    EXPECT_EQ(fetcher.requests, (std::vector<std::string>{"http://srv/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4",
+                                                         "http://srv/cgi-bin/link.cgi?msft"}));
+    EXPECT_EQ(session.values.URL, "http://srv/start");
+    EXPECT_EQ(session.values.SHI, "http://d/(symbol)");
+    EXPECT_EQ(session.systemLibraryList, (std::vector<std::string>{"", "--Group", "---A;{|};http://a"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteConfigurationTest, TipsLastKeyAndTheAcknowledgement) {
+    std::string reply = "URL:first\nURL:second\nRT3:3\n";
+    for (int i = 0; i < 250; ++i) reply += "TIP:T" + std::to_string(i) + "\n";
+    ASSERT_TRUE(request(reply + ack() + "\n"));
+    EXPECT_EQ(session.values.URL, "second");
+    EXPECT_EQ(session.values.RT3, "3");
+    ASSERT_EQ(session.values.TIP.size(), 200u);
+    EXPECT_EQ(session.values.TIP.front(), "T0");
+    EXPECT_EQ(session.values.TIP.back(), "T199");
+}
+
+TEST_F(RemoteConfigurationTest, AnMseLineAfterTheAcknowledgementCancelsIt) {
+    EXPECT_FALSE(request("URL:http://srv/start\n" + ack() + "\nMSE:Closed today\nMSG:Sorry\n"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Closed today\rSorry");
+    // Before the acknowledgement it only sets the text.
+    dialogs.messages.clear();
+    EXPECT_TRUE(request("MSE:Closed today\nURL:http://srv/start\n" + ack() + "\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RemoteConfigurationTest, CarriageReturnsStayInTheValuesAndHideTheAcknowledgement) {
+    EXPECT_FALSE(request("URL:http://srv/start\r\nSRC:1\r\n" + ack() + "\r\n"));
+    EXPECT_EQ(session.values.URL, "http://srv/start\r");
+    EXPECT_EQ(session.values.SRC, "1\r");
+    // URL is set, so the library list is still asked for.
+    EXPECT_EQ(requestsOf(systemLibraryUrl(kBase)), 1);
+}
+
+TEST_F(RemoteConfigurationTest, NoReplyLeavesTheDefaultsAndWarns) {
+    session.values.URL = "stale";
+    session.values.K95 = "kept";
+    session.values.TIP = {"old"};
+    EXPECT_FALSE(request(""));
+    EXPECT_EQ(requestsOf(configurationUrl(kBase)), 3);
+    EXPECT_EQ(requestsOf(systemLibraryUrl(kBase)), 0);  // neither URL nor acknowledgement
+    EXPECT_EQ(session.values.URL, "");
+    EXPECT_EQ(session.values.RT3, "99");
+    EXPECT_TRUE(session.values.TIP.empty());
+    EXPECT_EQ(session.values.K95, "kept");  // not reset before a request
+    EXPECT_EQ(session.systemLibraryList, defaultSystemLibraryList());
+    EXPECT_EQ(defaultSystemLibraryList(), (std::vector<std::string>{"", "--Temporary Offline, Will Be Back Soon"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Cannot connect to server, please check your connection to the internet, or try again later\r");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(RemoteConfigurationTest, AnEmptyLibraryListDropsTheOfflineLine) {
+    ASSERT_TRUE(request(ack() + "\n", ""));
+    EXPECT_EQ(requestsOf(systemLibraryUrl(kBase)), 1);  // asked once, no retries
+    EXPECT_EQ(session.systemLibraryList, (std::vector<std::string>{""}));
+}
+
+TEST_F(RemoteConfigurationTest, BusyFetcherIsCancelledAndTheTimeOutSetAfterwards) {
+    fetcher.busy = true;
+    std::vector<int> timeoutAtRequest;
+    fetcher.handler = [&](const std::string&) {
+        timeoutAtRequest.push_back(fetcher.timeoutSeconds);
+        return std::string();
+    };
+    fetcher.answers.clear();
+    fetcher.timeoutSeconds = 0;
+    EXPECT_FALSE(requestRemoteConfiguration(session, fetcher, events, dialogs, kBase));
+    EXPECT_GE(fetcher.cancels, 1);
+    EXPECT_EQ(timeoutAtRequest, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(fetcher.timeoutSeconds, 10);
+    EXPECT_GE(events.count, 3);
+}
+
+}  // namespace
+}  // namespace tavrix
