@@ -91,6 +91,8 @@ public:
     std::deque<std::optional<std::string>> inputAnswers;  // default: cancelled
     std::deque<std::optional<std::string>> fileAnswers;   // default: cancelled
     std::vector<std::string> fileRequests;
+    std::vector<std::string> fileFilters;   // filter of each file dialog, in order
+    std::vector<std::string> fileFolders;   // initial folder of each file dialog, in order
 
     void message(const std::string& text, MessageIcon icon, const std::string& title = {}) override {
         messages.push_back({text, icon, title});
@@ -109,13 +111,18 @@ public:
         inputTitles.push_back(title);
         return pop(inputAnswers);
     }
-    std::optional<std::string> openFile(const std::string& title, const std::string&, const std::string&) override {
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& initialDir) override {
         fileRequests.push_back(title);
+        fileFilters.push_back(filter);
+        fileFolders.push_back(initialDir);
         return pop(fileAnswers);
     }
-    std::optional<std::string> saveFile(const std::string& title, const std::string&, const std::string&,
-                                        const std::string& = {}) override {
+    std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                        const std::string& initialDir, const std::string& = {}) override {
         fileRequests.push_back(title);
+        fileFilters.push_back(filter);
+        fileFolders.push_back(initialDir);
         return pop(fileAnswers);
     }
 
