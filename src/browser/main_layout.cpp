@@ -72,7 +72,7 @@ void MainWindowLayout::layoutWithoutTree() {
     layoutQuickLinkRow(currentTab - 1);
 }
 
-int MainWindowLayout::minimumWidth() const { return (m.toolbarButtons - 1) * m.U + m.killPopupWidth; }
+int MainWindowLayout::minimumWidth() const { return (m.toolbarButtons - 1) * m.U; }
 
 void MainWindowLayout::resize(int width, int height) {
     innerWidth = width;

@@ -42,7 +42,7 @@ struct LayoutMetrics {
     int toggleWidth = 0;
     int addressBoxHeight = 0;
     int toolbarButtons = 0;     // buttons shown on the toolbar, with the place of the "Kill Popup" box
-    int killPopupWidth = 0;     // the "Kill Popup" box, kept inside the minimum width
+    int killPopupWidth = 0;     // the "Kill Popup" box
 };
 
 class MainWindowLayout {
@@ -72,7 +72,7 @@ public:
     void layoutWithTree(int width);
     void layoutWithoutTree();
 
-    // (number of toolbar buttons - 1) x U plus the "Kill Popup" box wide, and half as high.
+    // (number of toolbar buttons - 1) x U wide and half as high.
     int minimumWidth() const;
     int minimumHeight() const { return minimumWidth() / 2; }
     // The window's client area changed size.

@@ -6,7 +6,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <filesystem>
+#include <fstream>
+
 #include "browser/ui/frm_main.h"
+#include "dataserver/data_server.h"
+#include "temp_folder.h"
 #include "../platform/test_peers.h"
 
 namespace tavrix {
@@ -68,6 +73,78 @@ TEST_F(MarothTest, ExecutableStartsOffscreen) {
     EXPECT_EQ(maroth.state(), QProcess::Running) << maroth.readAllStandardError().toStdString();
     maroth.terminate();
     maroth.waitForFinished(10000);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program against the local data service, in the mode that reports when
+// its main window is ready and ends.
+class MarothProcessTest : public MarothTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TAVRIX_SERVER", QString::fromStdString(server.baseUrl()));
+        env.insert("TAVRIX_HOME", QString::fromStdString(home.path()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.path()));
+        env.insert("TAVRIX_READY_EXIT", "1");
+        return env;
+    }
+    bool logged(const std::string& prefix) const {
+        for (const auto& r : server.requestLog())
+            if (r.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+
+    dataserver::DataServer server;
+    test::TempFolder home, config, elsewhere;
+};
+
+TEST_F(MarothProcessTest, StartsAgainstTheDataServiceAndReportsReady) {
+    QProcess maroth;
+    maroth.setProcessEnvironment(environment());
+    maroth.start(QStringLiteral(TAVRIX_MAROTH));
+    ASSERT_TRUE(maroth.waitForFinished(60000));
+    const std::string out = maroth.readAllStandardOutput().toStdString();
+    EXPECT_EQ(maroth.exitCode(), 0) << maroth.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind("ready ", 0), 0u) << out;
+    // The version file, the configuration, the library list and the start pages were asked for.
+    EXPECT_TRUE(logged("/download/marothversion.htm"));
+    EXPECT_TRUE(logged("/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4"));
+    EXPECT_TRUE(logged("/cgi-bin/link.cgi?msft"));
+    // The folders of a normal start, and the tables written at the end.
+    for (const char* sub : {"HistQT", "Signal", "Image"})
+        EXPECT_TRUE(std::filesystem::is_directory(home.file(sub))) << sub;
+    for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
+        EXPECT_TRUE(home.exists(name)) << name;
+}
+
+TEST_F(MarothProcessTest, ACopyUnderAnotherNameInstallsItselfAsMarothAndHandsOver) {
+    const std::string copy = elsewhere.file("maroth-download");
+    std::filesystem::copy_file(TAVRIX_MAROTH, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    // The started copy inherits these; a pipe would close under it when the first instance ends.
+    first.setStandardOutputFile(QString::fromStdString(elsewhere.file("out.txt")));
+    first.setStandardErrorFile(QProcess::nullDevice());
+    first.start(QString::fromStdString(copy));
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+    ASSERT_TRUE(home.exists("maroth"));
+    EXPECT_EQ(fileBytes(home.file("maroth")), fileBytes(TAVRIX_MAROTH));
+    // The installed copy starts and asks for its configuration.
+    EXPECT_TRUE(waitFor([&] { return logged("/cgi-bin/lc.cgi"); }, 60000));
+    // It reports ready (the first instance printed nothing) and ends by itself.
+    EXPECT_TRUE(waitFor([&] { return fileBytes(elsewhere.file("out.txt")).rfind("ready ", 0) == 0; }, 60000))
+        << fileBytes(elsewhere.file("out.txt"));
+    waitFor([&] { return home.exists("setshow.dat"); }, 30000);
+    waitFor([] { return false; }, 500);
 }
 
 }  // namespace

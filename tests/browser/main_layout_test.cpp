@@ -100,8 +100,6 @@ TEST(MainLayout, MinimumSize) {
     MainWindowLayout l = loaded();
     EXPECT_EQ(l.minimumWidth(), 10 * U);
     EXPECT_EQ(l.minimumHeight(), 5 * U);
-    l.m.killPopupWidth = 1500;  // the box stays inside the minimum
-    EXPECT_EQ(l.minimumWidth(), 10 * U + 1500);
 }
 
 TEST(MainLayout, SplitterClampsTheTreeWidth) {

@@ -57,6 +57,7 @@ QIcon toolbarIcon(QStyle* style, std::string_view key) {
 
 frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tavrix (v") + QString::fromLatin1(protocol::kVersionText) + QStringLiteral(")"));
     if (!options_.dialogs) {
         ownDialogs_ = std::make_unique<QtDialogs>(this);
         options_.dialogs = ownDialogs_.get();
@@ -197,7 +198,10 @@ void frmMain::buildToolbar() {
         button->setObjectName(q(std::string(b.key)));
         button->setText(q(std::string(b.caption)));
         button->setIcon(toolbarIcon(style(), b.key));
-        button->setIconSize(QSize(24, 24));
+        button->setIconSize(QSize(22, 22));
+        QFont small = button->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        button->setFont(small);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setMouseTracking(true);

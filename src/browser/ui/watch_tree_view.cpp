@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 
 namespace tavrix {
 
@@ -56,13 +57,43 @@ void WatchTreeView::addItems(QTreeWidgetItem* parent, const std::vector<TreeItem
     }
 }
 
+namespace {
+
+void preOrder(const std::vector<TreeItem*>& items, std::vector<const TreeItem*>& out) {
+    for (const TreeItem* item : items) {
+        out.push_back(item);
+        preOrder(item->children, out);
+    }
+}
+
+}  // namespace
+
 void WatchTreeView::showTree(const WatchTree& tree) {
     showing_ = true;
-    const int scroll = verticalScrollBar()->value();
-    clear();
-    addItems(nullptr, tree.roots(), tree.selected());
-    if (!tree.selected()) setCurrentItem(nullptr);
-    verticalScrollBar()->setValue(scroll);
+    std::vector<const TreeItem*> wanted;
+    preOrder(tree.roots(), wanted);
+    std::vector<QTreeWidgetItem*> shown;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) shown.push_back(*it);
+    bool same = wanted.size() == shown.size();
+    for (std::size_t i = 0; same && i < shown.size(); ++i) same = itemOf(shown[i]) == wanted[i];
+    if (same) {
+        // Same items: marks, texts and expansion are brought up to date in place, so
+        // an item whose own signal led here is not deleted under it.
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const TreeItem* model = wanted[i];
+            if (shown[i]->text(0).toStdString() != model->text) shown[i]->setText(0, QString::fromStdString(model->text));
+            const Qt::CheckState state = model->checked ? Qt::Checked : Qt::Unchecked;
+            if (shown[i]->checkState(0) != state) shown[i]->setCheckState(0, state);
+            if (shown[i]->isExpanded() != model->expanded) shown[i]->setExpanded(model->expanded);
+        }
+        setCurrentItem(tree.selected() ? widgetItemOf(tree.selected()) : nullptr);
+    } else {
+        const int scroll = verticalScrollBar()->value();
+        clear();
+        addItems(nullptr, tree.roots(), tree.selected());
+        if (!tree.selected()) setCurrentItem(nullptr);
+        verticalScrollBar()->setValue(scroll);
+    }
     showing_ = false;
 }
 

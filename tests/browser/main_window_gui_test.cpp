@@ -1,0 +1,474 @@
+// The main window offscreen against the local data service: start-up, the
+// not-accepted path, the version check and upgrade window, symbol entry
+// through the widgets, the tree, popup blocking and the stored window state.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QUrl>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+#include <filesystem>
+
+#include "browser/remote_config_protocol.h"
+#include "browser/sha256.h"
+#include "browser/startup.h"
+#include "browser/ui/frm_main.h"
+#include "browser/ui/frm_upgrade.h"
+#include "browser/ui/quick_link_button.h"
+#include "browser/ui/watch_tree_view.h"
+#include "dataserver/data_server.h"
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/qt/qt_page_fetcher.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_system.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrix {
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void settle(int ms) { waitFor([] { return false; }, ms); }
+
+class MainWindowGuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prepareWebEngine();
+        static int argc = 1;
+        static char name[] = "browser_main_window_gui_test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        base = server.baseUrl();
+        settings.set("2.5", "WatchPos", "1");  // keep the tree shown on the small offscreen screen
+    }
+
+    std::unique_ptr<frmMain> makeWindow(SettingsStore* store = nullptr) {
+        MainWindowOptions o;
+        o.dialogs = &dialogs;
+        o.shell = &shell;
+        o.settings = store ? store : &settings;
+        o.random = &random;
+        o.folder = folder.path();
+        o.serverBase = base;
+        o.tools = tools;
+        return std::make_unique<frmMain>(o);
+    }
+
+    std::unique_ptr<frmMain> loadedWindow(SettingsStore* store = nullptr) {
+        auto w = makeWindow(store);
+        w->load();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
+
+    // The pane shows the address (the browser may percent-encode characters such as "^").
+    bool paneAt(frmMain& w, int pane, const std::string& url, int ms = 15000) {
+        return waitFor(
+            [&] {
+                const QByteArray shown = QByteArray::fromStdString(w.webBrowser(pane).locationURL());
+                return QUrl::fromPercentEncoding(shown).toStdString() == url && w.webBrowser(pane).readyState() == 4;
+            },
+            ms);
+    }
+
+    void runScript(frmMain& w, int pane, const std::string& js) {
+        bool done = false;
+        w.webBrowser(pane).view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
+        waitFor([&] { return done; });
+    }
+
+    QTreeWidgetItem* treeItem(frmMain& w, const QString& text) {
+        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+            if ((*it)->text(0) == text) return *it;
+        return nullptr;
+    }
+
+    dataserver::DataServer server;
+    std::string base;
+    test::TempFolder folder;
+    test::MemorySettingsStore settings;
+    test::ScriptedDialogs dialogs;
+    test::RecordingShell shell;
+    test::SequenceRandom random;
+    ToolWindows tools;
+};
+
+TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
+    auto w = makeWindow();
+    QSignalSpy ready(w.get(), &frmMain::ready);
+    w->load();
+    w->show();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Tavrix (v2.6.4)");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(paneAt(*w, 0, base + "/start/home.htm"));
+    for (int i = 2; i <= 7; ++i)
+        EXPECT_TRUE(paneAt(*w, i - 1, base + "/start/pu" + std::to_string(i) + ".htm")) << "pane " << i - 1;
+
+    // Tabs, quick-link buttons and the tree from the tables.
+    EXPECT_EQ(w->TabStrip1->count(), 7);
+    EXPECT_EQ(w->TabStrip1->tabText(1).toStdString(), "Quote && News");
+    EXPECT_EQ(w->option[0][0]->text().toStdString(), "Yahoo");
+    EXPECT_TRUE(w->option[0][0]->isVisibleTo(w->ChoiceFrame[0]));
+    EXPECT_FALSE(w->option[0][7]->isVisibleTo(w->ChoiceFrame[0]));
+    EXPECT_EQ(w->option[6][1]->text().toStdString(), "Detail Chart (95,96,97)");
+    EXPECT_FALSE(w->option[6][0]->isVisibleTo(w->ChoiceFrame[6]));  // no signal chart in this build
+    EXPECT_TRUE(w->ChoiceFrame[0]->isVisible());
+    EXPECT_FALSE(w->ChoiceFrame[1]->isVisible());
+    ASSERT_GE(w->TreeView1->topLevelItemCount(), 5);
+    EXPECT_EQ(w->TreeView1->topLevelItem(0)->text(0).toStdString(), "@ Index Components");
+    EXPECT_GT(w->TreeView1->topLevelItem(0)->childCount(), 20);
+    EXPECT_EQ(w->TreeView1->topLevelItem(1)->child(2)->text(0).toStdString(), "NYSE");
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    EXPECT_EQ(w->cmdMove->text().toStdString(), ">");
+    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
+    EXPECT_TRUE(w->chkKillpop->isChecked());
+    // Commands whose windows are not built are not on the toolbar.
+    EXPECT_FALSE(w->toolbarButton("ChartAnalyzer")->isVisibleTo(w->Toolbar1));
+    EXPECT_TRUE(w->toolbarButton("Delete")->isVisibleTo(w->Toolbar1));
+    // The address box follows the current pane.
+    EXPECT_TRUE(waitFor([&] { return w->WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
+        << w->WebAddress->currentText().toStdString() << " entries " << w->WebAddress->count() << " pane "
+        << w->webBrowser(0).locationURL() << " busy " << w->webBrowser(0).busy();
+
+    // A tab switch shows that tab's frame and its pane's address.
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(2).center());
+    EXPECT_EQ(w->browser().currentTab(), 3);
+    EXPECT_TRUE(w->ChoiceFrame[2]->isVisible());
+    EXPECT_FALSE(w->ChoiceFrame[0]->isVisible());
+    EXPECT_EQ(w->WebAddress->currentText().toStdString(), base + "/start/pu3.htm");
+
+    w->close();
+    for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
+        EXPECT_TRUE(folder.exists(name)) << name;
+}
+
+TEST_F(MainWindowGuiTest, NotAcceptedWarnsOpensTheMakersPageAndEndsWithoutTouchingFiles) {
+    dataserver::ConfigReplyOptions config;
+    config.acknowledge = false;
+    config.msg = "Back soon";
+    server.setConfigOptions(config);
+    const std::map<std::string, std::string> files = {
+        {"setsys.dat", "5,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n"},
+        {"settab.dat", "One\r\nTwo\r\n"},
+        {"setshow.dat", "0,0,\"5\"\r\n"},
+        {"watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n"},
+    };
+    for (const auto& [name, bytes] : files) folder.write(name, bytes);
+    const auto stamp = fs::last_write_time(folder.file("setsys.dat"));
+
+    auto w = makeWindow();
+    w->load();
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Cannot connect to server, please check your connection to the internet, or try again later\rBack soon");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    w->show();
+    ASSERT_TRUE(waitFor([&] { return !w->isVisible(); }));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "Back soon");
+    EXPECT_EQ(shell.openedUrls, (std::vector<std::string>{base + "/"}));
+    for (const auto& [name, bytes] : files) EXPECT_EQ(folder.read(name), bytes) << name;
+    EXPECT_EQ(fs::last_write_time(folder.file("setsys.dat")), stamp);
+    EXPECT_FALSE(folder.exists("Index.dat"));
+    EXPECT_EQ(w->TreeView1->topLevelItemCount(), 0);
+}
+
+TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
+    QtPageFetcher fetcher;
+    QtEventPump events;
+    folder.write("maroth2", "an old download");
+    server.setVersionText("U2.6.4");
+    VersionCheck check = checkVersion(fetcher, events, base, folder.path());
+    EXPECT_FALSE(check.offerUpgrade);
+    EXPECT_FALSE(folder.exists("maroth2"));
+
+    server.setVersionText("2.6.3");
+    check = checkVersion(fetcher, events, base, folder.path());
+    ASSERT_TRUE(check.offerUpgrade);
+    EXPECT_EQ(check.newVersion, "2.6.3");
+
+    const std::string program = "#!/bin/sh\necho upgraded\n";
+    server.setUpgradeBytes(program);
+    auto offer = [&] {
+        return std::make_unique<frmUpgrade>(
+            check.newVersion, [&] { return upgradeNow(fetcher, events, base, folder.path(), shell); }, dialogs);
+    };
+
+    // A tampered download is not started.
+    server.setUpgradeDigestOverride(sha256Hex("something else"));
+    auto tampered = offer();
+    tampered->show();
+    EXPECT_EQ(tampered->Label1->text().toStdString(), "New version 2.6.3 is available");
+    EXPECT_EQ(tampered->windowTitle().toStdString(), "Tavrix");
+    EXPECT_EQ(tampered->OKButton->text().toStdString(), "Click Here to Upgrade Now!");
+    EXPECT_TRUE(tampered->OKButton->isDefault());
+    QTest::mouseClick(tampered->OKButton, Qt::LeftButton);
+    EXPECT_FALSE(tampered->upgraded());
+    EXPECT_FALSE(tampered->isVisible());
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_FALSE(folder.exists("maroth2"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, kUpgradeNotVerified);
+
+    // The genuine one is written, made runnable and started.
+    server.setUpgradeDigestOverride("");
+    auto genuine = offer();
+    genuine->show();
+    QTest::mouseClick(genuine->OKButton, Qt::LeftButton);
+    EXPECT_TRUE(genuine->upgraded());
+    EXPECT_FALSE(genuine->OKButton->isEnabled());
+    EXPECT_FALSE(genuine->CancelButton->isEnabled());
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].first, folder.file("maroth2"));
+    EXPECT_EQ(folder.read("maroth2"), program);
+
+    // Cancel goes on with the normal start.
+    auto cancelled = offer();
+    cancelled->show();
+    QTest::mouseClick(cancelled->CancelButton, Qt::LeftButton);
+    EXPECT_FALSE(cancelled->upgraded());
+    EXPECT_EQ(shell.started.size(), 1u);
+}
+
+TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
+    auto w = loadedWindow();
+    LinkTables& links = w->browser().links();
+    w->switchTab(2);
+    // Nothing typed, checked or selected: MSFT on the tab's first button.
+    links.library[60] = LinkEntry{"G", "Quote", "0||", base + "/q?s=MSFT&d=t"};
+    links.quickLinks[1][0] = "60";
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    EXPECT_TRUE(paneAt(*w, 1, base + "/q?s=MSFT&d=t"));
+
+    struct Case {
+        const char* attributes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"0||", base + "/q?s=$COMPX&d=t"},
+        {"0|^|", base + "/q?s=^COMPX&d=t"},
+        {"0||.X", base + "/q?s=COMPX.X&d=t"},
+    };
+    for (const Case& c : cases) {
+        links.library[61] = LinkEntry{"G", "Index", c.attributes, base + "/q?s=MSFT&d=t"};
+        links.quickLinks[1][3] = "61";
+        w->buildTabPages("KEEP");
+        w->layoutQuickLinkRow(1);
+        QTest::mouseClick(w->option[1][3], Qt::LeftButton);
+        ASSERT_TRUE(w->option[1][3]->isChecked());
+        w->txtSymbol->setText("$compx");
+        QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+        EXPECT_EQ(w->txtSymbol->text().toStdString(), "$COMPX");
+        EXPECT_TRUE(paneAt(*w, 1, c.expected)) << c.attributes << ": " << w->webBrowser(1).locationURL();
+    }
+
+    // An image link makes a Glance-Chart page with the symbol as typed.
+    random.values = {0.5};
+    links.library[62] = LinkEntry{"G", "Image", "1|$|", base + "/chart/image?s=MSFT&p=d"};
+    links.quickLinks[1][4] = "62";
+    w->buildTabPages("KEEP");
+    w->option[1][4]->setChecked(true);
+    w->txtSymbol->setText("$COMPX");
+    QTest::keyClick(w->txtSymbol, Qt::Key_Return);
+    const std::string page = files::programPath(folder.path(), "TEMP.htm");
+    EXPECT_TRUE(waitFor([&] { return w->webBrowser(1).locationURL() == "file://" + page; }))
+        << w->webBrowser(1).locationURL();
+    const auto lines = files::readTextLines(page);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 4u);
+    EXPECT_EQ((*lines)[2], "<img src=" + base + "/chart/image?s=$COMPX&p=d&mps500=50000>");
+    EXPECT_TRUE(waitFor([&] { return w->webBrowser(1).document().images.size() == 1; }));
+
+    // A double-click on a quick-link button (its first click selects it) acts as Go.
+    w->txtSymbol->setText("ibm");
+    QTest::mouseClick(w->option[1][0], Qt::LeftButton);
+    EXPECT_TRUE(w->option[1][0]->isChecked());
+    EXPECT_TRUE(paneAt(*w, 1, "file://" + page));  // a click alone opens nothing
+    QTest::mouseDClick(w->option[1][0], Qt::LeftButton);
+    EXPECT_TRUE(paneAt(*w, 1, base + "/q?s=IBM&d=t"));
+}
+
+TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
+    folder.write("watch.dat",
+                 "\"Group\",\"Mine\"\r\n\"Symbol\",\"A\"\r\n\"Symbol\",\"B\"\r\n"
+                 "\"Group\",\"Indexes\"\r\n\"Subgroup\",\"S&P 500 (SPX)\"\r\n");
+    auto w = loadedWindow();
+    LinkTables& links = w->browser().links();
+    links.library[60] = LinkEntry{"G", "Quote", "0||", base + "/q?s=MSFT&d=t"};
+    links.quickLinks[0][0] = "60";
+    w->option[0][0]->setChecked(true);
+
+    QTreeWidgetItem* a = treeItem(*w, "A");
+    QTreeWidgetItem* b = treeItem(*w, "B");
+    QTreeWidgetItem* spx = treeItem(*w, "S&P 500 (SPX)");
+    ASSERT_TRUE(a && b && spx);
+    // Checking the list checks its symbols.
+    treeItem(*w, "Mine")->setCheckState(0, Qt::Checked);
+    a = treeItem(*w, "A");
+    EXPECT_EQ(a->checkState(0), Qt::Checked);
+    EXPECT_EQ(treeItem(*w, "B")->checkState(0), Qt::Checked);
+    treeItem(*w, "S&P 500 (SPX)")->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    EXPECT_TRUE(paneAt(*w, 0, base + "/q?s=+A+B+$SPX&d=t")) << w->webBrowser(0).locationURL();
+
+    // Uncheck everything again, then double-click the symbol B.
+    treeItem(*w, "Mine")->setCheckState(0, Qt::Unchecked);
+    treeItem(*w, "S&P 500 (SPX)")->setCheckState(0, Qt::Unchecked);
+    b = treeItem(*w, "B");
+    w->TreeView1->scrollToItem(b);
+    const QPoint at = w->TreeView1->visualItemRect(b).center();
+    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->browser().tree().selected()->text, "B");
+    QTest::mouseDClick(w->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(paneAt(*w, 0, base + "/q?s=B&d=t")) << w->webBrowser(0).locationURL();
+    EXPECT_EQ(w->txtSymbol->text().toStdString(), "");
+
+    // A click on an index list puts its index symbol into the box.
+    QTreeWidgetItem* index = treeItem(*w, "S&P 500 (SPX)");
+    w->TreeView1->scrollToItem(index);
+    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(index).center());
+    EXPECT_EQ(w->txtSymbol->text().toStdString(), "$SPX");
+
+    // Deleting the symbol B through the toolbar, confirmed: the selection moves to A.
+    b = treeItem(*w, "B");
+    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(b).center());
+    dialogs.questionAnswers = {true};
+    QTest::mouseClick(w->toolbarButton("Delete"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], "B");
+    EXPECT_EQ(treeItem(*w, "B"), nullptr);
+    ASSERT_NE(w->TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(w->TreeView1->currentItem()->text(0).toStdString(), "A");
+}
+
+TEST_F(MainWindowGuiTest, PopupBlocking) {
+    auto w = loadedWindow();
+    ASSERT_TRUE(paneAt(*w, 0, base + "/start/home.htm"));
+    const std::string target = base + "/start/pu2.htm";
+    // The first new-window request after start is allowed.
+    folder.write("onload.htm", "<html><body><script>window.open('" + target + "');</script>onload</body></html>");
+    w->webBrowser(0).navigate(folder.file("onload.htm"));
+    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).popups().size() == 1; }));
+    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
+
+    // A page that opens a window when the mouse moves over it is refused.
+    folder.write("popup.htm",
+                 "<html><body style='height:400px'><script>document.onmousemove = function () { window.open('" +
+                     target + "?moved'); };</script><a id=t target=_blank href='" + target +
+                     "?clicked'>open</a></body></html>");
+    w->webBrowser(0).navigate(folder.file("popup.htm"));
+    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("popup.htm") &&
+                                     w->webBrowser(0).readyState() == 4; }));
+    settle(200);
+    runScript(*w, 0, "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
+    ASSERT_TRUE(waitFor([&] { return w->chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
+        << w->chkKillpop->text().toStdString();
+    EXPECT_EQ(shell.beeps, 1);
+    settle(300);
+    EXPECT_EQ(w->webBrowser(0).popups().size(), 1);
+
+    // A click on a link with a target opens its window.
+    runScript(*w, 0, "document.getElementById('t').click()");
+    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).popups().size() == 2; }));
+    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill popup (1 killed)");
+    for (const auto& p : w->webBrowser(0).popups())
+        if (p) p->close();
+
+    // Unchecked, nothing is refused; the setting is stored.
+    QTest::mouseClick(w->chkKillpop, Qt::LeftButton);
+    EXPECT_FALSE(w->chkKillpop->isChecked());
+    EXPECT_EQ(settings.get("2.5", "popup"), "0");
+}
+
+TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
+    QtSettingsStore store(folder.file("kelvane.ini"));
+    store.set("2.5", "WatchPos", "1");
+    QRect placed;
+    {
+        auto w = loadedWindow(&store);
+        w->setWindowState(Qt::WindowNoState);
+        w->setGeometry(60, 40, 720, 520);
+        ASSERT_TRUE(waitFor([&] { return w->geometry() == QRect(60, 40, 720, 520); }));
+        placed = w->geometry();
+        EXPECT_TRUE(w->TreeView1->isVisible());
+        QTest::mouseClick(w->cmdMove, Qt::LeftButton);  // collapse
+        EXPECT_EQ(w->cmdMove->text().toStdString(), "<");
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        // The floating tree shows under the symbol box and hides again on Go.
+        QTest::mouseMove(w->txtSymbol);
+        EXPECT_TRUE(w->TreeView1->isVisible());
+        EXPECT_EQ(w->TreeView1->geometry().top(), w->txtSymbol->geometry().bottom() + 1);
+        QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        w->close();
+    }
+    store.sync();
+    EXPECT_EQ(store.get("2.5", "WatchPos", ""), "2");
+    EXPECT_EQ(store.get("2.5", "WinState", ""), "0");
+
+    QtSettingsStore reread(folder.file("kelvane.ini"));
+    QCursor::setPos(0, 0);  // away from the symbol box, which would show the floating tree
+    auto w = loadedWindow(&reread);
+    EXPECT_EQ(w->geometry(), placed);
+    // Collapsed again at the first activation.
+    EXPECT_TRUE(waitFor([&] { return w->cmdMove->text() == QStringLiteral("<"); }));
+    EXPECT_TRUE(w->treeIsCollapsed());
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    // Expanding stores the shown tree.
+    QTest::mouseClick(w->cmdMove, Qt::LeftButton);
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    EXPECT_EQ(reread.get("2.5", "WatchPos", ""), "1");
+}
+
+TEST_F(MainWindowGuiTest, SplitterDragClampsTheTree) {
+    auto w = loadedWindow();
+    MainWindowLayout& l = w->layoutState();
+    const int y = w->toPixels(l.tabStrip.top) + 40;
+    const int edge = w->toPixels(l.tree.right()) + 1;
+    QWidget* client = w->centralWidget();
+    QTest::mousePress(client, Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, y), client->mapToGlobal(QPointF(2, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(2, y));
+    EXPECT_EQ(l.tree.width, 4 * l.m.U - 1);
+    EXPECT_EQ(w->TreeView1->width(), w->toPixels(4 * l.m.U - 1));
+    EXPECT_EQ(w->TabStrip1->x(), w->toPixels(l.tree.left + l.tree.width + 50));
+}
+
+TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
+    auto w = loadedWindow();
+    QToolButton* help = w->toolbarButton("Help");
+    ASSERT_NE(help->menu(), nullptr);
+    QAction* view = help->menu()->findChild<QAction*>(QStringLiteral("ViewNote"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text().toStdString(), "View My Trading Notes");
+    view->trigger();
+    EXPECT_TRUE(folder.exists("NOTE.txt"));
+    EXPECT_TRUE(waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("NOTE.txt"); }));
+    EXPECT_TRUE(w->captureScreen());
+    QImage shot(QString::fromStdString(folder.file("SCREEN.bmp")));
+    ASSERT_FALSE(shot.isNull());
+    const Rect& pane = w->layoutState().rows[0].pane;
+    EXPECT_EQ(shot.width(), w->toPixels(pane.width + 10));
+}
+
+}  // namespace
+}  // namespace tavrix
