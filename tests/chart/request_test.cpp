@@ -1,0 +1,197 @@
+// The signal chart request: symbol checks, reuse of the loaded table, the
+// message page, the saved image and the chart page.
+#include <gtest/gtest.h>
+
+#include "chart/message_page.h"
+#include "chart/signal_chart_request.h"
+#include "chart_tables.h"
+#include "platform/files.h"
+#include "quotes/chart_loaders.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+using namespace test;
+
+class RequestTest : public ::testing::Test {
+protected:
+    RequestTest()
+        : request(SignalChartServices{table, strategy, config, fetcher, events, clock, random, settings, dialogs,
+                                      canvas, pane},
+                  folder.path()) {
+        request.hideStrategyDialog = [this] { ++hides; };
+        request.currentTabPane = [this] { return &currentPane; };
+    }
+    void loadIbm() {
+        fillTable(table, dailyBars(100));
+        table.loadedSymbol = "IBM";
+    }
+    std::string messagePage() const { return folder.read("TEMQ.htm").value_or(""); }
+
+    QuoteTable table;
+    Strategy strategy;
+    RemoteConfig config;
+    ScriptedFetcher fetcher;
+    CountingEventPump events;
+    ManualClock clock;
+    SequenceRandom random;
+    MemorySettingsStore settings;
+    ScriptedDialogs dialogs;
+    RecordingCanvas canvas;
+    ScriptedBrowserPane pane, currentPane;
+    TempFolder folder;
+    SignalChartRequest request;
+    int hides = 0;
+};
+
+TEST_F(RequestTest, SymbolChecks) {
+    struct Case {
+        std::string symbol;
+        std::string warning;  // "" = charted
+    };
+    const std::vector<Case> cases = {
+        {"MSFT+IBM", kMultipleStocksWarning},
+        {"IBM ", kMultipleStocksWarning},  // no "+": not trimmed
+        {"", kNoSymbolWarning},
+        {" + ", kNoSymbolWarning},
+        {"IBM+", ""},
+        {"ibm", ""},  // the loaded table is reused: names compare upper-cased
+    };
+    for (const Case& c : cases) {
+        loadIbm();
+        dialogs.messages.clear();
+        pane.navigations.clear();
+        request.procSignalChart(c.symbol);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.symbol;
+            ASSERT_EQ(pane.navigations.size(), 2u) << c.symbol;
+            EXPECT_EQ(pane.navigations.back(), request.pagePath());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u) << c.symbol;
+            EXPECT_EQ(dialogs.messages[0].text, c.warning);
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+            EXPECT_TRUE(pane.navigations.empty()) << c.symbol;
+        }
+    }
+    EXPECT_EQ(hides, static_cast<int>(cases.size()));
+    EXPECT_TRUE(fetcher.requests.empty());
+}
+
+TEST_F(RequestTest, ReusedTableIsChartedSavedAndReported) {
+    loadIbm();
+    settings.set("Signal", "ChartSize", "3");
+    settings.set("Signal", "Period", "0");
+    request.procSignalChart("IBM");
+    // The loading message first, then the chart page.
+    ASSERT_EQ(pane.navigations.size(), 2u);
+    EXPECT_EQ(pane.navigations[0], folder.path() + "TEMQ.htm");
+    EXPECT_EQ(messagePage(), "<html><body bgcolor=#DDDDDD>\r\n"
+                             "<p><center><font size=+1>Loading data for IBM, please wait ...</font></center>\r\n"
+                             "</body>\r\n");
+    EXPECT_GE(currentPane.focuses, 1);
+    ASSERT_EQ(canvas.saved.size(), 1u);
+    EXPECT_EQ(canvas.saved[0].path, folder.path() + "Signal/TEMP.bmp");
+    EXPECT_EQ(canvas.saved[0].format, ImageFormat::Bmp);
+    EXPECT_EQ(canvas.width(), 885);
+    EXPECT_EQ(request.currentBars(), 60);
+    EXPECT_TRUE(fetcher.requests.empty());
+    auto page = folder.read("TEMP.htm");
+    ASSERT_TRUE(page);
+    // An empty strategy gives no signals: the page of zero trades, byte for byte.
+    EXPECT_EQ(*page,
+              "<html><body bgcolor=#DDDDDD><p>\r\n"
+              "<center><img src=\"" + folder.path() + "Signal/TEMP.bmp\"></center>\r\n"
+              "<table width=80% align=center border=0>\r\n"
+              "<tr><td align=center><br><b>Signal Performance Report</b><br>&nbsp;</td></tr>\r\n"
+              "<tr><td><table width=90% align=center border=1>\r\n"
+              "<tr><td align=center>Position</td><td align=center>Open Date</td><td align=center>Price</td>"
+              "<td align=center>Bars</td><td align=center>Close Date</td><td align=center>Price</td>"
+              "<td align=center>Gain %</td></tr>\r\n"
+              "<tr><td align=center>Summary</td><td colspan=2 align=center>0 Trades</td><td align=center>Avg: </td>"
+              "<td colspan=2 align=center>Total Gain:</td><td align=center>0 %</td></tr>\r\n"
+              "</table></td></tr>\r\n"
+              "</table><br><br><center>\r\n"
+              "</html>\r\n");
+    EXPECT_EQ(table.firstUsableBar, 10);
+}
+
+TEST_F(RequestTest, FailurePages) {
+    struct Case {
+        int frequency;
+        std::string src;
+        std::string shi;
+        std::string page;  // the fragment shown
+    };
+    const std::vector<Case> cases = {
+        // The loader's own reason.
+        {5, "1", "", kMsgServerBusy},
+        {5, "1", "http://data/daily?s=(symbol)", kMsgNotEnoughHistory},
+        // No reason: the request's own message, with the server line on intraday.
+        {0, "3", "", "<font size=+1>Cannot get Signal Chart for .COMPX</font><br><br>Signal Chart Server is not avaiable"},
+    };
+    for (const Case& c : cases) {
+        table = QuoteTable{};
+        config.SRC = c.src;
+        config.SRV = "1";
+        config.SH3 = "http://data/intraday?s=(symbol)";
+        config.SHI = c.shi;
+        settings.set("Signal", "Frequency", std::to_string(c.frequency));
+        pane.navigations.clear();
+        canvas.saved.clear();
+        request.procSignalChart("$COMPX");
+        EXPECT_EQ(messagePage(), "<html><body bgcolor=#DDDDDD>\r\n<p><center>" + c.page + "</center>\r\n</body>\r\n");
+        ASSERT_EQ(pane.navigations.size(), 2u);
+        EXPECT_EQ(pane.navigations[1], folder.path() + "TEMQ.htm");
+        EXPECT_TRUE(canvas.saved.empty());
+        EXPECT_EQ(table.loadError, c.page);
+    }
+}
+
+TEST_F(RequestTest, OutsideTextIsEscapedInTheMessages) {
+    config.SRC = "3";  // no intraday loader: the request's own message
+    config.SRV = config.SH3 = "x";
+    settings.set("Signal", "Frequency", "1");
+    request.procSignalChart("A<B>&C");
+    EXPECT_NE(messagePage().find("Cannot get Signal Chart for A&lt;B&gt;&amp;C</font>"), std::string::npos)
+        << messagePage();
+}
+
+TEST_F(RequestTest, UnsavedImageIsReportedInsteadOfAStaleChart) {
+    loadIbm();
+    canvas.saveResult = false;
+    request.procSignalChart("IBM");
+    EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
+    EXPECT_NE(messagePage().find("Cannot save Signal Chart for IBM"), std::string::npos);
+    EXPECT_FALSE(folder.exists("TEMP.htm"));
+}
+
+TEST(StoredChoicesTest, IntradayOnlyWhenTheConfigurationOffersIt) {
+    MemorySettingsStore store;
+    store.set("Signal", "Frequency", "2");
+    store.set("Signal", "ChartSize", "9");  // out of range: default
+    RemoteConfig full;
+    full.SRV = full.SRC = "1";
+    full.SH3 = "x";
+    EXPECT_EQ(storedChartChoices(store, full).frequency, 2);
+    EXPECT_EQ(storedChartChoices(store, full).chartSize, 1);
+    for (auto cut : {&RemoteConfig::SRV, &RemoteConfig::SRC, &RemoteConfig::SH3}) {
+        RemoteConfig c = full;
+        c.*cut = "";
+        EXPECT_EQ(storedChartChoices(store, c).frequency, 5);
+    }
+}
+
+TEST(MessagePageTest, ThreeLinesAroundTheFragment) {
+    TempFolder folder;
+    ScriptedBrowserPane pane;
+    CountingEventPump events;
+    displayMSG(pane, "<font size=+1>Server is Busy</font>", folder.path(), events);
+    EXPECT_EQ(folder.read("TEMQ.htm").value_or(""),
+              "<html><body bgcolor=#DDDDDD>\r\n<p><center><font size=+1>Server is Busy</font></center>\r\n</body>\r\n");
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{folder.path() + "TEMQ.htm"});
+    EXPECT_EQ(events.count, 1);
+}
+
+}  // namespace
+}  // namespace tavrix
