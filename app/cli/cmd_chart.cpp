@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "chart/chart_file_name.h"
 #include "chart/html_text.h"
 #include "chart/report_page.h"
 #include "chart/signal_chart.h"
@@ -48,13 +49,6 @@ int barsPosition(int bars) {
     for (std::size_t i = 0; i < chart::kBarsTexts.size(); ++i)
         if (chart::kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
     return 1;
-}
-
-// The file name of a chart: "*", ":" and "/" become "_", so a name stays inside DIR.
-std::string chartFileName(std::string name) {
-    for (char& c : name)
-        if (c == '*' || c == ':' || c == '/') c = '_';
-    return name;
 }
 
 class ChartWriter {
@@ -129,7 +123,7 @@ void runChart(const ChartOptions& o) {
         if (!cli::loadCsvFile(table, o.csv, error)) failWith(error);
         ChartWriter writer(o, *strategy, choices, {});
         std::string stem = std::filesystem::path(o.csv).stem().string();
-        if (!writer.write(table, stem, chartFileName(stem))) ++failures;
+        if (!writer.write(table, stem, chart::chartFileName(stem))) ++failures;
     } else {
         QtPageFetcher fetcher;
         auto config = cli::fetchRemoteConfiguration(o.server, fetcher, events, userSettings, error);
@@ -147,7 +141,7 @@ void runChart(const ChartOptions& o) {
                 ++failures;
                 continue;
             }
-            if (!writer.write(table, s, chartFileName(symbol))) ++failures;
+            if (!writer.write(table, s, chart::chartFileName(symbol))) ++failures;
         }
     }
     if (failures > 0) throw CLI::RuntimeError(1);

@@ -1,6 +1,7 @@
 // The chart page "TEMP.htm": trade rows, summary, tips, exactly as written.
 #include <gtest/gtest.h>
 
+#include "chart/chart_file_name.h"
 #include "chart/report_page.h"
 #include "chart_tables.h"
 
@@ -135,6 +136,13 @@ TEST(TipTest, PrefixIsThePartBeforeTheFirstDash) {
     EXPECT_EQ(tip->prefix, "RSI");
     EXPECT_EQ(tip->text, "a-b");
     EXPECT_FALSE(splitTip("plain"));
+}
+
+TEST(ChartFileNameTest, NamesStayInsideTheirFolder) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"MSFT", "MSFT"}, {"^DJI", "^DJI"}, {"INDEX:COMPX", "INDEX_COMPX"}, {"A*B", "A_B"},
+        {"../../etc/x", ".._.._etc_x"}, {"a\\b", "a_b"}, {"BRK.B", "BRK.B"}};
+    for (const auto& [symbol, name] : cases) EXPECT_EQ(chart::chartFileName(symbol), name) << symbol;
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The signal chart against the local data service: a real fetcher, the real
+// drawing surface, the files it writes, and the tavrix-cli chart command.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QProcess>
+
+#include "browser/remote_config_parse.h"
+#include "browser/remote_config_protocol.h"
+#include "chart/signal_chart_request.h"
+#include "chart_tables.h"
+#include "dataserver/data_server.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_page_fetcher.h"
+#include "platform/qt/qt_system.h"
+#include "quotes/chart_loaders.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+using namespace test;
+
+class ChartIntegrationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "chart_integration_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        std::string reply = fetcher.fetch(server.baseUrl() + "/cgi-bin/" + protocol::configurationQuery());
+        auto parsed = parseRemoteConfiguration(reply);
+        ASSERT_TRUE(parsed.accepted);
+        config = parsed.values;
+        strategy.indicatorSlots[0] = slotOf("EMA", "20", "50", "100");
+        strategy.indicatorSlots[1] = slotOf("RSI", "14", "---", "---");
+        strategy.indicatorSlots[2] = slotOf("MACD", "12", "26", "9");
+        strategy.buyRules[0] = {2, 1, 1, 10};   // RSI crosses up 30
+        strategy.sellRules[0] = {2, 1, 2, 12};  // RSI crosses down 70
+    }
+
+    SignalChartRequest request() {
+        return SignalChartRequest(SignalChartServices{table, strategy, config, fetcher, events, clock, random, settings,
+                                                      dialogs, canvas, pane},
+                                  folder.path());
+    }
+    std::string messagePage() const { return folder.read("TEMQ.htm").value_or(""); }
+
+    dataserver::DataServer server;
+    QtPageFetcher fetcher;
+    QtEventPump events;
+    SystemClock clock;
+    SequenceRandom random;
+    MemorySettingsStore settings;
+    ScriptedDialogs dialogs;
+    QtCanvas canvas;
+    ScriptedBrowserPane pane;
+    TempFolder folder;
+    QuoteTable table;
+    Strategy strategy;
+    RemoteConfig config;
+};
+
+TEST_F(ChartIntegrationTest, ChartOfMsftIsSavedAsABitmapAndShownWithItsReport) {
+    auto r = request();
+    r.procSignalChart("MSFT");
+    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_FALSE(pane.navigations.empty());
+    EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMP.htm");
+    EXPECT_EQ(table.loadedSymbol, "MSFT");
+    EXPECT_GE(table.barCount, 90);
+
+    QImageReader reader(QString::fromStdString(folder.path() + "Signal/TEMP.bmp"));
+    EXPECT_EQ(reader.format(), QByteArray("bmp"));
+    QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.width(), 685);   // chart size 1 (the default)
+    EXPECT_EQ(image.height(), 560);  // two indicator panes
+    // The frame's top line is 3 px grey at y = 60.
+    EXPECT_EQ(image.pixelColor(300, 60), QColor(200, 200, 200));
+    EXPECT_EQ(image.pixelColor(300, 57), QColor(255, 255, 255));
+
+    auto page = folder.read("TEMP.htm");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("<center><img src=\"" + folder.path() + "Signal/TEMP.bmp\"></center>\r\n"), std::string::npos);
+    EXPECT_NE(page->find("<b>Signal Performance Report</b>"), std::string::npos);
+    EXPECT_NE(page->find("<font size=-1>Relative Strength Index</font>"), std::string::npos);  // tips of the service
+
+    // A second request for the same symbol reuses the table.
+    server.clearRequestLog();
+    r.procSignalChart("msft");
+    EXPECT_TRUE(server.requestLog().empty());
+    EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMP.htm");
+}
+
+TEST_F(ChartIntegrationTest, WithheldDataShowsTheFailurePages) {
+    server.withhold("IBM");
+    auto r = request();
+    r.procSignalChart("IBM");
+    EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
+    EXPECT_NE(messagePage().find("<p><center><font size=+1>Not Enough History or Server is Busy</font></center>"),
+              std::string::npos)
+        << messagePage();
+    EXPECT_FALSE(folder.exists("TEMP.htm"));
+
+    // Intraday through a loader the configuration does not name.
+    config.SRC = "3";
+    settings.set("Signal", "Frequency", "0");
+    r.procSignalChart("IBM");
+    EXPECT_NE(messagePage().find("<p><center><font size=+1>Cannot get Signal Chart for IBM</font><br><br>Signal "
+                                 "Chart Server is not avaiable</center>"),
+              std::string::npos)
+        << messagePage();
+}
+
+TEST_F(ChartIntegrationTest, CliChartsABatchIntoTheOutputFolder) {
+    folder.write("two.SIG",
+                 "2,20,50,100,4,;12,14,---,---,4,;10,12,26,9,4,;0,,,,,;0,,,,,;0,,,,,;0,,,,,;0,,,,,;\r\n"
+                 "0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n"
+                 "2,1,1,10,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n"
+                 "2,1,2,12,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n0;0;0;0;0;0;1;1;\r\n");
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.path() + "config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    cli.setProcessEnvironment(env);
+    const std::string out = folder.path() + "charts";
+    cli.start(TAVRIX_CLI_PROGRAM, {"chart", "--symbol", "MSFT", "--symbol", "INDEX:COMPX", "--symbol", "../up",
+                                   "--server", QString::fromStdString(server.baseUrl()), "--strategy",
+                                   QString::fromStdString(folder.file("two.SIG")), "--size", "3", "--bars", "120",
+                                   "--png", "--out", QString::fromStdString(out)});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const std::string output = cli.readAllStandardOutput().toStdString();
+    const std::string errors = cli.readAllStandardError().toStdString();
+    // "../up" is refused by the service: reported, the others still charted, and the run ends with an error.
+    EXPECT_EQ(cli.exitCode(), 1) << output << errors;
+    EXPECT_NE(errors.find("../up"), std::string::npos) << errors;
+
+    for (const char* name : {"MSFT", "INDEX_COMPX"}) {
+        QImage image(QString::fromStdString(out + "/" + name + ".bmp"));
+        EXPECT_EQ(image.size(), QSize(885, 560)) << name;
+        EXPECT_EQ(QImage(QString::fromStdString(out + "/" + name + ".png")).size(), QSize(885, 560)) << name;
+        auto page = folder.read(std::string("charts/") + name + ".htm");
+        ASSERT_TRUE(page) << name;
+        EXPECT_NE(page->find(std::string("<center><img src=\"") + name + ".bmp\"></center>"), std::string::npos);
+    }
+    EXPECT_NE(output.find("MSFT: 120 bars"), std::string::npos) << output;
+    // Nothing was written outside the output folder.
+    EXPECT_FALSE(folder.exists("up.bmp"));
+    EXPECT_FALSE(folder.exists("up.htm"));
+}
+
+}  // namespace
+}  // namespace tavrix
