@@ -1,6 +1,7 @@
 #include "quotes/indicator_blocks.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tavrix {
 
@@ -8,31 +9,103 @@ using ind::assign;
 using ind::at;
 using ind::barsOf;
 
-void ema(QuoteTable& t, int n, int out, int src) {
+namespace {
+
+// EMAs of one source in lockstep: each line's recursion is a chain of dependent
+// steps, so running up to three side by side lets them overlap.
+void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
     const int bars = barsOf(t);
-    float k = 0;
-    assign(k, 2.0f / static_cast<float>(n + 1));
-    if (bars >= 1) t.copyCell(1, src, 1, out);
-    float x = 0, y = 0;
-    for (int i = 2; i <= bars; ++i) {
-        if (auto v = at(t, i, src)) x = *v;
-        if (auto v = at(t, i - 1, out)) y = *v;
-        ind::putRounded(t, i, out, k * (x - y) + y);
+    float k[3] = {0, 0, 0}, y[3] = {0, 0, 0};
+    for (int l = 0; l < count; ++l) {
+        assign(k[l], 2.0f / static_cast<float>(n[l] + 1));
+        if (bars >= 1) {
+            t.copyCell(1, src, 1, out[l]);
+            if (auto v = at(t, 1, out[l])) y[l] = *v;  // the first step reads row 1 of out
+        }
     }
-    ind::blank(t, n, out);
-    ind::mark(t, out);
+    const ColumnValues source = t.columnValues(src);
+    float x = 0;
+    for (int i = 2; i <= bars; ++i) {
+        if (source.hasValue(i)) x = source.value[i];
+        for (int l = 0; l < count; ++l) {
+            const float r = round5(k[l] * (x - y[l]) + y[l]);
+            if (std::isfinite(r)) {
+                t.setCell(i, out[l], r);
+                y[l] = r;  // what the next step reads back
+            } else {
+                t.clearCell(i, out[l]);
+            }
+        }
+    }
+    for (int l = 0; l < count; ++l) {
+        ind::blank(t, n[l], out[l]);
+        ind::mark(t, out[l]);
+    }
+}
+
+}  // namespace
+
+void ema(QuoteTable& t, int n, int out, int src) {
+    if (out == src || out < 0) {
+        // The output is its own source: read back every step.
+        const int bars = barsOf(t);
+        float k = 0;
+        assign(k, 2.0f / static_cast<float>(n + 1));
+        if (bars >= 1) t.copyCell(1, src, 1, out);
+        float x = 0, y = 0;
+        for (int i = 2; i <= bars; ++i) {
+            if (auto v = at(t, i, src)) x = *v;
+            if (auto v = at(t, i - 1, out)) y = *v;
+            ind::putRounded(t, i, out, k * (x - y) + y);
+        }
+        ind::blank(t, n, out);
+        ind::mark(t, out);
+        return;
+    }
+    emaLines(t, 1, &n, &out, src);
+}
+
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
+    int n[3], out[3], count = 0;
+    bool together = true;
+    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
+        if (periods[i] <= 0) continue;
+        for (int j = 0; j < count; ++j) together &= out[j] != outs[i];
+        together &= outs[i] != src && outs[i] >= 0;
+        n[count] = periods[i];
+        out[count] = outs[i];
+        ++count;
+    }
+    if (together) {
+        emaLines(t, count, n, out, src);
+    } else {
+        for (int l = 0; l < count; ++l) ema(t, n[l], out[l], src);
+    }
 }
 
 void sma(QuoteTable& t, int n, int out, int src) {
     const int bars = barsOf(t);
     const float period = static_cast<float>(n);
+    const ColumnValues source = out == src ? ColumnValues{nullptr, nullptr} : t.columnValues(src);
+    // Reads of rows 1..bars; the source is read through the table when it is also the output.
+    auto read = [&](int row) -> std::optional<float> {
+        if (row < 1 || row > bars) return std::nullopt;
+        return source.has ? source.at(row) : t.cellValue(row, src);
+    };
     float s = 0;
     for (int r = 1; r <= std::min(n, bars); ++r)
-        if (auto v = at(t, r, src)) assign(s, s + *v);
+        if (auto v = read(r)) assign(s, s + *v);
     if (n >= 1 && n <= bars) ind::putRounded(t, n, out, s / period);
     for (int i = std::max(n + 1, 1); i <= bars; ++i) {
-        if (auto v = at(t, i - n, src)) assign(s, s - *v);
-        if (auto v = at(t, i, src)) assign(s, s + *v);
+        const auto leaving = read(i - n), entering = read(i);
+        const float dropped = leaving ? s - *leaving : s;
+        const float added = entering ? dropped + *entering : dropped;
+        if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
+            s = added;
+        } else {  // a step that overflows is skipped
+            if (leaving) assign(s, s - *leaving);
+            if (entering) assign(s, s + *entering);
+        }
         ind::putRounded(t, i, out, s / period);
     }
     ind::blank(t, n, out);
@@ -42,13 +115,30 @@ void sma(QuoteTable& t, int n, int out, int src) {
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const int bars = barsOf(t);
     double d = 0;
+    const ColumnValues source = t.columnValues(src);
+    // missing[r]: rows 1..r of the source without a value.
+    std::array<int, kTableRows> missing{};
+    for (int r = 1; r <= bars; ++r) missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
+    std::array<double, kMaxBars> differences;
     for (int i = std::max(n, 1); i <= bars; ++i) {
         double s = 0;
-        for (int j = i - n + 1; j <= i; ++j) {
-            auto m = at(t, i, mean);
-            auto x = at(t, j, src);
-            if (m && x) assign(d, round5(static_cast<double>(*m) - static_cast<double>(*x)));
-            assign(s, s + d * d);
+        const auto m = at(t, i, mean);  // the same for every j
+        const int first = i - n + 1;    // 1 <= first <= i <= bars
+        // Differences of floats and their squares stay far inside the double range, so no
+        // step here can fail and the sum needs no checks.
+        if (m && n >= 1 && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(first - 1)]) {
+            // The whole window has values: the differences do not depend on each other.
+            const double mv = *m;
+            const float* x = source.value + first;
+            for (int j = 0; j < n; ++j)
+                differences[static_cast<std::size_t>(j)] = round5(mv - static_cast<double>(x[j]));
+            for (int j = 0; j < n; ++j) s += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
+            d = differences[static_cast<std::size_t>(n - 1)];
+        } else {
+            for (int j = first; j <= i; ++j) {
+                if (m && source.hasValue(j)) d = round5(static_cast<double>(*m) - static_cast<double>(source.value[j]));
+                s += d * d;
+            }
         }
         std::optional<double> r;
         if (n != 0) {

@@ -10,6 +10,7 @@
 // leave it without a value.
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "quotes/number_text.h"
 #include "quotes/quote_table.h"
@@ -88,6 +89,9 @@ namespace tavrix {
 // Building blocks; each writes one column over rows 1..barCount.
 // Exponential moving average, k = 2 / (n + 1); row 1 copies src; rows 1..n blanked; marks out.
 void ema(QuoteTable& t, int n, int out, int src);
+// Several EMAs of one source (up to 3), the same as one ema call after another but in
+// one pass; periods[i] <= 0 skips that line.
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src);
 // Simple moving average with a running sum; rows 1..n blanked; marks out.
 void sma(QuoteTable& t, int n, int out, int src);
 // Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.

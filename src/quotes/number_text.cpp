@@ -108,19 +108,10 @@ double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value)) return value;
     double scale = std::pow(10.0, decimals);
     double scaled = value * scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) return value;  // already whole
-    return std::nearbyint(scaled) / scale;  // the default rounding mode sends halves to even
+    if (!std::isfinite(scaled)) return value;
+    return roundToEven(scaled) / scale;
 }
 
-float round5(float value) {
-    if (!std::isfinite(value)) return value;
-    // The product of a float and 100000 is exact in double, so halves are seen exactly.
-    double scaled = static_cast<double>(value) * 100000.0;
-    if (std::fabs(scaled) >= 4503599627370496.0) return value;
-    return static_cast<float>(std::nearbyint(scaled) / 100000.0);
-}
-
-double round5(double value) { return roundHalfEven(value, 5); }
 
 std::optional<std::int16_t> parseInt16(std::string_view text) {
     auto v = parseNumber(text);

@@ -50,16 +50,12 @@ QuoteTable::QuoteTable() = default;
 
 void QuoteTable::putText(std::size_t at, std::string_view text) {
     if (text.empty()) {
-        kind_[at] = Kind::Empty;
+        put(at, Kind::Empty);
         return;
     }
     text_[at].assign(text.data(), text.size());
-    if (auto v = parseNumber(text)) {
-        kind_[at] = Kind::TextNumber;
-        number_[at] = *v;
-    } else {
-        kind_[at] = Kind::Text;
-    }
+    if (auto v = parseNumber(text)) put(at, Kind::TextNumber, *v);
+    else put(at, Kind::Text);
 }
 
 void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
@@ -68,7 +64,9 @@ void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
     width_ = sourceFields_ + kAppendedColumns;
     std::size_t cells = static_cast<std::size_t>(width_) * kTableRows;
     kind_.assign(cells, Kind::Empty);
-    number_.resize(cells);
+    number_.assign(cells, 0.0);
+    value_.assign(cells, 0.0f);
+    has_.assign(cells, 0);
     if (text_.size() < cells) text_.resize(cells);
     fillRow(0, headerLine);
     names_.assign(static_cast<std::size_t>(width_), std::string());
@@ -82,11 +80,9 @@ void QuoteTable::fillRow(int row, std::string_view line) {
     });
     // The appended names follow the line's own fields.
     for (int k = 0; k < kAppendedColumns && placed + k < width_; ++k) {
-        std::size_t at = index(row, placed + k);
-        kind_[at] = Kind::Name;
-        number_[at] = k;
+        put(index(row, placed + k), Kind::Name, k);
     }
-    for (int pos = placed + kAppendedColumns; pos < width_; ++pos) kind_[index(row, pos)] = Kind::Empty;
+    for (int pos = placed + kAppendedColumns; pos < width_; ++pos) put(index(row, pos), Kind::Empty);
 }
 
 void QuoteTable::setRow(int row, std::string_view line) {
@@ -97,14 +93,9 @@ void QuoteTable::setRow(int row, std::string_view line) {
 void QuoteTable::setFreshRow(int row) {
     if (row < 1 || row >= kTableRows || width_ == 0) return;
     for (int pos = 0; pos < width_; ++pos) {
-        std::size_t at = index(row, pos);
         int k = pos - sourceFields_;
-        if (k >= 0) {
-            kind_[at] = Kind::Name;
-            number_[at] = k;
-        } else {
-            kind_[at] = Kind::Empty;
-        }
+        if (k >= 0) put(index(row, pos), Kind::Name, k);
+        else put(index(row, pos), Kind::Empty);
     }
 }
 
@@ -170,16 +161,12 @@ std::string_view QuoteTable::textView(int row, int column) const {
     }
 }
 
-std::optional<float> QuoteTable::cellValue(int row, int column) const {
-    if (!inside(row, column)) return std::nullopt;
-    std::size_t at = index(row, column);
-    Kind k = kind_[at];
-    if (k == Kind::Single) return static_cast<float>(number_[at]);
-    if (k == Kind::TextNumber || k == Kind::Double) {
-        float f = static_cast<float>(number_[at]);
-        if (std::isfinite(f)) return f;
-    }
-    return std::nullopt;
+ColumnValues QuoteTable::columnValues(int column) const {
+    static const float kNoValues[kTableRows] = {};
+    static const std::uint8_t kNone[kTableRows] = {};
+    if (column < 0 || column >= width_) return {kNoValues, kNone};
+    const std::size_t at = index(0, column);
+    return {value_.data() + at, has_.data() + at};
 }
 
 std::optional<double> QuoteTable::cellNumber(int row, int column) const {
@@ -194,26 +181,10 @@ bool QuoteTable::isFreshName(int row, int column) const {
     return inside(row, column) && kind_[index(row, column)] == Kind::Name;
 }
 
-void QuoteTable::setCell(int row, int column, float value) {
-    if (!inside(row, column)) return;
-    std::size_t at = index(row, column);
-    if (!std::isfinite(value)) {
-        kind_[at] = Kind::Empty;
-        return;
-    }
-    kind_[at] = Kind::Single;
-    number_[at] = value;
-}
-
 void QuoteTable::setCell(int row, int column, double value) {
     if (!inside(row, column)) return;
-    std::size_t at = index(row, column);
-    if (!std::isfinite(value)) {
-        kind_[at] = Kind::Empty;
-        return;
-    }
-    kind_[at] = Kind::Double;
-    number_[at] = value;
+    if (std::isfinite(value)) put(index(row, column), Kind::Double, value);
+    else put(index(row, column), Kind::Empty);
 }
 
 void QuoteTable::setCell(int row, int column, std::string_view text) {
@@ -221,23 +192,17 @@ void QuoteTable::setCell(int row, int column, std::string_view text) {
     putText(index(row, column), text);
 }
 
-void QuoteTable::clearCell(int row, int column) {
-    if (!inside(row, column)) return;
-    kind_[index(row, column)] = Kind::Empty;
-}
-
 void QuoteTable::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {
     if (!inside(toRow, toColumn)) return;
     std::size_t to = index(toRow, toColumn);
     if (!inside(fromRow, fromColumn)) {
-        kind_[to] = Kind::Empty;
+        put(to, Kind::Empty);
         return;
     }
     std::size_t from = index(fromRow, fromColumn);
     if (from == to) return;
-    kind_[to] = kind_[from];
-    number_[to] = number_[from];
     if (kind_[from] == Kind::Text || kind_[from] == Kind::TextNumber) text_[to] = text_[from];
+    put(to, kind_[from], number_[from]);
 }
 
 int QuoteTable::columnOf(std::string_view name) const {
@@ -267,7 +232,10 @@ int QuoteTable::slotColumn(int slot, int line) const {
 void QuoteTable::clearLeadingRows(int count, int column) {
     if (column < 0 || column >= width_) return;
     int last = std::min(count, kMaxBars);
-    for (int r = 1; r <= last; ++r) kind_[index(r, column)] = Kind::Empty;
+    if (last < 1) return;
+    const std::size_t from = index(1, column), to = index(last, column) + 1;
+    std::fill(kind_.begin() + static_cast<std::ptrdiff_t>(from), kind_.begin() + static_cast<std::ptrdiff_t>(to), Kind::Empty);
+    std::fill(has_.begin() + static_cast<std::ptrdiff_t>(from), has_.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t{0});
 }
 
 void QuoteTable::clearIndicatorHeaders() {

@@ -3,6 +3,7 @@
 // the column names, rows 1..barCount the bars, oldest first), the source's own
 // fields followed by 28 appended columns, the column map and the table state.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,15 @@ struct ColumnMap {
     ColumnMap() {
         for (auto& l : lines) l.fill(-1);
     }
+};
+
+// Read-only numbers of one column for hot loops: rows 0..530, no range checks
+// beyond that. Valid until the table's shape changes (setHeader).
+struct ColumnValues {
+    const float* value;
+    const std::uint8_t* has;
+    bool hasValue(int row) const { return has[row] != 0; }
+    std::optional<float> at(int row) const { return has[row] ? std::optional<float>(value[row]) : std::nullopt; }
 };
 
 class QuoteTable {
@@ -78,7 +88,13 @@ public:
     std::string_view textView(int row, int column) const;
     // The cell as a single-precision number; nullopt for empty text, text that is
     // not a number (column names left in fresh rows included) and cells outside the table.
-    std::optional<float> cellValue(int row, int column) const;
+    std::optional<float> cellValue(int row, int column) const {
+        if (!inside(row, column)) return std::nullopt;
+        const std::size_t at = index(row, column);
+        return has_[at] ? std::optional<float>(value_[at]) : std::nullopt;
+    }
+    // The numbers of a column (an absent column reads as having none).
+    ColumnValues columnValues(int column) const;
     // The stored number in full (double for the few results kept in double precision).
     std::optional<double> cellNumber(int row, int column) const;
     bool hasValue(int row, int column) const { return cellValue(row, column).has_value(); }
@@ -86,13 +102,19 @@ public:
     bool isFreshName(int row, int column) const;
 
     // Writes; outside rows 0..530 or at column -1 (or beyond the row) nothing happens.
-    void setCell(int row, int column, float value);
+    void setCell(int row, int column, float value) {
+        if (!inside(row, column)) return;
+        if (std::isfinite(value)) put(index(row, column), Kind::Single, value);
+        else put(index(row, column), Kind::Empty);
+    }
     void setCell(int row, int column, double value);  // kept in double precision
     void setCell(int row, int column, std::string_view text);
     void setCell(int row, int column, const char* text) { setCell(row, column, std::string_view(text)); }
     void setCell(int row, int column, const std::string& text) { setCell(row, column, std::string_view(text)); }
     // Empty text: no value.
-    void clearCell(int row, int column);
+    void clearCell(int row, int column) {
+        if (inside(row, column)) put(index(row, column), Kind::Empty);
+    }
     // Copies a cell as it is (text, number or empty).
     void copyCell(int fromRow, int fromColumn, int toRow, int toColumn);
 
@@ -123,6 +145,13 @@ private:
     std::size_t index(int row, int column) const {
         return static_cast<std::size_t>(column) * kTableRows + static_cast<std::size_t>(row);
     }
+    void put(std::size_t at, Kind kind, double number = 0) {
+        kind_[at] = kind;
+        number_[at] = number;
+        const float f = static_cast<float>(number);
+        value_[at] = f;
+        has_[at] = (kind == Kind::Single || kind == Kind::TextNumber || kind == Kind::Double) && std::isfinite(f);
+    }
     void putText(std::size_t at, std::string_view text);
     void fillRow(int row, std::string_view line);
     void rebuildMap(bool lookUpTime);
@@ -132,6 +161,8 @@ private:
     // Column-major storage: cell (row, column) at column * 531 + row.
     std::vector<Kind> kind_;
     std::vector<double> number_;       // parsed or written value; appended-name index for Name cells
+    std::vector<float> value_;         // the single-precision reading of number_
+    std::vector<std::uint8_t> has_;    // 1 when the cell reads as a number
     std::vector<std::string> text_;    // text of Text and TextNumber cells
     std::vector<std::string> names_;   // row-0 names as loaded
     ColumnMap map_;

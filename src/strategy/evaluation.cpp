@@ -1,6 +1,8 @@
 #include "strategy/evaluation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "quotes/indicator_blocks.h"
 
@@ -55,15 +57,21 @@ struct Operand {
     int back = 0;
     bool constant = true;
     float value = 0;
+    ColumnValues cells{nullptr, nullptr};
+    int bars = 0;
 
-    float at(const QuoteTable& t, int bar) const {
-        return constant ? value : ind::valueOr0(t, bar - back, column);
+    // Rows outside 1..barCount and cells without a value read as 0.
+    float at(const QuoteTable&, int bar) const {
+        if (constant) return value;
+        const int row = bar - back;
+        return row >= 1 && row <= bars && cells.hasValue(row) ? cells.value[row] : 0.0f;
     }
 };
 
 Operand bind(const QuoteTable& t, const Strategy& s, OperandList list, int position, int slot) {
     auto defs = defsOf(list);
     Operand op;
+    op.bars = ind::barsOf(t);
     if (position < 0 || position >= static_cast<int>(defs.size())) return op;
     const OperandDef& d = defs[static_cast<std::size_t>(position)];
     const auto& col = t.columns();
@@ -86,6 +94,7 @@ Operand bind(const QuoteTable& t, const Strategy& s, OperandList list, int posit
         break;
     }
     }
+    if (!op.constant) op.cells = t.columnValues(op.column);
     return op;
 }
 
@@ -150,12 +159,26 @@ struct Range {
 
 Range evaluatedRange(const QuoteTable& t) { return {std::max(t.firstEvaluatedBar, 1), ind::barsOf(t)}; }
 
-void clearColumn(QuoteTable& t, int column) {
-    for (int i = 1; i <= ind::barsOf(t); ++i) t.clearCell(i, column);
+// Marks while a pass runs: kept in arrays, written to the table once.
+enum Mark : std::uint8_t { None, Up, Down, Buy, Sell, CloseLong, CoverShort };
+constexpr std::string_view kMarkText[] = {"", "U", "D", "B", "S", "XB", "XS"};
+using Marks = std::array<Mark, kTableRows>;
+
+Mark trendMarkAt(const QuoteTable& t, int row) {
+    const std::string_view text = t.textView(row, t.columns().trend);
+    return text == "U" ? Up : text == "D" ? Down : None;
 }
 
-void trendPass(QuoteTable& t, const Strategy& s, const std::array<TrendRule, 3>& rules, std::string_view mark) {
-    const int trend = t.columns().trend;
+// Rows 1..barCount of the column become the marks (empty where None).
+void writeMarks(QuoteTable& t, int column, const Marks& marks) {
+    for (int i = 1; i <= ind::barsOf(t); ++i) {
+        const Mark m = marks[static_cast<std::size_t>(i)];
+        if (m == None) t.clearCell(i, column);
+        else t.setCell(i, column, kMarkText[m]);
+    }
+}
+
+void trendPass(const QuoteTable& t, const Strategy& s, const std::array<TrendRule, 3>& rules, Mark mark, Marks& trend) {
     BoundTrend bound[3];
     for (int r = 0; r < 3; ++r) bound[r] = bindTrend(t, s, rules[static_cast<std::size_t>(r)]);
     const Range range = evaluatedRange(t);
@@ -166,13 +189,8 @@ void trendPass(QuoteTable& t, const Strategy& s, const std::array<TrendRule, 3>&
             anyTrue |= state == 1;
             anyFalse |= state == -1;
         }
-        if (anyTrue && !anyFalse) t.setCell(i, trend, mark);
+        if (anyTrue && !anyFalse) trend[static_cast<std::size_t>(i)] = mark;
     }
-}
-
-bool changesTo(const QuoteTable& t, int bar, std::string_view mark) {
-    const int trend = t.columns().trend;
-    return t.textView(bar, trend) == mark && t.textView(bar - 1, trend) != mark;
 }
 
 }  // namespace
@@ -183,61 +201,69 @@ float operandValue(const QuoteTable& table, const Strategy& strategy, OperandLis
 }
 
 void markTrend(QuoteTable& table, const Strategy& strategy) {
-    clearColumn(table, table.columns().trend);
-    trendPass(table, strategy, strategy.bullRules, "U");
-    trendPass(table, strategy, strategy.bearRules, "D");
+    Marks trend{};
+    trendPass(table, strategy, strategy.bullRules, Up, trend);
+    trendPass(table, strategy, strategy.bearRules, Down, trend);
+    writeMarks(table, table.columns().trend, trend);
 }
 
 void markSignals(QuoteTable& table, const Strategy& strategy) {
-    const int signal = table.columns().signal;
-    clearColumn(table, signal);
     BoundSignal buy[6], sell[6];
     for (int r = 0; r < 6; ++r) {
         buy[r] = bindSignal(table, strategy, strategy.buyRules[static_cast<std::size_t>(r)]);
         sell[r] = bindSignal(table, strategy, strategy.sellRules[static_cast<std::size_t>(r)]);
     }
     const Range range = evaluatedRange(table);
-    auto sig = [&](int i) { return table.textView(i, signal); };
-    auto trendIs = [&](int i, std::string_view mark) { return table.textView(i, table.columns().trend) == mark; };
+    Marks trend{}, signal{};
+    for (int i = std::max(range.first - 1, 0); i <= range.last; ++i) trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
+    auto changesTo = [&](int i, Mark m) {
+        return trend[static_cast<std::size_t>(i)] == m && trend[static_cast<std::size_t>(i - 1)] != m;
+    };
+    auto at = [&](int i) -> Mark& { return signal[static_cast<std::size_t>(i)]; };
 
     // Open long and short (sell beats buy on the same bar).
     for (int i = range.first; i <= range.last; ++i)
         for (int r = 0; r < 3; ++r)
-            if (buy[r].holds(table, i) && (!strategy.buyOnlyInBullTrend[static_cast<std::size_t>(r)] || trendIs(i, "U")))
-                table.setCell(i, signal, "B");
+            if (buy[r].holds(table, i) &&
+                (!strategy.buyOnlyInBullTrend[static_cast<std::size_t>(r)] || trend[static_cast<std::size_t>(i)] == Up))
+                at(i) = Buy;
     for (int i = range.first; i <= range.last; ++i)
         for (int r = 0; r < 3; ++r)
             if (sell[r].holds(table, i) &&
-                (!strategy.sellOnlyInBearTrend[static_cast<std::size_t>(r)] || trendIs(i, "D")))
-                table.setCell(i, signal, "S");
+                (!strategy.sellOnlyInBearTrend[static_cast<std::size_t>(r)] || trend[static_cast<std::size_t>(i)] == Down))
+                at(i) = Sell;
     // Close long: on a change to bear where nothing else is, and by buy rules 4..6.
     for (int i = range.first; i <= range.last; ++i) {
-        if (sig(i) == "S") continue;
-        if (changesTo(table, i, "D") && sig(i).empty()) table.setCell(i, signal, "XB");
+        if (at(i) == Sell) continue;
+        if (changesTo(i, Down) && at(i) == None) at(i) = CloseLong;
         for (int r = 3; r < 6; ++r)
-            if (buy[r].holds(table, i)) table.setCell(i, signal, "XB");
+            if (buy[r].holds(table, i)) at(i) = CloseLong;
     }
     // Cover short: on a change to bull where nothing else is, and by sell rules 4..6.
     for (int i = range.first; i <= range.last; ++i) {
-        if (sig(i) == "B") continue;
-        if (changesTo(table, i, "U") && sig(i).empty()) table.setCell(i, signal, "XS");
+        if (at(i) == Buy) continue;
+        if (changesTo(i, Up) && at(i) == None) at(i) = CoverShort;
         for (int r = 3; r < 6; ++r)
-            if (sell[r].holds(table, i)) table.setCell(i, signal, "XS");
+            if (sell[r].holds(table, i)) at(i) = CoverShort;
     }
     if (strategy.buyOnTrendChange)
         for (int i = range.first; i <= range.last; ++i)
-            if (changesTo(table, i, "U")) table.setCell(i, signal, "B");
+            if (changesTo(i, Up)) at(i) = Buy;
     if (strategy.sellOnTrendChange)
         for (int i = range.first; i <= range.last; ++i)
-            if (changesTo(table, i, "D")) table.setCell(i, signal, "S");
+            if (changesTo(i, Down)) at(i) = Sell;
+    writeMarks(table, table.columns().signal, signal);
 }
 
 void cleanSignals(QuoteTable& table) {
     const int signal = table.columns().signal, trend = table.columns().trend;
     const Range range = evaluatedRange(table);
     std::string position;  // "", "?", "B", "S", "XB", "XS"
+    std::string_view previousTrend = table.textView(range.first - 1, trend);
     for (int i = range.first; i <= range.last; ++i) {
-        if (table.textView(i, trend) != table.textView(i - 1, trend)) position = "?";
+        const std::string_view currentTrend = table.textView(i, trend);
+        if (currentTrend != previousTrend) position = "?";
+        previousTrend = currentTrend;
         std::string_view s = table.textView(i, signal);
         if (s.empty()) continue;
         bool clear = s == position || (position == "B" && s == "XS") || (position == "S" && s == "XB");

@@ -11,8 +11,9 @@ void indMacd(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
     const int macd = c.line[0], signal = c.line[1], histogram = c.line[2];
-    ema(t, c.p1, temp1, c.src);
-    ema(t, c.p2, temp2, c.src);
+    const int periods[2] = {c.p1, c.p2};
+    const int outs[2] = {temp1, temp2};
+    emas(t, periods, outs, c.src);
     const int m = std::max(c.p1, c.p2);
     blank(t, m, macd);
     for (int i = std::max(m, 1); i <= c.bars; ++i) {
