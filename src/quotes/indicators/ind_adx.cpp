@@ -19,57 +19,60 @@ void indAdx(const IndicatorCall& c) {
     const auto& col = t.columns();
     const int n = c.p1 > 0 ? c.p1 : 1;
     const int m = c.p2;
-    const int adx = c.line[0], plus = c.line[1], minus = c.line[2];
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
 
-    trueRange(t, adx);
-    t.clearCell(1, col.temp1);
-    t.clearCell(1, col.temp2);
+    trueRange(t, c.line[0]);
+    const ColumnCache high(c, col.high), low(c, col.low);
+    ColumnCache plusDm(c, col.temp1), minusDm(c, col.temp2);
+    ColumnCache adx(c, c.line[0]), plus(c, c.line[1]), minus(c, c.line[2]);
+
+    plusDm.put(1, std::nullopt);
+    minusDm.put(1, std::nullopt);
     float up = 0, down = 0;
     for (int i = 2; i <= c.bars; ++i) {
-        auto h = at(t, i, col.high), hp = at(t, i - 1, col.high);
-        auto l = at(t, i, col.low), lp = at(t, i - 1, col.low);
+        auto h = high.at(i), hp = high.at(i - 1), l = low.at(i), lp = low.at(i - 1);
         if (h && hp) up = *h - *hp;
         if (l && lp) down = *lp - *l;
-        float plusDm = 0, minusDm = 0;
+        float p = 0, q = 0;
         if ((up < 0 && down < 0) || up == down) {
         } else if (up > down) {
-            plusDm = up;
+            p = up;
         } else {
-            minusDm = down;
+            q = down;
         }
-        t.setCell(i, col.temp1, plusDm);
-        t.setCell(i, col.temp2, minusDm);
+        plusDm.put(i, p);
+        minusDm.put(i, q);
     }
-    if (isBar(c, 2)) t.setCell(2, adx, 0.0f);
+    adx.put(2, 0.0);
+    // Wilder's running smoothing of +DM, -DM and the true range, not rounded.
     for (int j = 3; j <= c.bars; ++j) {
-        for (int column : {static_cast<int>(col.temp1), static_cast<int>(col.temp2), adx}) {
-            auto now = at(t, j, column), before = at(t, j - 1, column);
-            put(t, j, column, now && before ? std::optional<double>(*now + *before * n1 / nf) : std::nullopt);
+        for (ColumnCache* column : {&plusDm, &minusDm, &adx}) {
+            auto now = column->at(j), before = column->at(j - 1);
+            column->put(j, now && before ? std::optional<double>(*now + *before * n1 / nf) : std::nullopt);
         }
     }
     float plusDi = 0, minusDi = 0;  // a failed division stores the previous bar's value again
     for (int j = 3; j <= c.bars; ++j) {
-        auto tr = at(t, j, adx), p = at(t, j, col.temp1), q = at(t, j, col.temp2);
+        auto tr = adx.at(j), p = plusDm.at(j), q = minusDm.at(j);
         if (tr && p)
             if (auto v = divide(100.0f * *p, *tr)) plusDi = *v;
         if (tr && q)
             if (auto v = divide(100.0f * *q, *tr)) minusDi = *v;
-        t.setCell(j, plus, round5(plusDi));
-        t.setCell(j, minus, round5(minusDi));
+        plus.putRounded(j, plusDi);
+        minus.putRounded(j, minusDi);
     }
     auto dxAt = [&](int row) -> std::optional<float> {
-        auto p = at(t, row, plus), q = at(t, row, minus);
+        auto p = plus.at(row), q = minus.at(row);
         if (!p || !q) return std::nullopt;
         return divide(100.0f * std::fabs(*p - *q), *p + *q);
     };
     const int seed = n + m;
-    if (isBar(c, seed)) putRounded(t, seed, adx, dxAt(seed));
+    adx.putRounded(seed, dxAt(seed));
     float dx = 0;
     for (int j = seed + 1 < 1 ? 1 : seed + 1; j <= c.bars; ++j) {
         if (auto v = dxAt(j)) dx = *v;
-        auto before = at(t, j - 1, adx);
-        putRounded(t, j, adx, before ? std::optional<double>((*before * n1 + dx) / nf) : std::nullopt);
+        auto before = adx.at(j - 1);
+        adx.putRounded(j, before ? std::optional<double>((*before * n1 + dx) / nf) : std::nullopt);
     }
     for (int line : c.line) {
         blank(t, seed + 1, line);

@@ -7,19 +7,20 @@ namespace tavrix::ind {
 
 void aroonLines(const IndicatorCall& c, int n, int up, int down) {
     QuoteTable& t = c.table;
-    const int high = t.columns().high, low = t.columns().low;
+    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
     float hh = 0, ll = 0;
     for (int bar = n + 1; bar <= c.bars; ++bar) {
         int highAge = 0, lowAge = 0;
-        if (auto h = at(t, bar - 1, high)) hh = *h;
-        if (auto l = at(t, bar - 1, low)) ll = *l;
-        for (int i = 1; i <= n; ++i) {
-            if (auto h = at(t, bar - i, high); h && *h > hh) {
-                hh = *h;
+        if (auto h = high.at(bar - 1)) hh = *h;
+        if (auto l = low.at(bar - 1)) ll = *l;
+        for (int i = 1; i <= n; ++i) {  // rows bar - 1 .. bar - n, all >= 1
+            const float h = high.valueOrNaN(bar - i), l = low.valueOrNaN(bar - i);
+            if (h > hh) {  // a cell without a value (NaN) never replaces
+                hh = h;
                 highAge = i;
             }
-            if (auto l = at(t, bar - i, low); l && *l < ll) {
-                ll = *l;
+            if (l < ll) {
+                ll = l;
                 lowAge = i;
             }
         }

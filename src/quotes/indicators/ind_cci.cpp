@@ -16,12 +16,16 @@ void indCci(const IndicatorCall& c) {
         put(t, i, col.temp1, h && l && x ? std::optional<double>((*h + *l + *x) / 3.0f) : std::nullopt);
     }
     sma(t, n, col.temp2, col.temp1);
+    const ColumnCache typicalPrice(c, col.temp1);
     for (int i = n + 1; i <= c.bars; ++i) {
-        auto mean = at(t, i, col.temp2), typical = at(t, i, col.temp1);
+        auto mean = at(t, i, col.temp2), typical = typicalPrice.at(i);
         double sum = 0;
-        for (int j = i - n + 1; j <= i; ++j) {
-            auto v = at(t, j, col.temp1);
-            if (v && mean) sum += std::fabs(static_cast<double>(*v) - static_cast<double>(*mean));
+        if (mean) {
+            const double m = *mean;
+            for (int j = i - n + 1; j <= i; ++j) {  // rows 1..i
+                const float v = typicalPrice.valueOrNaN(j);
+                if (!std::isnan(v)) sum += std::fabs(static_cast<double>(v) - m);
+            }
         }
         const double md = sum / n;
         std::optional<double> cci;

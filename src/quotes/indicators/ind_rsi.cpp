@@ -13,39 +13,40 @@ void indRsi(const IndicatorCall& c) {
     const int rsi = c.line[0], ratio = c.line[1];
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
 
+    ColumnCache avgGain(c, temp1), avgLoss(c, temp2), rs(c, ratio);
     // Seed: plain sums of the first n gains and losses.
     float gain = 0, loss = 0, a = 0;
     for (int i = 2; i <= n + 1 && i <= c.bars; ++i) {
-        t.setCell(i, temp1, 0.0f);
-        t.setCell(i, temp2, 0.0f);
+        avgGain.put(i, 0.0);
+        avgLoss.put(i, 0.0);
         auto now = at(t, i, c.src), before = at(t, i - 1, c.src);
         if (now && before) a = *now - *before;
         if (a > 0) gain += a;
         else loss += std::fabs(a);
     }
     auto ratioAt = [&](int row) {
-        auto g = at(t, row, temp1), l = at(t, row, temp2);
-        put(t, row, ratio, g && l ? divide(*g, *l) : std::nullopt);
+        auto g = avgGain.at(row), l = avgLoss.at(row);
+        rs.put(row, g && l ? divide(*g, *l) : std::nullopt);
     };
     if (isBar(c, n + 1)) {
-        put(t, n + 1, temp1, gain / nf);
-        put(t, n + 1, temp2, loss / nf);
+        avgGain.put(n + 1, gain / nf);
+        avgLoss.put(n + 1, loss / nf);
         ratioAt(n + 1);
     }
     // Wilder's smoothing, not rounded; a zero average loss leaves no ratio.
     for (int i = n + 2; i <= c.bars; ++i) {
         auto now = at(t, i, c.src), before = at(t, i - 1, c.src);
         if (now && before) a = *now - *before;
-        auto g = at(t, i - 1, temp1), l = at(t, i - 1, temp2);
-        put(t, i, temp1, g ? std::optional<double>((*g * n1 + (a > 0 ? a : 0.0f)) / nf) : std::nullopt);
-        put(t, i, temp2, l ? std::optional<double>((*l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf) : std::nullopt);
+        auto g = avgGain.at(i - 1), l = avgLoss.at(i - 1);
+        avgGain.put(i, g ? std::optional<double>((*g * n1 + (a > 0 ? a : 0.0f)) / nf) : std::nullopt);
+        avgLoss.put(i, l ? std::optional<double>((*l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf) : std::nullopt);
         ratioAt(i);
     }
     for (int i = n + 2; i <= c.bars; ++i) {
-        auto rs = at(t, i, ratio);
+        auto r = rs.at(i);
         std::optional<float> v;
-        if (rs)
-            if (auto part = divide(100.0f, 1.0f + *rs)) v = 100.0f - *part;
+        if (r)
+            if (auto part = divide(100.0f, 1.0f + *r)) v = 100.0f - *part;
         putRounded(t, i, rsi, v);
     }
     blank(t, n + 2, rsi);

@@ -10,19 +10,19 @@ void indStoc(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1, s = c.p2, d = c.p3;
     const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
+    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
+    ColumnCache rawK(c, raw), smoothK(c, k);
     float hh = 0, ll = 0, x = 0, r = 0;
     for (int i = n; i <= c.bars; ++i) {
-        windowExtremes(c, i, n, hh, ll);
+        windowExtremes(high, low, i, n, hh, ll);
         if (auto v = at(t, i, c.src)) x = *v;
         // A flat window (hh = ll) keeps the previous bar's raw value.
         if (auto q = divide(100.0f * (x - ll), hh - ll)) r = *q;
-        t.setCell(i, raw, round5(r));
+        rawK.putRounded(i, r);
     }
     const float sf = static_cast<float>(s), df = static_cast<float>(d);
-    for (int j = n + s - 1; j <= c.bars; ++j)
-        putRounded(t, j, k, columnSum(c, raw, j - s + 1, j) / sf);
-    for (int j = n + s + d - 1; j <= c.bars; ++j)
-        putRounded(t, j, dLine, columnSum(c, k, j - d + 1, j) / df);
+    for (int j = n + s - 1; j <= c.bars; ++j) smoothK.putRounded(j, columnSum(rawK, j - s + 1, j) / sf);
+    for (int j = n + s + d - 1; j <= c.bars; ++j) putRounded(t, j, dLine, columnSum(smoothK, j - d + 1, j) / df);
     blank(t, n + s + d, k);
     blank(t, n + s + d, dLine);
     blank(t, n - 1, raw);  // rows before the first full window

@@ -12,12 +12,12 @@ namespace {
 // One running window sum: drop the row leaving the window, then add the new row.
 struct WindowSum {
     int length;
-    int column;
+    const ColumnCache& column;
     float sum = 0;
-    void start(const IndicatorCall& c, int bar) { sum = columnSum(c, column, bar - length + 1, bar); }
-    void advance(const IndicatorCall& c, int bar) {
-        if (auto v = at(c.table, bar - length, column)) sum -= *v;
-        if (auto v = at(c.table, bar, column)) sum += *v;
+    void start(int bar) { sum = columnSum(column, bar - length + 1, bar); }
+    void advance(int bar) {
+        if (auto v = column.at(bar - length)) sum -= *v;
+        if (auto v = column.at(bar)) sum += *v;
     }
 };
 
@@ -37,17 +37,18 @@ void indUlt(const IndicatorCall& c) {
         auto x = at(t, i, c.src), h = at(t, i, col.high), l = at(t, i, col.low);
         if (l) trueLow = *l < prev ? *l : prev;
         put(t, i, col.temp1, x ? std::optional<double>(*x - trueLow) : std::nullopt);
-        std::optional<double> range;
+        std::optional<double> trueRangeOfSource;
         if (h && l) {
             float r = *h - *l;
             if (*h - prev > r) r = *h - prev;
             if (prev - *l > r) r = prev - *l;
-            range = r;
+            trueRangeOfSource = r;
         }
-        put(t, i, col.temp2, range);
+        put(t, i, col.temp2, trueRangeOfSource);
     }
 
-    WindowSum sums[6] = {{a, col.temp1}, {a, col.temp2}, {b, col.temp1}, {b, col.temp2}, {w, col.temp1}, {w, col.temp2}};
+    const ColumnCache pressure(c, col.temp1), ranges(c, col.temp2);
+    WindowSum sums[6] = {{a, pressure}, {a, ranges}, {b, pressure}, {b, ranges}, {w, pressure}, {w, ranges}};
     float value = 0;  // a failed division stores the previous bar's value again
     auto store = [&](int bar) {
         const float bpa = sums[0].sum, tra = sums[1].sum, bpb = sums[2].sum, trb = sums[3].sum;
@@ -59,10 +60,10 @@ void indUlt(const IndicatorCall& c) {
         t.setCell(bar, out, round5(value));
     };
     if (isBar(c, w)) {
-        for (auto& s : sums) s.start(c, w);
+        for (auto& s : sums) s.start(w);
         store(w);
         for (int i = w + 1; i <= c.bars; ++i) {
-            for (auto& s : sums) s.advance(c, i);
+            for (auto& s : sums) s.advance(i);
             store(i);
         }
     }

@@ -8,9 +8,10 @@ namespace tavrix::ind {
 void indWpr(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1;
+    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
     float hh = 0, ll = 0, x = 0, value = 0;
     for (int i = n; i <= c.bars; ++i) {
-        windowExtremes(c, i, n, hh, ll);
+        windowExtremes(high, low, i, n, hh, ll);
         if (auto v = at(t, i, c.src)) x = *v;
         if (auto q = divide(-100.0f * (hh - x), hh - ll)) value = *q;
         t.setCell(i, c.line[0], round5(value));
