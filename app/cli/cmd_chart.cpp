@@ -115,7 +115,7 @@ void runChart(const ChartOptions& o) {
     choices.realTime = o.realTime;
     if (o.size) choices.chartSize = *o.size;
     if (o.bars) choices.period = barsPosition(*o.bars);
-    if (o.type) choices.chartType = *o.type;
+    if (o.type) choices.candle = *o.type;
 
     QuoteTable table;
     int failures = 0;

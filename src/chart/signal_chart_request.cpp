@@ -26,7 +26,7 @@ ChartChoices storedChartChoices(const SettingsStore& store, const RemoteConfig& 
     ChartChoices c;
     c.chartSize = storedInt(store, "ChartSize", 1, 3);
     c.period = storedInt(store, "Period", 1, 5);
-    c.chartType = storedInt(store, "Candle", 1, 2);
+    c.candle = storedInt(store, "Candle", 1, 2);
     c.frequency = storedInt(store, "Frequency", chart::kDaily, chart::kDaily);
     if (config.SRV.empty() || config.SRC.empty() || config.SH3.empty()) c.frequency = chart::kDaily;
     c.realTime = store.get(kSignalSection, "RealTime", "0") == "1";
@@ -41,8 +41,8 @@ chart::ChartRequest chartRequest(const std::string& symbol, const ChartChoices& 
     r.barsChoice = choices.period >= 0 && choices.period <= 5 ? choices.period : 1;
     r.barsText = std::string(chart::kBarsTexts[static_cast<std::size_t>(r.barsChoice)]);
     r.chartSize = choices.chartSize >= 0 && choices.chartSize <= 3 ? choices.chartSize : 1;
-    r.chartType = choices.chartType >= 0 && choices.chartType <= 2 ? static_cast<chart::ChartType>(choices.chartType)
-                                                                   : chart::ChartType::Candle;
+    r.chartType = choices.candle >= 0 && choices.candle <= 2 ? static_cast<chart::ChartType>(choices.candle)
+                                                             : chart::ChartType::Candle;
     return r;
 }
 
@@ -103,6 +103,7 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
         SignalChartResult drawn = drawSignalChart(s_.canvas, table, s_.strategy, chartRequest(s, ch));
         if (drawn.drawn) {
             currentBars_ = drawn.bars;
+            if (barsShown) barsShown(drawn.bars);
             files::makeFolder(files::programPath(folder_, kChartFolder));
             if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
             // A page whose image cannot be written would show a stale or broken chart.

@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
+#include "strategy/strategy_store.h"
 
 namespace tavrix {
 
@@ -27,13 +28,7 @@ inline constexpr const char* kMultipleStocksWarning =
 inline constexpr const char* kNoSymbolWarning = "Please enter one stock symbol (eg. double click a watchlist symbol)";
 
 // The strategy dialog's display choices (positions in its lists).
-struct ChartChoices {
-    int chartSize = 1;  // "520", "620", "720", "820"
-    int period = 1;     // "60" .. "380"
-    int chartType = 1;  // "OHLC", "Candle", "Line"
-    int frequency = 5;  // "5Min" .. "Daily"
-    bool realTime = false;
-};
+using ChartChoices = DisplayChoices;
 
 // The choices as the dialog shows them after loading from the store: the stored
 // frequency only when the configuration offers intraday charts (SRV, SRC and SH3
@@ -76,6 +71,8 @@ public:
     std::function<void()> hideStrategyDialog;
     std::function<BrowserPane*()> currentTabPane;
     std::function<ChartChoices()> chartChoices;
+    // Told the bars each chart shows (the program's current bars value).
+    std::function<void(int bars)> barsShown;
 
     // The bars the last chart showed (the program's current bars value); 0 before.
     int currentBars() const { return currentBars_; }

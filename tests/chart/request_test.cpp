@@ -82,7 +82,10 @@ TEST_F(RequestTest, ReusedTableIsChartedSavedAndReported) {
     loadIbm();
     settings.set("Signal", "ChartSize", "3");
     settings.set("Signal", "Period", "0");
+    int shown = 0;
+    request.barsShown = [&](int bars) { shown = bars; };
     request.procSignalChart("IBM");
+    EXPECT_EQ(shown, 60);
     // The loading message first, then the chart page.
     ASSERT_EQ(pane.navigations.size(), 2u);
     EXPECT_EQ(pane.navigations[0], folder.path() + "TEMQ.htm");
