@@ -286,14 +286,20 @@ void ResearchBrowser::treeDoubleClick() {
     view_.setBusyPointer(false);
 }
 
-void ResearchBrowser::treeMouseUp(bool /*rightButton*/) {
+void ResearchBrowser::treeMouseUp(bool rightButton) {
     if (checkJustHandled_) {
         checkJustHandled_ = false;
         return;
     }
+    if (rightButton && tools.historicalQuotesOpen && tools.historicalQuotesOpen() && tools.showHistoricalQuotes) {
+        tools.showHistoricalQuotes();
+        return;
+    }
     view_.setSymbolBoxText("");
+    if (!selectedItem()) return;
     const MenuSymbol menu = menuSymbolOf(selectedItem());
     if (menu.toSymbolBox) view_.setSymbolBoxText(menu.symbol);
+    if (rightButton && tools.showWatchlistMenu) tools.showWatchlistMenu(menu.symbol);
 }
 
 // ---------------------------------------------------------------- page events

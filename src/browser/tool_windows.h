@@ -35,11 +35,22 @@ struct ToolWindows {
     std::function<void(const DomLink& link)> readWebLink;
 
     std::function<void()> showFavoriteMenu;
+    // The chart analyzer; the main window captures the current pane to
+    // "SCREEN.bmp" first when it is not open yet.
     std::function<void()> showChartAnalyzer;
+    std::function<bool()> chartAnalyzerOpen;
     std::function<void()> showMarketMap;
     std::function<void()> showHistoricalQuotes;
+    std::function<bool()> historicalQuotesOpen;
     // The Setup dialog, modal; the tab pages are rebuilt when it closes.
     std::function<void()> showSetup;
+    // The watchlist popup menu at the pointer for a tree item's symbol.
+    std::function<void(const std::string& symbol)> showWatchlistMenu;
+
+    // Activating the main window puts the tool windows away (minimised or hidden).
+    std::function<void()> putAwayToolWindows;
+    // Closing the main window closes them.
+    std::function<void()> closeToolWindows;
 };
 
 }  // namespace tavrix

@@ -470,5 +470,39 @@ TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
     EXPECT_EQ(shot.width(), w->toPixels(pane.width + 10));
 }
 
+TEST_F(MainWindowGuiTest, WindowsBuiltElsewherePlugIn) {
+    std::vector<std::string> charted;
+    int analyzerShown = 0;
+    tools.procSignalChart = [&](const std::string& symbol) { charted.push_back(symbol); };
+    tools.showChartAnalyzer = [&] {
+        // The capture is there when the analyzer opens.
+        EXPECT_TRUE(folder.exists("SCREEN.bmp"));
+        ++analyzerShown;
+    };
+    tools.chartAnalyzerOpen = [&] { return analyzerShown > 0; };
+    frmMain* window = nullptr;
+    tools.showSetup = [&] { window->browser().links().library[27].name = "Renamed"; };
+    auto w = loadedWindow();
+    window = w.get();
+
+    EXPECT_TRUE(w->toolbarButton("ChartAnalyzer")->isVisibleTo(w->Toolbar1));
+    EXPECT_TRUE(w->toolbarButton("Setup")->isVisibleTo(w->Toolbar1));
+    EXPECT_FALSE(w->toolbarButton("MktMap")->isVisibleTo(w->Toolbar1));
+    QTest::mouseClick(w->toolbarButton("ChartAnalyzer"), Qt::LeftButton);
+    EXPECT_EQ(analyzerShown, 1);
+
+    // Setup's changes show on the quick-link row when it closes.
+    QTest::mouseClick(w->toolbarButton("Setup"), Qt::LeftButton);
+    EXPECT_EQ(w->option[0][0]->text().toStdString(), "Renamed");
+
+    // With the signal chart the Advanced Charting tab starts on its Signal Chart button.
+    w->switchTab(7);
+    EXPECT_TRUE(w->option[6][0]->isVisible());
+    EXPECT_TRUE(w->option[6][0]->isChecked());
+    w->txtSymbol->setText("dell");
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    EXPECT_EQ(charted, (std::vector<std::string>{"DELL"}));
+}
+
 }  // namespace
 }  // namespace tavrix

@@ -154,6 +154,21 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
                         options_.folder, options_.serverBase},
         *this, panes);
     browser_->tools = options_.tools;
+    // The chart analyzer opens on a capture of the current pane; Setup's changes
+    // show on the quick-link rows when it closes.
+    if (auto show = options_.tools.showChartAnalyzer) {
+        browser_->tools.showChartAnalyzer = [this, show, open = options_.tools.chartAnalyzerOpen] {
+            if (!open || !open()) captureScreen();
+            show();
+        };
+    }
+    if (auto setup = options_.tools.showSetup) {
+        browser_->tools.showSetup = [this, setup] {
+            setup();
+            buildTabPages("KEEP");
+            layoutQuickLinkRow(layout_.currentTab - 1);
+        };
+    }
     browser_->links().showTabTitles = [this] { updateTabTitles(); };
     updateTabTitles();
 
@@ -589,12 +604,14 @@ void frmMain::onActivated() {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    if (lbAutoHide && browser_->tools.putAwayToolWindows) browser_->tools.putAwayToolWindows();
     lbAutoHide = true;
     if (first && collapseAtFirstActivation_ && layout_.treeShown) toggleTree();
     inActivation_ = false;
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (browser_->tools.closeToolWindows) browser_->tools.closeToolWindows();
     if (browser_->tablesLoaded()) saveState();
     browser_->shutDown();
     QMainWindow::closeEvent(event);

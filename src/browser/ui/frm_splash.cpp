@@ -14,7 +14,7 @@ frmSplash::frmSplash(Shell& shell, std::string homePage, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), shell_(shell), homePage_(std::move(homePage)) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Tavrix"));
-    setStyleSheet(QStringLiteral("frmSplash { background: #F4F4EC; border: 2px solid #005400; }"));
+    setStyleSheet(QStringLiteral("#frmSplash { background: #F4F4EC; border: 2px solid #005400; }"));
     lblProductName = new QLabel(QStringLiteral("Tavrix"), this);
     lblProductName->setObjectName(QStringLiteral("lblProductName"));
     QFont big = lblProductName->font();
