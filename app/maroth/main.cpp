@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 #include "browser/favorite_pages.h"
 #include "browser/server_address.h"
@@ -23,6 +24,10 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_system.h"
+#include "quotes/quote_table.h"
+#include "strategy/strategy.h"
+#include "strategy/ui/frm_chart_option.h"
+#include "watchlists/ui/frm_mng_watch.h"
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
@@ -65,8 +70,44 @@ int main(int argc, char** argv) {
     options.folder = folder;
     options.serverBase = server;
     options.closeSplash = [&splash] { splash.close(); };
+
+    // The program's one strategy and quote table; the Signal Chart dialog owns
+    // the strategy's editing and is loaded hidden once the window has loaded.
+    tavrix::Strategy strategy;
+    tavrix::QuoteTable quoteTable;
+    tavrix::QtDialogs chartDialogs;
+    tavrix::frmChartOption* chartOption = nullptr;  // a child of the window
+    tavrix::frmMain* mainWindow = nullptr;
+    options.tools.showStrategyDialog = [&] {
+        if (chartOption) chartOption->showDialog();
+    };
+    options.tools.signalChartAtFrequency = [&](int frequency, const std::string& symbol) {
+        if (chartOption) chartOption->setFrequency(frequency);
+        if (options.tools.procSignalChart) options.tools.procSignalChart(symbol);
+    };
+    options.tools.manageWatchlists = [&] {
+        tavrix::QtDialogs watchDialogs;
+        tavrix::frmMngWatch dialog(mainWindow->browser().tree(), watchDialogs, folder, mainWindow);
+        watchDialogs.setParent(&dialog);
+        dialog.exec();
+    };
+
     tavrix::frmMain window(options);
+    mainWindow = &window;
     window.load();
+
+    tavrix::ChartOptionHooks chartHooks;
+    chartHooks.symbolBoxText = [&] { return window.symbolBoxText(); };
+    chartHooks.procSignalChart = [&](const std::string& symbol) {
+        if (options.tools.procSignalChart) options.tools.procSignalChart(symbol);
+    };
+    chartHooks.clearAutoHide = [&] { window.lbAutoHide = false; };
+    chartOption = new tavrix::frmChartOption(
+        tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
+                                    window.browser().remote().values, folder},
+        chartHooks, &window);
+    chartDialogs.setParent(chartOption);
+    chartOption->load();
     window.show();
 
     if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {
