@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "browser/chart_pages.h"
-#include "browser/favorite_pages.h"
 #include "browser/symbol_entry.h"
 #include "browser/text_case.h"
 #include "browser/trading_notes.h"
@@ -90,8 +89,7 @@ void ResearchBrowser::prepareLoad() {
 }
 
 bool ResearchBrowser::requestConfiguration() {
-    // The home page and market activity pages are read as the request starts.
-    (void)readFavoritePages(services_.settings, services_.serverBase);
+    favorites_ = readFavoritePages(services_.settings, services_.serverBase);
     return requestRemoteConfiguration(remote_, services_.fetcher, services_.events, services_.dialogs,
                                       services_.serverBase);
 }
@@ -107,7 +105,7 @@ bool ResearchBrowser::loadTables() {
 
 void ResearchBrowser::navigateStartPages() {
     const RemoteConfig& v = remote_.values;
-    pane(0).navigate(v.UR2 == "GOHOME" ? homePage() : v.URL);
+    pane(0).navigate(v.UR2 == "GOHOME" ? favorites_.home : v.URL);
     const std::array<const std::string*, 6> starts{&v.PU2, &v.PU3, &v.PU4, &v.PU5, &v.PU6, &v.PU7};
     for (std::size_t i = 0; i < starts.size(); ++i)
         if (!starts[i]->empty()) pane(static_cast<int>(i) + 1).navigate(*starts[i]);
@@ -134,10 +132,6 @@ void ResearchBrowser::shutDown() {
     if (!tablesLoaded_) return;
     saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"));
     links_.saveAll();
-}
-
-std::string ResearchBrowser::homePage() const {
-    return readFavoritePages(services_.settings, services_.serverBase).home;
 }
 
 // ---------------------------------------------------------------- tabs and panes
@@ -453,8 +447,7 @@ void ResearchBrowser::toolbarCommand(const std::string& key) {
         if (signalChartPage && tools.redrawSignalChart) tools.redrawSignalChart();
         else currentPane().refresh();
     } else if (key == "Home") {
-        const std::string home = homePage();
-        if (!home.empty()) currentPane().navigate(home);
+        if (!favorites_.home.empty()) currentPane().navigate(favorites_.home);
     } else if (key == "Favorite") {
         if (tools.showFavoriteMenu) tools.showFavoriteMenu();
     } else if (key == "SignalChart") {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/favorite_pages.h"
 #include "browser/link_library.h"
 #include "browser/main_view.h"
 #include "browser/page_events.h"
@@ -70,6 +71,9 @@ public:
     // The window closes: hooks released; the tables written only when they were loaded.
     void shutDown();
 
+    // The home page and the market activity pages, read when the configuration
+    // is requested; Setup changes them through setHomePage / setMarketPages.
+    FavoritePages& favoritePages() { return favorites_; }
     const RemoteSession& remote() const { return remote_; }
     RemoteSession& remote() { return remote_; }
     bool tablesLoaded() const { return tablesLoaded_; }
@@ -146,7 +150,6 @@ private:
 
     void warn(const std::string& text);
     void writeGeneratedPage(const std::vector<std::string>& lines, int pane);
-    std::string homePage() const;
     TreeItem* selectedItem() const { return tree_.selected(); }
 
     BrowserServices services_;
@@ -154,6 +157,7 @@ private:
     std::array<BrowserPane*, kPaneCount> panes_;
     std::array<std::unique_ptr<PaneListener>, kPaneCount> listeners_;
     RemoteSession remote_;
+    FavoritePages favorites_;
     LinkTables links_;
     WatchTree tree_;
     PopupBlocker popups_;

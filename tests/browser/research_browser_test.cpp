@@ -95,9 +95,12 @@ protected:
 // ---------------------------------------------------------------- start-up
 
 TEST_F(ResearchBrowserTest, AcceptedStartLoadsTablesTreeAndStartPages) {
+    settings.set("Favorite", "VL1", "http://amex/leaders");
     ASSERT_TRUE(start());
     EXPECT_TRUE(browser->remote().accepted);
     EXPECT_TRUE(browser->tablesLoaded());
+    EXPECT_EQ(browser->favoritePages().market[1], "http://amex/leaders");
+    EXPECT_EQ(browser->favoritePages().home, "http://srv/");
     EXPECT_TRUE(dialogs.messages.empty());
     // Every pane went blank first; pane 0 to URL, pane i-1 to PUi for i = 2..7 when set.
     for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).navigations.front(), "about:blank");
@@ -615,7 +618,7 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     EXPECT_EQ(lastNavigation(0), "http://srv/help.htm");
     browser->toolbarCommand("Home");
     EXPECT_EQ(lastNavigation(0), "http://srv/");
-    settings.set("Favorite", "Home", "");
+    browser->favoritePages().home = "";  // as Setup leaves it
     const std::size_t before = pane(0).navigations.size();
     browser->toolbarCommand("Home");
     EXPECT_EQ(pane(0).navigations.size(), before);
