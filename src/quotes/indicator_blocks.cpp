@@ -76,6 +76,7 @@ void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs
         out[count] = outs[i];
         ++count;
     }
+    if (count == 0) return;
     if (together) {
         emaLines(t, count, n, out, src);
     } else {
@@ -83,33 +84,68 @@ void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs
     }
 }
 
-void sma(QuoteTable& t, int n, int out, int src) {
+namespace {
+
+// Simple moving averages of one source in lockstep (running sums are chains too).
+void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
     const int bars = barsOf(t);
-    const float period = static_cast<float>(n);
-    const ColumnValues source = out == src ? ColumnValues{nullptr, nullptr} : t.columnValues(src);
-    // Reads of rows 1..bars; the source is read through the table when it is also the output.
+    const ColumnValues own = t.columnValues(src);
+    const bool readBack = count == 1 && out[0] == src;  // the output is its own source
     auto read = [&](int row) -> std::optional<float> {
         if (row < 1 || row > bars) return std::nullopt;
-        return source.has ? source.at(row) : t.cellValue(row, src);
+        return readBack ? t.cellValue(row, src) : own.at(row);
     };
-    float s = 0;
-    for (int r = 1; r <= std::min(n, bars); ++r)
-        if (auto v = read(r)) assign(s, s + *v);
-    if (n >= 1 && n <= bars) ind::putRounded(t, n, out, s / period);
-    for (int i = std::max(n + 1, 1); i <= bars; ++i) {
-        const auto leaving = read(i - n), entering = read(i);
-        const float dropped = leaving ? s - *leaving : s;
-        const float added = entering ? dropped + *entering : dropped;
-        if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
-            s = added;
-        } else {  // a step that overflows is skipped
-            if (leaving) assign(s, s - *leaving);
-            if (entering) assign(s, s + *entering);
-        }
-        ind::putRounded(t, i, out, s / period);
+    float s[3] = {0, 0, 0}, period[3];
+    for (int l = 0; l < count; ++l) {
+        period[l] = static_cast<float>(n[l]);
+        for (int r = 1; r <= std::min(n[l], bars); ++r)
+            if (auto v = read(r)) assign(s[l], s[l] + *v);
+        if (n[l] >= 1 && n[l] <= bars) ind::putRounded(t, n[l], out[l], s[l] / period[l]);
     }
-    ind::blank(t, n, out);
-    ind::mark(t, out);
+    const int from = *std::min_element(n, n + count) + 1;
+    for (int i = std::max(from, 1); i <= bars; ++i) {
+        const auto entering = read(i);
+        for (int l = 0; l < count; ++l) {
+            if (i <= n[l]) continue;
+            const auto leaving = read(i - n[l]);
+            const float dropped = leaving ? s[l] - *leaving : s[l];
+            const float added = entering ? dropped + *entering : dropped;
+            if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
+                s[l] = added;
+            } else {  // a step that overflows is skipped
+                if (leaving) assign(s[l], s[l] - *leaving);
+                if (entering) assign(s[l], s[l] + *entering);
+            }
+            ind::putRounded(t, i, out[l], s[l] / period[l]);
+        }
+    }
+    for (int l = 0; l < count; ++l) {
+        ind::blank(t, n[l], out[l]);
+        ind::mark(t, out[l]);
+    }
+}
+
+}  // namespace
+
+void sma(QuoteTable& t, int n, int out, int src) { smaLines(t, 1, &n, &out, src); }
+
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
+    int n[3], out[3], count = 0;
+    bool together = true;
+    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
+        if (periods[i] <= 0) continue;
+        for (int j = 0; j < count; ++j) together &= out[j] != outs[i];
+        together &= outs[i] != src && outs[i] >= 0;
+        n[count] = periods[i];
+        out[count] = outs[i];
+        ++count;
+    }
+    if (count == 0) return;
+    if (together) {
+        smaLines(t, count, n, out, src);
+    } else {
+        for (int l = 0; l < count; ++l) sma(t, n[l], out[l], src);
+    }
 }
 
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
@@ -120,18 +156,28 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     std::array<int, kTableRows> missing{};
     for (int r = 1; r <= bars; ++r) missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
     std::array<double, kMaxBars> differences;
+    constexpr double kShift = 4503599627370496.0;  // 2^52
+    constexpr double kSmall = 2e10;                // |a - b| * 100000 < 2^52 for |a|, |b| below this
+    float largest = 0;
+    for (int r = 1; r <= bars; ++r)
+        if (source.hasValue(r)) largest = std::max(largest, std::fabs(source.value[r]));
     for (int i = std::max(n, 1); i <= bars; ++i) {
         double s = 0;
         const auto m = at(t, i, mean);  // the same for every j
         const int first = i - n + 1;    // 1 <= first <= i <= bars
         // Differences of floats and their squares stay far inside the double range, so no
         // step here can fail and the sum needs no checks.
-        if (m && n >= 1 && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(first - 1)]) {
-            // The whole window has values: the differences do not depend on each other.
+        if (m && n >= 1 && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(first - 1)] &&
+            std::fabs(*m) < kSmall && largest < kSmall) {
+            // The whole window has values and every difference times 100000 stays below 2^52:
+            // the differences do not depend on each other and round without a branch.
             const double mv = *m;
             const float* x = source.value + first;
-            for (int j = 0; j < n; ++j)
-                differences[static_cast<std::size_t>(j)] = round5(mv - static_cast<double>(x[j]));
+            for (int j = 0; j < n; ++j) {
+                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
+                differences[static_cast<std::size_t>(j)] =
+                    std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
+            }
             for (int j = 0; j < n; ++j) s += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
             d = differences[static_cast<std::size_t>(n - 1)];
         } else {

@@ -94,6 +94,8 @@ void ema(QuoteTable& t, int n, int out, int src);
 void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src);
 // Simple moving average with a running sum; rows 1..n blanked; marks out.
 void sma(QuoteTable& t, int n, int out, int src);
+// Several SMAs of one source (up to 3) in one pass, the same as one sma call after another.
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src);
 // Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.
 void stdDev(QuoteTable& t, int n, int out, int mean, int src);
 // Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.

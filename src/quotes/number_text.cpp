@@ -56,7 +56,10 @@ std::string upperCase(std::string_view text) {
 
 std::optional<double> parseNumber(std::string_view text) {
     std::string_view s = trimBlanks(text);
-    if (s.empty() || s.size() > 400 || !plainNumberSyntax(s)) return std::nullopt;
+    if (s.empty() || s.size() > 400) return std::nullopt;
+    const char first = s.front();
+    if (!isDigit(first) && first != '-' && first != '+' && first != '.') return std::nullopt;  // marks, names, dates
+    if (!plainNumberSyntax(s)) return std::nullopt;
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {
         negative = s.front() == '-';

@@ -100,6 +100,49 @@ TEST(IndicatorEngine, MacdStartsAfterTheSlowAndSignalPeriods) {
     EXPECT_EQ(*t.cellValue(150, macd), round5(*e.cellValue(150, e.slotColumn(0, 1)) - *e.cellValue(150, e.slotColumn(0, 2))));
 }
 
+TEST(IndicatorEngine, MacdMatchesItsDefinitionStepByStep) {
+    const struct {
+        const char *p1, *p2, *p3;
+        int bars;
+    } cases[] = {{"12", "26", "9", 200}, {"26", "12", "9", 200}, {"1", "1", "1", 50}, {"5", "3", "40", 60},
+                 {"30", "40", "9", 45}};
+    for (const auto& c : cases) {
+        QuoteTable t = makeTable(wavyBars(c.bars));
+        t.setCell(7, t.columns().close, "n/a");  // a gap in the source
+        t.setCell(c.bars - 3, t.columns().close, "");
+        QuoteTable r = t;
+        computeSlot(t, 2, slot("MACD", c.p1, c.p2, c.p3));
+
+        // The definition, with the building blocks, into slot 8 of the copy.
+        const int p1 = paramValue(c.p1), p2 = paramValue(c.p2), p3 = paramValue(c.p3), m = std::max(p1, p2);
+        const int close = r.columns().close, temp1 = r.columns().temp1, temp2 = r.columns().temp2;
+        const int macd = r.slotColumn(7, 1), signal = r.slotColumn(7, 2), hist = r.slotColumn(7, 3);
+        ema(r, p1, temp1, close);
+        ema(r, p2, temp2, close);
+        r.clearLeadingRows(m, macd);
+        for (int i = m; i <= c.bars; ++i) {
+            auto a = r.cellValue(i, temp1), b = r.cellValue(i, temp2);
+            if (a && b) r.setCell(i, macd, round5(*a - *b));
+            else r.clearCell(i, macd);
+        }
+        ema(r, p3, signal, macd);
+        for (int j = m + p3; j <= c.bars; ++j) {
+            auto a = r.cellValue(j, macd), b = r.cellValue(j, signal);
+            if (a && b) r.setCell(j, hist, *a - *b);
+            else r.clearCell(j, hist);
+        }
+        for (int col : {macd, signal, hist}) r.clearLeadingRows(m + p3, col);
+
+        const std::pair<int, int> columns[] = {{t.columns().temp1, temp1}, {t.columns().temp2, temp2},
+                                               {t.slotColumn(2, 1), macd}, {t.slotColumn(2, 2), signal},
+                                               {t.slotColumn(2, 3), hist}};
+        for (auto [mine, theirs] : columns)
+            for (int row = 1; row <= c.bars; ++row)
+                EXPECT_EQ(t.cellValue(row, mine), r.cellValue(row, theirs))
+                    << c.p1 << "," << c.p2 << "," << c.p3 << " column " << theirs << " row " << row;
+    }
+}
+
 TEST(IndicatorEngine, EnvelopeAndChannel) {
     QuoteTable t = makeCloses({5, 9, 7, 3, 8, 6, 4, 10, 2, 6});
     computeSlot(t, 0, slot("PCHL", "3"));

@@ -6,8 +6,7 @@ namespace tavrix::ind {
 
 void indSma(const IndicatorCall& c) {
     const int periods[3] = {c.p1, c.p2, c.p3};
-    for (int l = 0; l < 3; ++l)
-        if (periods[l] > 0) sma(c.table, periods[l], c.line[static_cast<std::size_t>(l)], c.src);
+    smas(c.table, periods, c.line, c.src);
 }
 
 }  // namespace tavrix::ind
