@@ -41,7 +41,7 @@ public:
     void progressChange(int progress, int maximum) override { owner_.paneBusy(index_, progress != maximum); }
     void downloadBegin() override { owner_.paneBusy(index_, true); }
     void downloadComplete() override { owner_.paneBusy(index_, false); }
-    void navigateComplete(const std::string&) override { owner_.paneBusy(index_, false); }
+    void navigateComplete(const std::string&) override { owner_.paneNavigateComplete(index_); }
     bool beforeNavigate(const std::string& url) override { return owner_.paneBeforeNavigate(index_, url); }
     bool newWindow(const std::string&) override { return owner_.paneNewWindow(index_); }
     void documentComplete(const std::string&) override { owner_.paneDocumentComplete(index_); }
@@ -315,6 +315,13 @@ void ResearchBrowser::paneStatusText(int index, const std::string& text) {
 
 void ResearchBrowser::paneBusy(int index, bool busy) {
     if (index == currentTab_ - 1) view_.setBusyPicture(busy);
+}
+
+void ResearchBrowser::paneNavigateComplete(int index) {
+    paneBusy(index, false);
+    // The engine may report the new address only after the page finished
+    // loading; the address box and the hooks then follow it here.
+    if (index == currentTab_ - 1 && !pane(index).busy() && pane(index).readyState() == 4) paneDocumentComplete(index);
 }
 
 bool ResearchBrowser::paneBeforeNavigate(int index, const std::string& url) {

@@ -143,6 +143,7 @@ private:
 
     void paneStatusText(int index, const std::string& text);
     void paneBusy(int index, bool busy);
+    void paneNavigateComplete(int index);
     bool paneBeforeNavigate(int index, const std::string& url);
     bool paneNewWindow(int index);
     void paneDocumentComplete(int index);

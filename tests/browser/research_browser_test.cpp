@@ -540,6 +540,17 @@ TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrent
     pane(0).location = "/tmp/TEMP.htm";
     listener(0).documentComplete("/tmp/TEMP.htm");
     EXPECT_EQ(view.address, "");
+    // An address that arrives after the page finished loading still reaches the box.
+    pane(0).location = "http://quotes/late";
+    listener(0).navigateComplete("http://quotes/late");
+    EXPECT_EQ(view.address, "http://quotes/late");
+    EXPECT_EQ(view.entries.back(), "http://quotes/late");
+    // While the page is still loading, the finished load does that.
+    pane(0).isBusy = true;
+    pane(0).location = "http://quotes/next";
+    listener(0).navigateComplete("http://quotes/next");
+    EXPECT_EQ(view.address, "http://quotes/late");
+    pane(0).isBusy = false;
 
     // A tab switch re-attaches the hooks and shows that pane's address and state.
     pane(4).location = "http://other/";
