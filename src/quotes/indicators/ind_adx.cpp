@@ -22,9 +22,9 @@ void indAdx(const IndicatorCall& c) {
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
 
     trueRange(t, c.line[0]);
-    const ColumnCache high(c, col.high), low(c, col.low);
-    ColumnCache plusDm(c, col.temp1), minusDm(c, col.temp2);
-    ColumnCache adx(c, c.line[0]), plus(c, c.line[1]), minus(c, c.line[2]);
+    const BarColumn high(c, col.high), low(c, col.low);
+    BarColumn plusDm(c, col.temp1), minusDm(c, col.temp2);
+    BarColumn adx(c, c.line[0]), plus(c, c.line[1]), minus(c, c.line[2]);
 
     plusDm.put(1, std::nullopt);
     minusDm.put(1, std::nullopt);
@@ -46,7 +46,7 @@ void indAdx(const IndicatorCall& c) {
     adx.put(2, 0.0);
     // Wilder's running smoothing of +DM, -DM and the true range, not rounded.
     for (int j = 3; j <= c.bars; ++j) {
-        for (ColumnCache* column : {&plusDm, &minusDm, &adx}) {
+        for (BarColumn* column : {&plusDm, &minusDm, &adx}) {
             auto now = column->at(j), before = column->at(j - 1);
             column->put(j, now && before ? std::optional<double>(*now + *before * n1 / nf) : std::nullopt);
         }

@@ -7,7 +7,7 @@ namespace tavrix::ind {
 
 void aroonLines(const IndicatorCall& c, int n, int up, int down) {
     QuoteTable& t = c.table;
-    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
+    const BarColumn high(c, t.columns().high), low(c, t.columns().low);
     float hh = 0, ll = 0;
     for (int bar = n + 1; bar <= c.bars; ++bar) {
         int highAge = 0, lowAge = 0;

@@ -16,7 +16,7 @@ void indCci(const IndicatorCall& c) {
         put(t, i, col.temp1, h && l && x ? std::optional<double>((*h + *l + *x) / 3.0f) : std::nullopt);
     }
     sma(t, n, col.temp2, col.temp1);
-    const ColumnCache typicalPrice(c, col.temp1);
+    const BarColumn typicalPrice(c, col.temp1);
     for (int i = n + 1; i <= c.bars; ++i) {
         auto mean = at(t, i, col.temp2), typical = typicalPrice.at(i);
         double sum = 0;

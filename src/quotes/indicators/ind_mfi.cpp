@@ -17,7 +17,7 @@ void indMfi(const IndicatorCall& c) {
         auto tp = at(t, i, col.temp1), v = at(t, i, col.volume);
         put(t, i, col.temp2, tp && v ? std::optional<double>(*tp * *v / 1000.0f) : std::nullopt);
     }
-    const ColumnCache typical(c, col.temp1), money(c, col.temp2);
+    const BarColumn typical(c, col.temp1), money(c, col.temp2);
     float positive = 0, negative = 0, a = 0;
     // Adds (sign +1) or removes (sign -1) bar i's flow by the direction of its typical price.
     auto flow = [&](int i, float sign) {

@@ -13,7 +13,7 @@ void indRsi(const IndicatorCall& c) {
     const int rsi = c.line[0], ratio = c.line[1];
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
 
-    ColumnCache avgGain(c, temp1), avgLoss(c, temp2), rs(c, ratio);
+    BarColumn avgGain(c, temp1), avgLoss(c, temp2), rs(c, ratio);
     // Seed: plain sums of the first n gains and losses.
     float gain = 0, loss = 0, a = 0;
     for (int i = 2; i <= n + 1 && i <= c.bars; ++i) {

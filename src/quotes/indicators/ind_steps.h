@@ -3,7 +3,6 @@
 // under the skip rule of indicator_blocks.h: a read of a cell without a value
 // or a division by zero makes the step fail, and the caller keeps its variable
 // or leaves its cell without a value.
-#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -26,52 +25,39 @@ inline std::optional<float> divide(float numerator, float denominator) {
 // Rows a routine may write: the bars 1..barCount (never row 0, the header).
 inline bool isBar(const IndicatorCall& c, int row) { return row >= 1 && row <= c.bars; }
 
-// A column's bar cells copied into local memory, so that a routine reading
-// them many times (window loops) does not go back to the table each time.
-// Writes go through to the table and the copy alike, with the cell rules of
-// put/putRounded; only rows 1..barCount are read or written.
-class ColumnCache {
+// One column of the table for routines that read it many times (window
+// loops, running steps): reads go straight to the table's numbers, limited to
+// the bars 1..barCount as the skip rule wants; writes go to the table with the
+// cell rules of put/putRounded, and are seen by later reads at once.
+class BarColumn {
 public:
-    ColumnCache(const IndicatorCall& c, int column) : table_(c.table), column_(column), bars_(c.bars) {
-        value_.fill(kNone);
-        for (int r = 1; r <= bars_; ++r) value_[static_cast<std::size_t>(r)] = ind::at(table_, r, column_).value_or(kNone);
-    }
+    BarColumn(const IndicatorCall& c, int column)
+        : table_(c.table), column_(column), bars_(c.bars), values_(c.table.columnValues(column)) {}
     int column() const { return column_; }
     int bars() const { return bars_; }
     std::optional<float> at(int row) const {
         if (row < 1 || row > bars_) return std::nullopt;
-        float v = value_[static_cast<std::size_t>(row)];
-        if (std::isnan(v)) return std::nullopt;
-        return v;
+        return values_.at(row);
     }
-    // For tight loops over rows known to lie in 0..530: the value, or NaN for a
-    // cell without one (NaN fails every comparison, so `v > best` skips it).
-    float valueOrNaN(int row) const { return value_[static_cast<std::size_t>(row)]; }
-    // Stores the single-precision result, or leaves the cell without a value.
-    void put(int row, std::optional<double> result) { store(row, result, false); }
+    // For tight loops over rows known to lie in 1..barCount: the value, or NaN
+    // for a cell without one (NaN fails every comparison, so `v > best` skips it).
+    float valueOrNaN(int row) const {
+        return values_.hasValue(row) ? values_.value[row] : std::numeric_limits<float>::quiet_NaN();
+    }
+    // Stores the single-precision result, or leaves the cell without a value (rows 1..barCount only).
+    void put(int row, std::optional<double> result) {
+        if (row >= 1 && row <= bars_) ind::put(table_, row, column_, result);
+    }
     // The same, rounded to 5 decimals.
-    void putRounded(int row, std::optional<double> result) { store(row, result, true); }
+    void putRounded(int row, std::optional<double> result) {
+        if (row >= 1 && row <= bars_) ind::putRounded(table_, row, column_, result);
+    }
 
 private:
-    static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-
-    void store(int row, std::optional<double> result, bool rounded) {
-        if (row < 1 || row > bars_) return;
-        float v = kNone;
-        if (result) {
-            v = static_cast<float>(*result);
-            if (rounded) v = round5(v);
-            if (!std::isfinite(v)) v = kNone;
-        }
-        value_[static_cast<std::size_t>(row)] = v;
-        if (std::isnan(v)) table_.clearCell(row, column_);
-        else table_.setCell(row, column_, v);
-    }
-
     QuoteTable& table_;
     int column_;
     int bars_;
-    std::array<float, kTableRows> value_;  // NaN = no value; rows outside 1..bars have none
+    ColumnValues values_;
 };
 
 // Sum of a column over rows from..to (rows without a value add nothing; only
@@ -82,7 +68,7 @@ inline float columnSum(const IndicatorCall& c, int column, int from, int to) {
         if (auto v = at(c.table, r, column)) s += *v;
     return s;
 }
-inline float columnSum(const ColumnCache& column, int from, int to) {
+inline float columnSum(const BarColumn& column, int from, int to) {
     float s = 0;
     for (int r = from < 1 ? 1 : from; r <= to && r <= column.bars(); ++r)
         if (auto v = column.at(r)) s += *v;
@@ -93,7 +79,7 @@ inline float columnSum(const ColumnCache& column, int from, int to) {
 // at the bar's own high and low, then a strictly larger high or strictly
 // smaller low of an earlier bar replaces them. A missing cell leaves the
 // variable as it was (possibly from the previous bar).
-inline void windowExtremes(const ColumnCache& high, const ColumnCache& low, int bar, int n, float& hh, float& ll) {
+inline void windowExtremes(const BarColumn& high, const BarColumn& low, int bar, int n, float& hh, float& ll) {
     if (auto h = high.at(bar)) hh = *h;
     if (auto l = low.at(bar)) ll = *l;
     for (int i = 1; i <= n - 1 && bar - i >= 1; ++i) {

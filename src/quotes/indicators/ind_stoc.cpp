@@ -10,8 +10,8 @@ void indStoc(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1, s = c.p2, d = c.p3;
     const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
-    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
-    ColumnCache rawK(c, raw), smoothK(c, k);
+    const BarColumn high(c, t.columns().high), low(c, t.columns().low);
+    BarColumn rawK(c, raw), smoothK(c, k);
     float hh = 0, ll = 0, x = 0, r = 0;
     for (int i = n; i <= c.bars; ++i) {
         windowExtremes(high, low, i, n, hh, ll);

@@ -12,7 +12,7 @@ namespace {
 // One running window sum: drop the row leaving the window, then add the new row.
 struct WindowSum {
     int length;
-    const ColumnCache& column;
+    const BarColumn& column;
     float sum = 0;
     void start(int bar) { sum = columnSum(column, bar - length + 1, bar); }
     void advance(int bar) {
@@ -47,7 +47,7 @@ void indUlt(const IndicatorCall& c) {
         put(t, i, col.temp2, trueRangeOfSource);
     }
 
-    const ColumnCache pressure(c, col.temp1), ranges(c, col.temp2);
+    const BarColumn pressure(c, col.temp1), ranges(c, col.temp2);
     WindowSum sums[6] = {{a, pressure}, {a, ranges}, {b, pressure}, {b, ranges}, {w, pressure}, {w, ranges}};
     float value = 0;  // a failed division stores the previous bar's value again
     auto store = [&](int bar) {

@@ -8,7 +8,7 @@ namespace tavrix::ind {
 void indWpr(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1;
-    const ColumnCache high(c, t.columns().high), low(c, t.columns().low);
+    const BarColumn high(c, t.columns().high), low(c, t.columns().low);
     float hh = 0, ll = 0, x = 0, value = 0;
     for (int i = n; i <= c.bars; ++i) {
         windowExtremes(high, low, i, n, hh, ll);
