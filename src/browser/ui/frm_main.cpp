@@ -586,6 +586,19 @@ void frmMain::changeEvent(QEvent* event) {
 
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Where no window manager carries out the maximised state, the window
+    // takes the screen's working area itself.
+    if (!activatedOnce_) QTimer::singleShot(100, this, [this] {
+            QScreen* screen = this->screen();
+            if (!screen || !isMaximized()) return;
+            const QRect area = screen->availableGeometry();
+            if (frameGeometry().width() >= area.width() - 40 && frameGeometry().height() >= area.height() - 80) return;
+            loading_ = true;  // not a change of the user's normal placement
+            setGeometry(area);
+            setWindowState(windowState() | Qt::WindowMaximized);
+            loading_ = false;
+            saveState();
+        });
     // A desktop without a window manager may never activate the window; the
     // first show counts as the first activation then.
     if (!activatedOnce_) QTimer::singleShot(0, this, [this] {
