@@ -17,6 +17,7 @@ struct ChartContext {
     const ChartRequest& request;
     ChartLayout g;
     std::array<SlotPlacement, kSlotCount> place;
+    double headerRight = 0;  // right end of the quote header text
 
     bool intraday() const { return request.frequency >= 0 && request.frequency < kDaily; }
     float at(int row, int column) const { return cellOr0(table, row, column); }

@@ -122,6 +122,7 @@ void drawQuoteHeader(ChartContext& ctx) {
                        "  Chg:" + fixed2(chg) + "    ( " + f + ", " + std::to_string(ctx.g.bars) + " bar )";
     c.setFont(8);
     c.text(ctx.g.xL, ctx.g.T - 24.5, text, kBlack);
+    ctx.headerRight = ctx.g.xL + c.textWidth(text);
 }
 
 void drawTimeStamp(ChartContext& ctx) {
@@ -141,8 +142,11 @@ void drawTimeStamp(ChartContext& ctx) {
     } else {
         stamp = date;
     }
-    double right = ctx.g.imageWidth() - c.textWidth(kEightBlanks);
-    c.text(right - c.textWidth(stamp), ctx.g.T - 21, stamp, kBlack);
+    const double x = ctx.g.imageWidth() - c.textWidth(kEightBlanks) - c.textWidth(stamp);
+    // On a narrow chart with long prices the stamp would run into the quote
+    // header; it then goes up beside the title, where there is room.
+    const bool collides = x < ctx.headerRight + c.textWidth(" ");
+    c.text(x, collides ? ctx.g.T - 46 : ctx.g.T - 21, stamp, kBlack);
 }
 
 void drawSideBorders(ChartContext& ctx) {

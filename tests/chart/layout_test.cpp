@@ -22,6 +22,8 @@ ChartRequest daily(int size = 1, std::string bars = "90") {
     return r;
 }
 
+double plotWidthOf(int size) { return chart::plotWidth(size); }
+
 Strategy withPanes(const std::vector<std::string>& codes) {
     Strategy s;
     for (std::size_t k = 0; k < codes.size(); ++k) s.indicatorSlots[k] = slotOf(codes[k], "14", "3", "3");
@@ -251,6 +253,25 @@ TEST(ChartLayoutTest, TitleQuoteHeaderAndTimeStamp) {
     RecordingCanvas again;
     ASSERT_TRUE(drawSignalChart(again, t, Strategy{}, daily(1)).drawn);
     EXPECT_EQ(textsOf(again, "MSFT  -  SIGNAL CHART  ( Real-Time )").size(), 1u);
+}
+
+TEST(ChartLayoutTest, TimeStampMovesBesideTheTitleRatherThanOverTheHeader) {
+    struct Case {
+        int size;
+        double price;
+        double stampTop;
+    };
+    const std::vector<Case> cases = {{0, 21, 39}, {0, 11900, 14}, {3, 11900, 39}};
+    for (const Case& c : cases) {
+        QuoteTable t;
+        fillTable(t, dailyBars(100, [&](int i) { return c.price + 3 * std::sin(i / 7.0); }));
+        RecordingCanvas canvas;
+        ASSERT_TRUE(drawSignalChart(canvas, t, Strategy{}, daily(c.size)).drawn);
+        auto stamp = textsOf(canvas, "2024/05/20 00:00");
+        ASSERT_EQ(stamp.size(), 1u);
+        EXPECT_EQ(stamp[0].y1, c.stampTop) << c.size << " " << c.price;
+        EXPECT_NEAR(stamp[0].x1, 15 + plotWidthOf(c.size) + 50 - 8 * 6 - 16 * 6, 1e-9);
+    }
 }
 
 TEST(ChartLayoutTest, IntradayHeaderCoversTheWholeDayOfTheLastBar) {
