@@ -453,6 +453,21 @@ TEST_F(MainWindowGuiTest, SplitterDragClampsTheTree) {
     EXPECT_EQ(w->TabStrip1->x(), w->toPixels(l.tree.left + l.tree.width + 50));
 }
 
+TEST_F(MainWindowGuiTest, StatusBarHintsOverTheToolbar) {
+    auto w = loadedWindow();
+    QToolButton* del = w->toolbarButton("Delete");
+    QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 2));
+    EXPECT_TRUE(waitFor([&] { return w->panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
+        << w->panels[0]->text().toStdString();
+    QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 20));  // above the 10 % band
+    EXPECT_TRUE(waitFor([&] { return w->panels[0]->text().isEmpty(); }));
+    QTest::mouseMove(w->chkKillpop, QPoint(5, w->chkKillpop->height() / 2));
+    EXPECT_TRUE(waitFor([&] {
+        return w->panels[0]->text() == QStringLiteral("Check this box to kill popup windows (0 killed).");
+    })) << w->panels[0]->text().toStdString();
+    QCursor::setPos(0, 0);
+}
+
 TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
     auto w = loadedWindow();
     QToolButton* help = w->toolbarButton("Help");
