@@ -179,6 +179,10 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0) switchTab(index + 1);
     });
+    // A tab chosen from the keyboard switches the same way.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) {
+        if (loaded_ && index >= 0 && index + 1 != layout_.currentTab) switchTab(index + 1);
+    });
     connect(WebAddress, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { browser_->addressChosen(WebAddress->itemText(index).toStdString()); });
     connect(TreeView1, &WatchTreeView::nodeClick, this, [this](TreeItem* item) { browser_->nodeClick(item); });
