@@ -32,12 +32,6 @@ QPen toQPen(const Pen& p) {
     return pen;
 }
 
-// Sets up a painter the way every drawing call here wants it.
-void prepare(QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-}
-
 QRectF boxRect(double x1, double y1, double x2, double y2) {
     return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
 }
@@ -61,41 +55,59 @@ QtCanvas::QtCanvas(int width, int height) {
     reset(width, height, {255, 255, 255});
 }
 
+QtCanvas::~QtCanvas() { finish(); }
+
+QPainter& QtCanvas::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    return *painter_;
+}
+
+void QtCanvas::finish() const {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
 void QtCanvas::reset(int width, int height, Rgb background) {
+    finish();
     image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     image_.fill(toQColor(background));
 }
 
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
-    QPainter painter(&image_);
-    prepare(painter);
-    painter.setPen(toQPen(pen_));
-    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    QPainter& p = painter();
+    p.setPen(toQPen(pen_));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
-    QPainter painter(&image_);
-    prepare(painter);
+    QPainter& p = painter();
     QRectF r = boxRect(x1, y1, x2, y2);
-    if (filled) painter.fillRect(r, toQColor(fill));
-    painter.setPen(toQPen(pen_));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r);
+    if (filled) p.fillRect(r, toQColor(fill));
+    p.setPen(toQPen(pen_));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
 }
 
 void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
-    QPainter painter(&image_);
-    prepare(painter);
-    painter.setPen(toQPen(pen_));
-    painter.setBrush(filled ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
-    painter.drawEllipse(boxRect(x1, y1, x2, y2));
+    QPainter& p = painter();
+    p.setPen(toQPen(pen_));
+    p.setBrush(filled ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
+    p.drawEllipse(boxRect(x1, y1, x2, y2));
 }
 
 void QtCanvas::setPixel(int x, int y, Rgb color) {
+    finish();
     if (image_.valid(x, y)) image_.setPixel(x, y, toQColor(color).rgb());
 }
 
 Rgb QtCanvas::pixel(int x, int y) const {
+    finish();
     if (!image_.valid(x, y)) return {};
     QRgb p = image_.pixel(x, y);
     return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
@@ -108,12 +120,11 @@ void QtCanvas::setFont(double pointSize, bool bold) {
 }
 
 void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
-    QPainter painter(&image_);
-    prepare(painter);
-    painter.setFont(font_);
-    painter.setPen(toQColor(color));
+    QPainter& p = painter();
+    p.setFont(font_);
+    p.setPen(toQColor(color));
     QFontMetricsF fm(font_, &image_);
-    painter.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(text));
+    p.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(text));
 }
 
 double QtCanvas::textWidth(const std::string& text) const {
@@ -124,8 +135,12 @@ double QtCanvas::textHeight(const std::string&) const { return QFontMetricsF(fon
 
 void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
     if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
-        QPainter painter(&image_);
-        painter.drawImage(QPoint(dx, dy), q->image_, QRect(sx, sy, w, h));
+        if (q == this) {
+            QImage copy = image().copy(sx, sy, w, h);
+            painter().drawImage(QPoint(dx, dy), copy);
+        } else {
+            painter().drawImage(QPoint(dx, dy), q->image(), QRect(sx, sy, w, h));
+        }
         return;
     }
     for (int y = 0; y < h; ++y)
@@ -137,6 +152,7 @@ bool QtCanvas::load(const std::string& path) {
     reader.setDecideFormatFromContent(true);
     QImage loaded = reader.read();
     if (loaded.isNull()) return false;
+    finish();
     image_ = loaded.convertToFormat(QImage::Format_RGB32);
     return true;
 }
@@ -145,7 +161,8 @@ bool QtCanvas::save(const std::string& path, ImageFormat format, int quality) co
     QImageWriter writer(QString::fromStdString(path), formatName(format));
     if (format == ImageFormat::Jpeg) writer.setQuality(std::clamp(quality, 0, 100));
     // BMP is written as 24-bit, the form other programs expect of a chart image.
-    QImage out = format == ImageFormat::Png ? image_ : image_.convertToFormat(QImage::Format_RGB888);
+    const QImage& picture = image();
+    QImage out = format == ImageFormat::Png ? picture : picture.convertToFormat(QImage::Format_RGB888);
     return writer.write(out);
 }
 

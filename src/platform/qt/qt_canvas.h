@@ -1,6 +1,8 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <memory>
 
 #include "platform/canvas.h"
 
@@ -10,6 +12,7 @@ namespace tavrix {
 class QtCanvas final : public Canvas {
 public:
     explicit QtCanvas(int width = 1, int height = 1);
+    ~QtCanvas() override;
 
     void reset(int width, int height, Rgb background) override;
     int width() const override { return image_.width(); }
@@ -32,10 +35,20 @@ public:
     bool load(const std::string& path) override;
     bool save(const std::string& path, ImageFormat format, int quality) const override;
 
-    const QImage& image() const { return image_; }
+    // The picture with every drawing call so far applied.
+    const QImage& image() const {
+        finish();
+        return image_;
+    }
 
 private:
+    // One painter stays open across drawing calls (opening one per call costs
+    // more than most calls); it is closed before the pixels are read or replaced.
+    QPainter& painter();
+    void finish() const;
+
     QImage image_;
+    mutable std::unique_ptr<QPainter> painter_;
     Pen pen_;
     QFont font_;
 };
