@@ -18,7 +18,15 @@ bool QtShell::openFile(const std::string& path) {
 bool QtShell::startProgram(const std::string& program, const std::vector<std::string>& arguments, bool) {
     QStringList args;
     for (const auto& a : arguments) args << QString::fromStdString(a);
-    return QProcess::startDetached(QString::fromStdString(program), args);
+    // The started program does not share our output streams: if they are pipes
+    // that close when we end, it would die writing to them.
+    QProcess process;
+    process.setProgram(QString::fromStdString(program));
+    process.setArguments(args);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 void QtShell::beep() { QApplication::beep(); }
