@@ -34,7 +34,22 @@ QuoteTable fullTable() {
     return t;
 }
 
+// The eight slots: SMA 13, 25, 50, EMA 20, 50, 100, BBAND 20/2, MACD 12/26/9, with rules.
 Strategy eightSlots() {
+    Strategy s;
+    const IndicatorSlot slots[8] = {{3, "13", "", "", 4},  {3, "25", "", "", 4},  {3, "50", "", "", 4},
+                                    {2, "20", "", "", 4},  {2, "50", "", "", 4},  {2, "100", "", "", 4},
+                                    {4, "20", "2", "---", 4}, {10, "12", "26", "9", 4}};
+    for (int k = 0; k < 8; ++k) s.indicatorSlots[static_cast<std::size_t>(k)] = slots[k];
+    s.bullRules[0] = {1, 7, 1, 1};  // close above SMA 13
+    s.bearRules[0] = {1, 7, 2, 1};  // close below it
+    s.buyRules[0] = {8, 1, 1, 2};   // MACD crosses its signal up
+    s.sellRules[0] = {8, 1, 2, 2};  // and down
+    return s;
+}
+
+// Every slot with three lines: SMA 13/25/50, EMA 20/50/100, BBAND 20/2 and MACD 12/26/9, twice.
+Strategy fullSlots() {
     Strategy s;
     const IndicatorSlot four[] = {{3, "13", "25", "50", 4}, {2, "20", "50", "100", 4}, {4, "20", "2", "---", 4},
                                   {10, "12", "26", "9", 4}};
@@ -46,16 +61,20 @@ Strategy eightSlots() {
     return s;
 }
 
-void BM_ComputeChartData(benchmark::State& state) {
+void runCompute(benchmark::State& state, const Strategy& strategy) {
     QuoteTable table = fullTable();
-    const Strategy strategy = eightSlots();
     test::CountingEventPump events;
     for (auto _ : state) {
         computeChartData(table, strategy, events);
-        benchmark::DoNotOptimize(table.cellValue(kMaxBars, table.slotColumn(3, 1)));
+        benchmark::DoNotOptimize(table.cellValue(kMaxBars, table.slotColumn(7, 1)));
     }
 }
+
+void BM_ComputeChartData(benchmark::State& state) { runCompute(state, eightSlots()); }
 BENCHMARK(BM_ComputeChartData)->Unit(benchmark::kMicrosecond);
+
+void BM_ComputeChartDataThreeLinesEach(benchmark::State& state) { runCompute(state, fullSlots()); }
+BENCHMARK(BM_ComputeChartDataThreeLinesEach)->Unit(benchmark::kMicrosecond);
 
 // A daily page: header and `lines` lines newest first, as the daily source writes them.
 std::string dailyPage(int lines, std::chrono::sys_days newest) {

@@ -178,7 +178,14 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
                 differences[static_cast<std::size_t>(j)] =
                     std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
             }
-            for (int j = 0; j < n; ++j) s += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
+            // Four partial sums: the order of the additions only touches the last bits of s.
+            double part[4] = {0, 0, 0, 0};
+            int j = 0;
+            for (; j + 4 <= n; j += 4)
+                for (int q = 0; q < 4; ++q)
+                    part[q] += differences[static_cast<std::size_t>(j + q)] * differences[static_cast<std::size_t>(j + q)];
+            for (; j < n; ++j) part[0] += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
+            s = (part[0] + part[1]) + (part[2] + part[3]);
             d = differences[static_cast<std::size_t>(n - 1)];
         } else {
             for (int j = first; j <= i; ++j) {

@@ -150,17 +150,6 @@ std::string QuoteTable::cellText(int row, int column) const {
     return {};
 }
 
-std::string_view QuoteTable::textView(int row, int column) const {
-    if (!inside(row, column)) return {};
-    std::size_t at = index(row, column);
-    switch (kind_[at]) {
-    case Kind::Name: return kAppended[static_cast<std::size_t>(number_[at])];
-    case Kind::Text:
-    case Kind::TextNumber: return text_[at];
-    default: return {};
-    }
-}
-
 ColumnValues QuoteTable::columnValues(int column) const {
     static const float kNoValues[kTableRows] = {};
     static const std::uint8_t kNone[kTableRows] = {};

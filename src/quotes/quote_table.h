@@ -85,7 +85,16 @@ public:
     std::string cellText(int row, int column) const;
     // The text of a text cell without copying ("" for numbers and empty cells):
     // for comparing marks such as "U" or "XB".
-    std::string_view textView(int row, int column) const;
+    std::string_view textView(int row, int column) const {
+        if (!inside(row, column)) return {};
+        const std::size_t at = index(row, column);
+        switch (kind_[at]) {
+        case Kind::Text:
+        case Kind::TextNumber: return text_[at];
+        case Kind::Name: return appendedColumnNames()[static_cast<std::size_t>(number_[at])];
+        default: return {};
+        }
+    }
     // The cell as a single-precision number; nullopt for empty text, text that is
     // not a number (column names left in fresh rows included) and cells outside the table.
     std::optional<float> cellValue(int row, int column) const {

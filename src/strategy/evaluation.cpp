@@ -114,18 +114,21 @@ BoundTrend bindTrend(const QuoteTable& t, const Strategy& s, const TrendRule& r)
     return b;
 }
 
-// 1 when the comparison holds at the bar, -1 when not, 0 when the rule is not used.
-int trendState(const QuoteTable& t, const BoundTrend& b, int bar) {
-    if (!b.used) return 0;
-    float l = b.left.at(t, bar), r = b.right.at(t, bar);
-    bool holds = false;
-    switch (b.comparison) {
-    case 1: holds = l > r; break;
-    case 2: holds = l < r; break;
-    case 3: holds = l >= r; break;
-    case 4: holds = l <= r; break;
+using Values = std::array<float, kTableRows>;
+using Flags = std::array<std::uint8_t, kTableRows>;
+
+// The operand at bars from..to (0 <= from).
+void operandValues(const QuoteTable&, const Operand& op, int from, int to, Values& out) {
+    if (op.constant) {
+        for (int i = from; i <= to; ++i) out[static_cast<std::size_t>(i)] = op.value;
+        return;
     }
-    return holds ? 1 : -1;
+    for (int i = from; i <= to; ++i) {
+        const int row = i - op.back;
+        const bool inside = row >= 1 && row <= op.bars;
+        const std::size_t r = static_cast<std::size_t>(inside ? row : 0);
+        out[static_cast<std::size_t>(i)] = inside && op.cells.has[r] ? op.cells.value[r] : 0.0f;
+    }
 }
 
 struct BoundSignal {
@@ -133,13 +136,18 @@ struct BoundSignal {
     int cross = 0;
     Operand a, b;
 
-    bool holds(const QuoteTable& t, int bar) const {
-        if (!used) return false;
-        float a0 = a.at(t, bar - 1), a1 = a.at(t, bar);
-        float b0 = b.at(t, bar - 1), b1 = b.at(t, bar);
-        if (cross == 1) return a0 <= b0 && a1 > b1;
-        if (cross == 2) return a0 >= b0 && a1 < b1;
-        return false;
+    // Where the rule holds over bars from..to: the line crosses the operand between bar i - 1 and bar i.
+    void holds(const QuoteTable& t, int from, int to, Flags& out) const {
+        out.fill(0);
+        if (!used || (cross != 1 && cross != 2) || from > to) return;
+        Values av, bv;
+        operandValues(t, a, from - 1, to, av);
+        operandValues(t, b, from - 1, to, bv);
+        for (int i = from; i <= to; ++i) {
+            const std::size_t now = static_cast<std::size_t>(i), before = now - 1;
+            out[now] = cross == 1 ? static_cast<std::uint8_t>((av[before] <= bv[before]) & (av[now] > bv[now]))
+                                  : static_cast<std::uint8_t>((av[before] >= bv[before]) & (av[now] < bv[now]));
+        }
     }
 };
 
@@ -179,18 +187,34 @@ void writeMarks(QuoteTable& t, int column, const Marks& marks) {
 }
 
 void trendPass(const QuoteTable& t, const Strategy& s, const std::array<TrendRule, 3>& rules, Mark mark, Marks& trend) {
-    BoundTrend bound[3];
-    for (int r = 0; r < 3; ++r) bound[r] = bindTrend(t, s, rules[static_cast<std::size_t>(r)]);
     const Range range = evaluatedRange(t);
-    for (int i = range.first; i <= range.last; ++i) {
-        bool anyTrue = false, anyFalse = false;
-        for (const auto& b : bound) {
-            int state = trendState(t, b, i);
-            anyTrue |= state == 1;
-            anyFalse |= state == -1;
+    if (range.first > range.last) return;
+    // A bar gets the mark when every used rule holds there and at least one rule is used.
+    Flags anyFalse{};
+    bool anyUsed = false;
+    Values left, right;
+    for (const auto& rule : rules) {
+        const BoundTrend b = bindTrend(t, s, rule);
+        if (!b.used) continue;
+        anyUsed = true;
+        operandValues(t, b.left, range.first, range.last, left);
+        operandValues(t, b.right, range.first, range.last, right);
+        auto fails = [&](auto holds) {
+            for (int i = range.first; i <= range.last; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                anyFalse[k] |= static_cast<std::uint8_t>(!holds(left[k], right[k]));
+            }
+        };
+        switch (b.comparison) {
+        case 1: fails([](float l, float r) { return l > r; }); break;
+        case 2: fails([](float l, float r) { return l < r; }); break;
+        case 3: fails([](float l, float r) { return l >= r; }); break;
+        case 4: fails([](float l, float r) { return l <= r; }); break;
         }
-        if (anyTrue && !anyFalse) trend[static_cast<std::size_t>(i)] = mark;
     }
+    if (!anyUsed) return;
+    for (int i = range.first; i <= range.last; ++i)
+        if (!anyFalse[static_cast<std::size_t>(i)]) trend[static_cast<std::size_t>(i)] = mark;
 }
 
 }  // namespace
@@ -208,50 +232,44 @@ void markTrend(QuoteTable& table, const Strategy& strategy) {
 }
 
 void markSignals(QuoteTable& table, const Strategy& strategy) {
-    BoundSignal buy[6], sell[6];
-    for (int r = 0; r < 6; ++r) {
-        buy[r] = bindSignal(table, strategy, strategy.buyRules[static_cast<std::size_t>(r)]);
-        sell[r] = bindSignal(table, strategy, strategy.sellRules[static_cast<std::size_t>(r)]);
-    }
     const Range range = evaluatedRange(table);
+    // Where each buy and sell rule holds.
+    std::array<Flags, 6> buy, sell;
+    for (std::size_t r = 0; r < 6; ++r) {
+        bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buy[r]);
+        bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sell[r]);
+    }
     Marks trend{}, signal{};
     for (int i = std::max(range.first - 1, 0); i <= range.last; ++i) trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
-    auto changesTo = [&](int i, Mark m) {
-        return trend[static_cast<std::size_t>(i)] == m && trend[static_cast<std::size_t>(i - 1)] != m;
-    };
-    auto at = [&](int i) -> Mark& { return signal[static_cast<std::size_t>(i)]; };
+    auto changesTo = [&](std::size_t i, Mark m) { return trend[i] == m && trend[i - 1] != m; };
+    const std::size_t first = static_cast<std::size_t>(range.first);
+    const std::size_t last = static_cast<std::size_t>(std::max(range.last, range.first - 1));
 
     // Open long and short (sell beats buy on the same bar).
-    for (int i = range.first; i <= range.last; ++i)
-        for (int r = 0; r < 3; ++r)
-            if (buy[r].holds(table, i) &&
-                (!strategy.buyOnlyInBullTrend[static_cast<std::size_t>(r)] || trend[static_cast<std::size_t>(i)] == Up))
-                at(i) = Buy;
-    for (int i = range.first; i <= range.last; ++i)
-        for (int r = 0; r < 3; ++r)
-            if (sell[r].holds(table, i) &&
-                (!strategy.sellOnlyInBearTrend[static_cast<std::size_t>(r)] || trend[static_cast<std::size_t>(i)] == Down))
-                at(i) = Sell;
+    for (std::size_t i = first; i <= last; ++i)
+        for (std::size_t r = 0; r < 3; ++r)
+            if (buy[r][i] && (!strategy.buyOnlyInBullTrend[r] || trend[i] == Up)) signal[i] = Buy;
+    for (std::size_t i = first; i <= last; ++i)
+        for (std::size_t r = 0; r < 3; ++r)
+            if (sell[r][i] && (!strategy.sellOnlyInBearTrend[r] || trend[i] == Down)) signal[i] = Sell;
     // Close long: on a change to bear where nothing else is, and by buy rules 4..6.
-    for (int i = range.first; i <= range.last; ++i) {
-        if (at(i) == Sell) continue;
-        if (changesTo(i, Down) && at(i) == None) at(i) = CloseLong;
-        for (int r = 3; r < 6; ++r)
-            if (buy[r].holds(table, i)) at(i) = CloseLong;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (signal[i] == Sell) continue;
+        if (changesTo(i, Down) && signal[i] == None) signal[i] = CloseLong;
+        if (buy[3][i] | buy[4][i] | buy[5][i]) signal[i] = CloseLong;
     }
     // Cover short: on a change to bull where nothing else is, and by sell rules 4..6.
-    for (int i = range.first; i <= range.last; ++i) {
-        if (at(i) == Buy) continue;
-        if (changesTo(i, Up) && at(i) == None) at(i) = CoverShort;
-        for (int r = 3; r < 6; ++r)
-            if (sell[r].holds(table, i)) at(i) = CoverShort;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (signal[i] == Buy) continue;
+        if (changesTo(i, Up) && signal[i] == None) signal[i] = CoverShort;
+        if (sell[3][i] | sell[4][i] | sell[5][i]) signal[i] = CoverShort;
     }
     if (strategy.buyOnTrendChange)
-        for (int i = range.first; i <= range.last; ++i)
-            if (changesTo(i, Up)) at(i) = Buy;
+        for (std::size_t i = first; i <= last; ++i)
+            if (changesTo(i, Up)) signal[i] = Buy;
     if (strategy.sellOnTrendChange)
-        for (int i = range.first; i <= range.last; ++i)
-            if (changesTo(i, Down)) at(i) = Sell;
+        for (std::size_t i = first; i <= last; ++i)
+            if (changesTo(i, Down)) signal[i] = Sell;
     writeMarks(table, table.columns().signal, signal);
 }
 
