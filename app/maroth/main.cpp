@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "browser/favorite_pages.h"
@@ -17,8 +18,10 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "chart/signal_chart_request.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -78,6 +81,21 @@ int main(int argc, char** argv) {
     tavrix::QtDialogs chartDialogs;
     tavrix::frmChartOption* chartOption = nullptr;  // a child of the window
     tavrix::frmMain* mainWindow = nullptr;
+    // The chart picture and the request that fills pane 6, made once the window has loaded.
+    tavrix::QtCanvas chartPicture;
+    tavrix::SystemClock clock;
+    tavrix::SystemRandom chartRandom;
+    std::unique_ptr<tavrix::SignalChartRequest> chartRequest;
+    options.tools.procSignalChart = [&](const std::string& symbol) {
+        if (chartRequest) chartRequest->procSignalChart(symbol);
+    };
+    options.tools.lastChartedSymbol = [&] { return quoteTable.loadedSymbol; };
+    options.tools.redrawSignalChart = [&] {
+        if (chartRequest && !quoteTable.loadedSymbol.empty()) chartRequest->procSignalChart(quoteTable.loadedSymbol);
+    };
+    options.tools.putAwayToolWindows = [&] {
+        if (chartOption) chartOption->hide();
+    };
     options.tools.showStrategyDialog = [&] {
         if (chartOption) chartOption->showDialog();
     };
@@ -108,6 +126,15 @@ int main(int argc, char** argv) {
         chartHooks, &window);
     chartDialogs.setParent(chartOption);
     chartOption->load();
+
+    chartRequest = std::make_unique<tavrix::SignalChartRequest>(
+        tavrix::SignalChartServices{quoteTable, strategy, window.browser().remote().values, window.pageFetcher(),
+                                    window.eventPump(), clock, chartRandom, settings, chartDialogs, chartPicture,
+                                    window.webBrowser(5)},
+        folder);
+    chartRequest->hideStrategyDialog = [&] { chartOption->hide(); };
+    chartRequest->currentTabPane = [&]() -> tavrix::BrowserPane* { return &window.browser().currentPane(); };
+    chartRequest->chartChoices = [&] { return chartOption->displayChoices(); };
     window.show();
 
     if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {

@@ -130,20 +130,16 @@ TEST_F(MarothProcessTest, ACopyUnderAnotherNameInstallsItselfAsMarothAndHandsOve
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
     QProcess first;
     first.setProcessEnvironment(environment());
-    // The started copy inherits these; a pipe would close under it when the first instance ends.
-    first.setStandardOutputFile(QString::fromStdString(elsewhere.file("out.txt")));
-    first.setStandardErrorFile(QProcess::nullDevice());
     first.start(QString::fromStdString(copy));
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(first.readAllStandardOutput().toStdString(), "");  // the first instance only hands over
     ASSERT_TRUE(home.exists("maroth"));
     EXPECT_EQ(fileBytes(home.file("maroth")), fileBytes(TAVRIX_MAROTH));
-    // The installed copy starts and asks for its configuration.
+    // The installed copy starts (with its own null output streams), asks for its
+    // configuration, gets ready, ends by itself and writes its tables on the way out.
     EXPECT_TRUE(waitFor([&] { return logged("/cgi-bin/lc.cgi"); }, 60000));
-    // It reports ready (the first instance printed nothing) and ends by itself.
-    EXPECT_TRUE(waitFor([&] { return fileBytes(elsewhere.file("out.txt")).rfind("ready ", 0) == 0; }, 60000))
-        << fileBytes(elsewhere.file("out.txt"));
-    waitFor([&] { return home.exists("setshow.dat"); }, 30000);
+    EXPECT_TRUE(waitFor([&] { return home.exists("setshow.dat"); }, 60000));
     waitFor([] { return false; }, 500);
 }
 

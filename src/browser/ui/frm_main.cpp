@@ -200,6 +200,9 @@ frmMain::~frmMain() {
     for (auto& p : panes_) p.reset();
 }
 
+PageFetcher& frmMain::pageFetcher() { return *fetcher_; }
+EventPump& frmMain::eventPump() { return *events_; }
+
 int frmMain::toTwips(int px) const { return static_cast<int>(std::lround(px * twipsPerPixel_)); }
 int frmMain::toPixels(int twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel_)); }
 

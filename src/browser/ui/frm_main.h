@@ -64,6 +64,9 @@ public:
     QtBrowserPane& webBrowser(int index) { return *panes_[static_cast<std::size_t>(index)]; }
     MainWindowLayout& layoutState() { return layout_; }
     SettingsStore& settings() { return *settings_; }
+    // The window's page fetcher and event pump, shared with the chart downloads.
+    PageFetcher& pageFetcher();
+    EventPump& eventPump();
 
     // Controls.
     QWidget* Toolbar1 = nullptr;
