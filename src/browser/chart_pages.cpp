@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/html_escape.h"
+#include "platform/html_escape.h"
 #include "browser/symbol_entry.h"
 #include "browser/text_case.h"
 #include "platform/random.h"
@@ -27,7 +27,7 @@ std::string chartImageLine(std::string_view urlTemplate, std::string_view symbol
     const double r2 = random.next();
     const long a = static_cast<long>(1000.0 * r1);
     const long b = static_cast<long>(100000.0 * r2);
-    return "<img src=" + substituteSymbol(urlTemplate, htmlEscape(symbol)) + "&mps" + std::to_string(a) + "=" +
+    return "<img src=" + substituteSymbol(urlTemplate, htmlEscapeAttribute(symbol)) + "&mps" + std::to_string(a) + "=" +
            std::to_string(b) + ">";
 }
 

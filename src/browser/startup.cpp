@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "browser/remote_config_protocol.h"
-#include "browser/sha256.h"
+#include "platform/sha256.h"
 #include "browser/text_case.h"
 #include "platform/event_pump.h"
 #include "platform/fetch_habit.h"

@@ -2,23 +2,9 @@
 
 #include <cstdio>
 
-namespace tavrix::chart {
+#include "platform/html_escape.h"
 
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+namespace tavrix::chart {
 
 std::string imageAddress(std::string_view path) {
     std::string encoded;

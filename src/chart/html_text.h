@@ -5,9 +5,6 @@
 
 namespace tavrix::chart {
 
-// & < > " ' as character references.
-std::string htmlEscape(std::string_view text);
-
 // A file path as an image address: characters that would end or change the
 // address ("%", "#", "?", blanks) percent-encoded, then HTML-escaped.
 std::string imageAddress(std::string_view path);

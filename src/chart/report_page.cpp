@@ -4,6 +4,7 @@
 
 #include "chart/chart_format.h"
 #include "chart/html_text.h"
+#include "platform/html_escape.h"
 #include "quotes/number_text.h"
 #include "quotes/source_date.h"
 #include "quotes/trade_list.h"
@@ -21,7 +22,7 @@ constexpr const char* kCell = "<td align=center>";
 std::string dateCell(const QuoteTable& t, int bar) {
     std::string text = t.cellText(bar, t.columns().date);
     auto day = chart::cellDay(text);
-    return chart::htmlEscape(day ? formatMonthDayYear(*day) : text);
+    return htmlEscape(day ? formatMonthDayYear(*day) : text);
 }
 
 std::string closeCell(const QuoteTable& t, int bar) {

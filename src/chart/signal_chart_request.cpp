@@ -4,6 +4,7 @@
 #include "chart/message_page.h"
 #include "chart/report_page.h"
 #include "chart/signal_chart.h"
+#include "platform/html_escape.h"
 #include "platform/files.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/number_text.h"
@@ -88,7 +89,7 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
     QuoteTable& table = s_.table;
     table.loadError.clear();
     const std::string s = chartSymbol(symbol);
-    const std::string shown = chart::htmlEscape(s);
+    const std::string shown = htmlEscape(s);
     displayMSG(s_.pane, "<font size=+1>Loading data for " + shown + ", please wait ...</font>");
 
     const ChartChoices ch = choices();

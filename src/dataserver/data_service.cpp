@@ -10,7 +10,7 @@
 #include "dataserver/market_universe.h"
 #include "dataserver/price_series.h"
 #include "dataserver/quote_formats.h"
-#include "dataserver/sha256.h"
+#include "platform/sha256.h"
 #include "dataserver/symbols.h"
 #include "dataserver/web_pages.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "dataserver/calendar.h"
-#include "dataserver/html.h"
+#include "platform/html_escape.h"
 
 namespace tavrix::dataserver {
 namespace {

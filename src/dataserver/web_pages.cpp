@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "dataserver/html.h"
+#include "platform/html_escape.h"
 
 namespace tavrix::dataserver {
 namespace {

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "browser/remote_config_protocol.h"
-#include "browser/sha256.h"
+#include "platform/sha256.h"
 #include "browser/startup.h"
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_upgrade.h"

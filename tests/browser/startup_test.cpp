@@ -6,7 +6,7 @@
 
 #include "browser/remote_config_protocol.h"
 #include "browser/remote_configuration.h"
-#include "browser/sha256.h"
+#include "platform/sha256.h"
 #include "browser/startup.h"
 #include "fakes.h"
 #include "temp_folder.h"

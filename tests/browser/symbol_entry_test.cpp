@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/chart_pages.h"
-#include "browser/html_escape.h"
+#include "platform/html_escape.h"
 #include "browser/symbol_entry.h"
 #include "browser/url_format.h"
 #include "fakes.h"
@@ -161,7 +161,7 @@ TEST(GlanceChart, SymbolsFromOutsideAreEscapedInThePage) {
     random.values = {0};
     const std::string line = chartImageLine("http://h/c?s=MSFT", "X><script>alert(1)</script>", random);
     EXPECT_EQ(line, "<img src=http://h/c?s=X&gt;&lt;script&gt;alert(1)&lt;/script&gt;&mps0=0>");
-    EXPECT_EQ(htmlEscape("a b=\"c\"&'`"), "a&#32;b&#61;&quot;c&quot;&amp;&#39;&#96;");
+    EXPECT_EQ(htmlEscapeAttribute("a b=\"c\"&'`"), "a&#32;b&#61;&quot;c&quot;&amp;&#39;&#96;");
 }
 
 TEST(DetailChart, OneImagePerDefinedUrlInOrder) {
