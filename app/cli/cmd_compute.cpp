@@ -8,11 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
-#include "browser/server_address.h"
+#include "cli_common.h"
 #include "commands.h"
-#include "platform/fetch_habit.h"
 #include "platform/files.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -40,66 +37,9 @@ struct ComputeOptions {
     std::string out;
 };
 
-// Settings held only for this run (a strategy file is read through it, so the
-// user's own settings stay as they are).
-class RunSettings final : public SettingsStore {
-public:
-    std::string get(const std::string& section, const std::string& key,
-                    const std::string& defaultValue) const override {
-        auto it = values_.find({section, key});
-        return it == values_.end() ? defaultValue : it->second;
-    }
-    void set(const std::string& section, const std::string& key, const std::string& value) override {
-        values_[{section, key}] = value;
-    }
-    void remove(const std::string& section, const std::string& key) override { values_.erase({section, key}); }
-
-private:
-    std::map<std::pair<std::string, std::string>, std::string> values_;
-};
-
-// Validation messages go to the error stream.
-class ConsoleDialogs final : public Dialogs {
-public:
-    void message(const std::string& text, MessageIcon, const std::string&) override {
-        std::string line = text;
-        for (char& c : line)
-            if (c == '\r') c = ' ';
-        std::cerr << "warning: " << line << "\n";
-    }
-    bool question(const std::string&, const std::string&) override { return false; }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-class NoEvents final : public EventPump {
-public:
-    void processEvents() override {}
-};
-
 [[noreturn]] void failWith(const std::string& message) {
     std::cerr << "tavrix-cli compute: " << message << "\n";
     throw CLI::RuntimeError(1);
-}
-
-// An HTML message fragment as plain text.
-std::string plainText(std::string_view html) {
-    std::string out;
-    bool inTag = false;
-    for (char c : html) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag) out += c;
-    }
-    return out;
 }
 
 std::string figure(double value) { return shortestText(roundHalfEven(value, 2)); }
@@ -110,32 +50,19 @@ std::string barDate(const QuoteTable& t, int bar) {
     return day ? formatMonthDayYear(*day) : text;
 }
 
-void loadFromCsv(QuoteTable& table, const ComputeOptions& o) {
-    auto bytes = files::readFile(o.csv);
-    if (!bytes) failWith("cannot read " + o.csv);
-    std::string error;
-    if (!loadPriceCsv(table, *bytes, error)) failWith(o.csv + ": " + error);
-    table.loadedSymbol = o.csv;
-}
-
 void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fetcher, EventPump& events,
                     SettingsStore& settings) {
-    std::string server = o.server;
-    while (!server.empty() && server.back() == '/') server.pop_back();
-    if (server.empty()) server = serverBaseAddress(settings);
-    FetchOutcome reply = fetchWithRetries(fetcher, events, server + "/cgi-bin/" + protocol::configurationQuery(),
-                                          BusyPolicy::WaitUntilIdle);
-    ParsedRemoteConfiguration config = parseRemoteConfiguration(reply.text);
-    if (!config.accepted) failWith(config.values.MSE + (config.values.MSG.empty() ? "" : " " + config.values.MSG));
-    fetcher.setTimeout(10);
+    std::string error;
+    std::optional<RemoteConfig> config = cli::fetchRemoteConfiguration(o.server, fetcher, events, settings, error);
+    if (!config) failWith(error);
     SystemClock clock;
     SystemRandom random;
-    LoadEnvironment env{fetcher, events, clock, random, config.values, o.frequency, o.realTime};
+    LoadEnvironment env{fetcher, events, clock, random, *config, o.frequency, o.realTime};
     const std::string symbol = chartSymbol(o.symbol);
     table.loadError.clear();
     if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) {
         std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + symbol : table.loadError;
-        failWith(plainText(reason));
+        failWith(cli::plainText(reason));
     }
 }
 
@@ -170,26 +97,22 @@ void runCompute(const ComputeOptions& o) {
     QtSettingsStore userSettings;
 
     QuoteTable table;
+    std::string error;
     if (!o.csv.empty()) {
-        loadFromCsv(table, o);
+        if (!cli::loadCsvFile(table, o.csv, error)) failWith(error);
     } else {
         QtPageFetcher fetcher;
         loadFromServer(table, o, fetcher, events, userSettings);
     }
 
-    Strategy strategy;
-    RunSettings fileSettings;
-    if (!o.strategyFile.empty()) {
-        if (!files::readFile(o.strategyFile)) failWith("cannot read " + o.strategyFile);
-        loadStrategyFile(fileSettings, strategy, o.strategyFile);
-    } else {
-        loadStrategy(userSettings, strategy);
-    }
-    ConsoleDialogs dialogs;
-    if (!validate(strategy, dialogs)) failWith("the strategy has an incomplete rule");
+    cli::RunSettings fileSettings;
+    std::optional<Strategy> strategy = cli::loadRunStrategy(o.strategyFile, userSettings, fileSettings, error);
+    if (!strategy) failWith(error);
+    cli::ConsoleDialogs dialogs;
+    if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
 
-    NoEvents noEvents;
-    computeChartData(table, strategy, noEvents);
+    cli::NoEvents noEvents;
+    computeChartData(table, *strategy, noEvents);
     if (!files::writeFileAtomic(o.out, tableToCsv(table))) failWith("cannot write " + o.out);
     printTrades(table);
 }
