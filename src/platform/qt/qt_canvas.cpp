@@ -162,7 +162,7 @@ bool QtCanvas::save(const std::string& path, ImageFormat format, int quality) co
     if (format == ImageFormat::Jpeg) writer.setQuality(std::clamp(quality, 0, 100));
     // BMP is written as 24-bit, the form other programs expect of a chart image.
     const QImage& picture = image();
-    QImage out = format == ImageFormat::Png ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    QImage out = format == ImageFormat::Jpeg ? picture.convertToFormat(QImage::Format_RGB888) : picture;
     return writer.write(out);
 }
 
