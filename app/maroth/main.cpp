@@ -18,7 +18,6 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
-#include "chart/signal_chart_request.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
@@ -81,27 +80,21 @@ int main(int argc, char** argv) {
     tavrix::QtDialogs chartDialogs;
     tavrix::frmChartOption* chartOption = nullptr;  // a child of the window
     tavrix::frmMain* mainWindow = nullptr;
-    // The chart picture and the request that fills pane 6, made once the window has loaded.
+    // The chart picture, kept for the whole run and reused from chart to chart.
     tavrix::QtCanvas chartPicture;
-    tavrix::SystemClock clock;
-    tavrix::SystemRandom chartRandom;
-    std::unique_ptr<tavrix::SignalChartRequest> chartRequest;
-    options.tools.procSignalChart = [&](const std::string& symbol) {
-        if (chartRequest) chartRequest->procSignalChart(symbol);
-    };
-    options.tools.lastChartedSymbol = [&] { return quoteTable.loadedSymbol; };
-    options.tools.redrawSignalChart = [&] {
-        if (chartRequest && !quoteTable.loadedSymbol.empty()) chartRequest->procSignalChart(quoteTable.loadedSymbol);
-    };
-    options.tools.putAwayToolWindows = [&] {
-        if (chartOption) chartOption->hide();
-    };
     options.tools.showStrategyDialog = [&] {
         if (chartOption) chartOption->showDialog();
     };
+    // The window's own signal chart request (attached below).
+    auto signalChart = [&](const std::string& symbol) {
+        if (mainWindow && mainWindow->browser().tools.procSignalChart) mainWindow->browser().tools.procSignalChart(symbol);
+    };
     options.tools.signalChartAtFrequency = [&](int frequency, const std::string& symbol) {
         if (chartOption) chartOption->setFrequency(frequency);
-        if (options.tools.procSignalChart) options.tools.procSignalChart(symbol);
+        signalChart(symbol);
+    };
+    options.tools.putAwayToolWindows = [&] {
+        if (chartOption) chartOption->hide();
     };
     options.tools.manageWatchlists = [&] {
         tavrix::QtDialogs watchDialogs;
@@ -112,13 +105,20 @@ int main(int argc, char** argv) {
 
     tavrix::frmMain window(options);
     mainWindow = &window;
+    window.attachSignalChart(tavrix::SignalChartParts{
+        strategy, quoteTable, chartPicture, chartDialogs,
+        [&] {
+            return chartOption ? chartOption->displayChoices()
+                               : tavrix::storedChartChoices(settings, window.browser().remote().values);
+        },
+        [&] {
+            if (chartOption) chartOption->hide();
+        }});
     window.load();
 
     tavrix::ChartOptionHooks chartHooks;
     chartHooks.symbolBoxText = [&] { return window.symbolBoxText(); };
-    chartHooks.procSignalChart = [&](const std::string& symbol) {
-        if (options.tools.procSignalChart) options.tools.procSignalChart(symbol);
-    };
+    chartHooks.procSignalChart = signalChart;
     chartHooks.clearAutoHide = [&] { window.lbAutoHide = false; };
     chartOption = new tavrix::frmChartOption(
         tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
@@ -127,14 +127,6 @@ int main(int argc, char** argv) {
     chartDialogs.setParent(chartOption);
     chartOption->load();
 
-    chartRequest = std::make_unique<tavrix::SignalChartRequest>(
-        tavrix::SignalChartServices{quoteTable, strategy, window.browser().remote().values, window.pageFetcher(),
-                                    window.eventPump(), clock, chartRandom, settings, chartDialogs, chartPicture,
-                                    window.webBrowser(5)},
-        folder);
-    chartRequest->hideStrategyDialog = [&] { chartOption->hide(); };
-    chartRequest->currentTabPane = [&]() -> tavrix::BrowserPane* { return &window.browser().currentPane(); };
-    chartRequest->chartChoices = [&] { return chartOption->displayChoices(); };
     window.show();
 
     if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {

@@ -22,6 +22,9 @@
 #include "dataserver/data_server.h"
 #include "fakes.h"
 #include "platform/files.h"
+#include "quotes/quote_table.h"
+#include "strategy/strategy.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_system.h"
@@ -517,6 +520,33 @@ TEST_F(MainWindowGuiTest, WindowsBuiltElsewherePlugIn) {
     w->txtSymbol->setText("dell");
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     EXPECT_EQ(charted, (std::vector<std::string>{"DELL"}));
+}
+
+// The window's own signal chart: Go on the Advanced Charting tab's Signal Chart
+// button draws the chart from the data service and shows its page in pane 6.
+TEST_F(MainWindowGuiTest, SignalChartDrawsIntoTheAdvancedChartingPane) {
+    Strategy strategy;
+    QuoteTable table;
+    QtCanvas picture;
+    int hidden = 0;
+    auto w = makeWindow();
+    w->attachSignalChart(SignalChartParts{strategy, table, picture, dialogs,
+                                          [&] { return storedChartChoices(settings, w->browser().remote().values); },
+                                          [&] { ++hidden; }});
+    w->load();
+    w->show();
+    w->switchTab(7);
+    ASSERT_TRUE(w->option[6][0]->isVisible());
+    EXPECT_TRUE(w->option[6][0]->isChecked());
+    w->txtSymbol->setText("ibm");
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    EXPECT_TRUE(paneAt(*w, 6, "file://" + folder.path() + "TEMP.htm", 30000));
+    EXPECT_EQ(table.loadedSymbol, "IBM");
+    EXPECT_GE(table.barCount, 30);
+    EXPECT_GE(hidden, 1);
+    EXPECT_TRUE(folder.exists("Signal/TEMP.bmp"));
+    EXPECT_EQ(w->browser().tools.lastChartedSymbol(), "IBM");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace

@@ -200,8 +200,22 @@ frmMain::~frmMain() {
     for (auto& p : panes_) p.reset();
 }
 
-PageFetcher& frmMain::pageFetcher() { return *fetcher_; }
-EventPump& frmMain::eventPump() { return *events_; }
+void frmMain::attachSignalChart(SignalChartParts parts) {
+    constexpr std::size_t kSignalChartPane = 6;  // the Advanced Charting tab's pane
+    chartRequest_ = std::make_unique<SignalChartRequest>(
+        SignalChartServices{parts.table, parts.strategy, browser_->remote().values, *fetcher_, *events_, clock_,
+                            *options_.random, *settings_, parts.dialogs, parts.picture, *panes_[kSignalChartPane]},
+        options_.folder);
+    chartRequest_->hideStrategyDialog = parts.hideStrategyDialog;
+    chartRequest_->chartChoices = parts.choices;
+    chartRequest_->currentTabPane = [this]() -> BrowserPane* { return &browser_->currentPane(); };
+    QuoteTable* table = &parts.table;
+    browser_->tools.procSignalChart = [this](const std::string& symbol) { chartRequest_->procSignalChart(symbol); };
+    browser_->tools.redrawSignalChart = [this, table] {
+        if (!table->loadedSymbol.empty()) chartRequest_->procSignalChart(table->loadedSymbol);
+    };
+    browser_->tools.lastChartedSymbol = [table] { return table->loadedSymbol; };
+}
 
 int frmMain::toTwips(int px) const { return static_cast<int>(std::lround(px * twipsPerPixel_)); }
 int frmMain::toPixels(int twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel_)); }

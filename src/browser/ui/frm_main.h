@@ -21,7 +21,9 @@
 #include "browser/main_layout.h"
 #include "browser/main_view.h"
 #include "browser/research_browser.h"
+#include "chart/signal_chart_request.h"
 #include "platform/qt/qt_browser_pane.h"
+#include "platform/qt/qt_system.h"
 
 namespace tavrix {
 
@@ -33,6 +35,17 @@ class QtShell;
 class SystemRandom;
 class QuickLinkButton;
 class WatchTreeView;
+
+// The program's pieces the signal chart of the Advanced Charting tab works on;
+// the window adds its own fetcher, event pump and pane 6.
+struct SignalChartParts {
+    const Strategy& strategy;   // owned by the strategy dialog
+    QuoteTable& table;          // the one quote table
+    Canvas& picture;            // the chart picture, reused from chart to chart
+    Dialogs& dialogs;
+    std::function<ChartChoices()> choices;      // the strategy dialog's display choices
+    std::function<void()> hideStrategyDialog;
+};
 
 // What the window runs on; anything left empty is the desktop's own.
 struct MainWindowOptions {
@@ -64,9 +77,10 @@ public:
     QtBrowserPane& webBrowser(int index) { return *panes_[static_cast<std::size_t>(index)]; }
     MainWindowLayout& layoutState() { return layout_; }
     SettingsStore& settings() { return *settings_; }
-    // The window's page fetcher and event pump, shared with the chart downloads.
-    PageFetcher& pageFetcher();
-    EventPump& eventPump();
+    // Makes the signal chart part of the window (call before load()): the
+    // Advanced Charting tab's Signal Chart button, the toolbar's Signal Chart
+    // commands and Refresh of a chart page then draw into pane 6.
+    void attachSignalChart(SignalChartParts parts);
 
     // Controls.
     QWidget* Toolbar1 = nullptr;
@@ -155,6 +169,8 @@ private:
     SettingsStore* settings_ = nullptr;
     std::array<std::unique_ptr<QtBrowserPane>, kPaneCount> panes_;
     std::unique_ptr<ResearchBrowser> browser_;
+    SystemClock clock_;
+    std::unique_ptr<SignalChartRequest> chartRequest_;
 
     QWidget* client_ = nullptr;
     QFrame* tabBody_ = nullptr;
