@@ -14,25 +14,15 @@
 #include "temp_folder.h"
 #include "../platform/test_peers.h"
 
+#include "web_test_support.h"
+
 namespace tavrix {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 class MarothTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        prepareWebEngine();
-        static int argc = 1;
-        static char name[] = "maroth_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureWebApplication(); }
 };
 
 TEST_F(MarothTest, MainWindowHasItsCaptionAndAPaneThatLoadsPages) {
@@ -45,7 +35,7 @@ TEST_F(MarothTest, MainWindowHasItsCaptionAndAPaneThatLoadsPages) {
     window.show();
     EXPECT_EQ(window.windowTitle().toStdString(), "Tavrix (v2.6.4)");
     window.webBrowser(0).navigate(peer.url("/"));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(test::waitFor([&] {
         return window.webBrowser(0).locationName() == "Start" && window.webBrowser(0).readyState() == 4;
     }));
     EXPECT_EQ(window.webBrowser(0).readyState(), 4);
@@ -68,7 +58,7 @@ TEST_F(MarothTest, ExecutableStartsOffscreen) {
     maroth.start(QStringLiteral(TAVRIX_MAROTH));
     ASSERT_TRUE(maroth.waitForStarted(10000));
     // The first pane asks the server for its start page.
-    EXPECT_TRUE(waitFor([&] { return requested || maroth.state() != QProcess::Running; }, 20000));
+    EXPECT_TRUE(test::waitFor([&] { return requested || maroth.state() != QProcess::Running; }, 20000));
     EXPECT_TRUE(requested);
     EXPECT_EQ(maroth.state(), QProcess::Running) << maroth.readAllStandardError().toStdString();
     maroth.terminate();
@@ -138,9 +128,9 @@ TEST_F(MarothProcessTest, ACopyUnderAnotherNameInstallsItselfAsMarothAndHandsOve
     EXPECT_EQ(fileBytes(home.file("maroth")), fileBytes(TAVRIX_MAROTH));
     // The installed copy starts (with its own null output streams), asks for its
     // configuration, gets ready, ends by itself and writes its tables on the way out.
-    EXPECT_TRUE(waitFor([&] { return logged("/cgi-bin/lc.cgi"); }, 60000));
-    EXPECT_TRUE(waitFor([&] { return home.exists("setshow.dat"); }, 60000));
-    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(test::waitFor([&] { return logged("/cgi-bin/lc.cgi"); }, 60000));
+    EXPECT_TRUE(test::waitFor([&] { return home.exists("setshow.dat"); }, 60000));
+    test::waitFor([] { return false; }, 500);
 }
 
 }  // namespace

@@ -32,27 +32,16 @@
 
 namespace fs = std::filesystem;
 
+#include "web_test_support.h"
+
 namespace tavrix {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
-void settle(int ms) { waitFor([] { return false; }, ms); }
 
 class MainWindowGuiTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        prepareWebEngine();
-        static int argc = 1;
-        static char name[] = "browser_main_window_gui_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureWebApplication(); }
 
     void SetUp() override {
         ASSERT_TRUE(server.start());
@@ -82,7 +71,7 @@ protected:
 
     // The pane shows the address (the browser may percent-encode characters such as "^").
     bool paneAt(frmMain& w, int pane, const std::string& url, int ms = 15000) {
-        return waitFor(
+        return test::waitFor(
             [&] {
                 const QByteArray shown = QByteArray::fromStdString(w.webBrowser(pane).locationURL());
                 return QUrl::fromPercentEncoding(shown).toStdString() == url && w.webBrowser(pane).readyState() == 4;
@@ -93,7 +82,7 @@ protected:
     void runScript(frmMain& w, int pane, const std::string& js) {
         bool done = false;
         w.webBrowser(pane).view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
-        waitFor([&] { return done; });
+        test::waitFor([&] { return done; });
     }
 
     QTreeWidgetItem* treeItem(frmMain& w, const QString& text) {
@@ -146,7 +135,7 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
     EXPECT_FALSE(w->toolbarButton("ChartAnalyzer")->isVisibleTo(w->Toolbar1));
     EXPECT_TRUE(w->toolbarButton("Delete")->isVisibleTo(w->Toolbar1));
     // The address box follows the current pane.
-    EXPECT_TRUE(waitFor([&] { return w->WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
+    EXPECT_TRUE(test::waitFor([&] { return w->WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
         << w->WebAddress->currentText().toStdString() << " entries " << w->WebAddress->count() << " pane "
         << w->webBrowser(0).locationURL() << " busy " << w->webBrowser(0).busy();
 
@@ -183,7 +172,7 @@ TEST_F(MainWindowGuiTest, NotAcceptedWarnsOpensTheMakersPageAndEndsWithoutTouchi
               "Cannot connect to server, please check your connection to the internet, or try again later\rBack soon");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     w->show();
-    ASSERT_TRUE(waitFor([&] { return !w->isVisible(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !w->isVisible(); }));
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "Back soon");
     EXPECT_EQ(shell.openedUrls, (std::vector<std::string>{base + "/"}));
@@ -291,13 +280,13 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     w->txtSymbol->setText("$COMPX");
     QTest::keyClick(w->txtSymbol, Qt::Key_Return);
     const std::string page = files::programPath(folder.path(), "TEMP.htm");
-    EXPECT_TRUE(waitFor([&] { return w->webBrowser(1).locationURL() == "file://" + page; }))
+    EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).locationURL() == "file://" + page; }))
         << w->webBrowser(1).locationURL();
     const auto lines = files::readTextLines(page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
     EXPECT_EQ((*lines)[2], "<img src=" + base + "/chart/image?s=$COMPX&p=d&mps500=50000>");
-    EXPECT_TRUE(waitFor([&] { return w->webBrowser(1).document().images.size() == 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).document().images.size() == 1; }));
 
     // A double-click on a quick-link button (its first click selects it) acts as Go.
     w->txtSymbol->setText("ibm");
@@ -368,7 +357,7 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
     // The first new-window request after start is allowed.
     folder.write("onload.htm", "<html><body><script>window.open('" + target + "');</script>onload</body></html>");
     w->webBrowser(0).navigate(folder.file("onload.htm"));
-    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).popups().size() == 1; }));
+    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).popups().size() == 1; }));
     EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
 
     // A page that opens a window when the mouse moves over it is refused.
@@ -377,19 +366,19 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
                      target + "?moved'); };</script><a id=t target=_blank href='" + target +
                      "?clicked'>open</a></body></html>");
     w->webBrowser(0).navigate(folder.file("popup.htm"));
-    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("popup.htm") &&
+    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("popup.htm") &&
                                      w->webBrowser(0).readyState() == 4; }));
-    settle(200);
+    test::settle(200);
     runScript(*w, 0, "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
-    ASSERT_TRUE(waitFor([&] { return w->chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
+    ASSERT_TRUE(test::waitFor([&] { return w->chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
         << w->chkKillpop->text().toStdString();
     EXPECT_EQ(shell.beeps, 1);
-    settle(300);
+    test::settle(300);
     EXPECT_EQ(w->webBrowser(0).popups().size(), 1);
 
     // A click on a link with a target opens its window.
     runScript(*w, 0, "document.getElementById('t').click()");
-    ASSERT_TRUE(waitFor([&] { return w->webBrowser(0).popups().size() == 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).popups().size() == 2; }));
     EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill popup (1 killed)");
     for (const auto& p : w->webBrowser(0).popups())
         if (p) p->close();
@@ -408,7 +397,7 @@ TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
         auto w = loadedWindow(&store);
         w->setWindowState(Qt::WindowNoState);
         w->setGeometry(60, 40, 720, 520);
-        ASSERT_TRUE(waitFor([&] { return w->geometry() == QRect(60, 40, 720, 520); }));
+        ASSERT_TRUE(test::waitFor([&] { return w->geometry() == QRect(60, 40, 720, 520); }));
         placed = w->geometry();
         EXPECT_TRUE(w->TreeView1->isVisible());
         QTest::mouseClick(w->cmdMove, Qt::LeftButton);  // collapse
@@ -431,7 +420,7 @@ TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
     auto w = loadedWindow(&reread);
     EXPECT_EQ(w->geometry(), placed);
     // Collapsed again at the first activation.
-    EXPECT_TRUE(waitFor([&] { return w->cmdMove->text() == QStringLiteral("<"); }));
+    EXPECT_TRUE(test::waitFor([&] { return w->cmdMove->text() == QStringLiteral("<"); }));
     EXPECT_TRUE(w->treeIsCollapsed());
     EXPECT_FALSE(w->TreeView1->isVisible());
     // Expanding stores the shown tree.
@@ -460,12 +449,12 @@ TEST_F(MainWindowGuiTest, StatusBarHintsOverTheToolbar) {
     auto w = loadedWindow();
     QToolButton* del = w->toolbarButton("Delete");
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 2));
-    EXPECT_TRUE(waitFor([&] { return w->panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
+    EXPECT_TRUE(test::waitFor([&] { return w->panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
         << w->panels[0]->text().toStdString();
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 20));  // above the 10 % band
-    EXPECT_TRUE(waitFor([&] { return w->panels[0]->text().isEmpty(); }));
+    EXPECT_TRUE(test::waitFor([&] { return w->panels[0]->text().isEmpty(); }));
     QTest::mouseMove(w->chkKillpop, QPoint(5, w->chkKillpop->height() / 2));
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(test::waitFor([&] {
         return w->panels[0]->text() == QStringLiteral("Check this box to kill popup windows (0 killed).");
     })) << w->panels[0]->text().toStdString();
     QCursor::setPos(0, 0);
@@ -480,7 +469,7 @@ TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
     EXPECT_EQ(view->text().toStdString(), "View My Trading Notes");
     view->trigger();
     EXPECT_TRUE(folder.exists("NOTE.txt"));
-    EXPECT_TRUE(waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("NOTE.txt"); }));
+    EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("NOTE.txt"); }));
     EXPECT_TRUE(w->captureScreen());
     QImage shot(QString::fromStdString(folder.file("SCREEN.bmp")));
     ASSERT_FALSE(shot.isNull());

@@ -15,16 +15,12 @@
 
 namespace fs = std::filesystem;
 
+#include "web_test_support.h"
+
 namespace tavrix {
 namespace {
 
 // Runs events until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 struct RecordingListener : BrowserPaneListener {
     std::vector<DomEvent> events;
@@ -50,13 +46,7 @@ struct RecordingListener : BrowserPaneListener {
 
 class BrowserPaneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        prepareWebEngine();
-        static int argc = 1;
-        static char name[] = "browser_pane_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureWebApplication(); }
 
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("tavrix-pane-" + std::to_string(::getpid()));
@@ -92,13 +82,13 @@ protected:
     bool load(const std::string& address) {
         std::size_t before = listener_.completed.size();
         pane_->navigate(address);
-        return waitFor([&] { return listener_.completed.size() > before && pane_->readyState() == 4; });
+        return test::waitFor([&] { return listener_.completed.size() > before && pane_->readyState() == 4; });
     }
 
     void runScript(const std::string& js) {
         bool done = false;
         pane_->view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
-        waitFor([&] { return done; });
+        test::waitFor([&] { return done; });
     }
 
     fs::path dir_;
@@ -152,7 +142,7 @@ TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoe
 
     listener_.allowClick = false;
     runScript("document.querySelector('a').click()");
-    ASSERT_TRUE(waitFor([&] { return !listener_.events.empty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !listener_.events.empty(); }));
     const DomEvent& e = listener_.events.back();
     EXPECT_EQ(e.type, "click");
     ASSERT_TRUE(e.source);
@@ -163,13 +153,13 @@ TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoe
     EXPECT_EQ(e.source->parent->tagName, "BODY");
     EXPECT_EQ(e.domain, "127.0.0.1");
     // Cancelled: the page stays.
-    waitFor([] { return false; }, 500);
+    test::waitFor([] { return false; }, 500);
     EXPECT_EQ(pane_->locationURL(), peer_.url("/page"));
 
     listener_.allowClick = true;
     std::size_t before = listener_.completed.size();
     runScript("document.querySelector('a').click()");
-    ASSERT_TRUE(waitFor([&] { return listener_.completed.size() > before; }));
+    ASSERT_TRUE(test::waitFor([&] { return listener_.completed.size() > before; }));
     EXPECT_EQ(pane_->locationURL(), peer_.url("/other"));
 }
 
@@ -178,7 +168,7 @@ TEST_F(BrowserPaneTest, HooksOffLetThePageGoOnWithoutAsking) {
     pane_->setDocumentHooks(false);
     listener_.allowClick = false;
     runScript("document.querySelector('a').click()");
-    ASSERT_TRUE(waitFor([&] { return pane_->locationURL() == peer_.url("/other"); }));
+    ASSERT_TRUE(test::waitFor([&] { return pane_->locationURL() == peer_.url("/other"); }));
     EXPECT_TRUE(listener_.events.empty());
 }
 
@@ -189,16 +179,16 @@ TEST_F(BrowserPaneTest, ANewWindowRequestCanBeCancelledOrAllowed) {
 
     listener_.allowNewWindow = false;
     runScript("document.getElementById('t').click()");
-    ASSERT_TRUE(waitFor([&] { return !listener_.newWindows.empty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !listener_.newWindows.empty(); }));
     EXPECT_EQ(listener_.newWindows.back(), peer_.url("/other"));
-    waitFor([] { return false; }, 300);
+    test::waitFor([] { return false; }, 300);
     EXPECT_TRUE(pane_->popups().isEmpty());
 
     listener_.allowNewWindow = true;
     runScript("document.getElementById('t').click()");
-    ASSERT_TRUE(waitFor([&] { return pane_->popups().size() == 1; }));
+    ASSERT_TRUE(test::waitFor([&] { return pane_->popups().size() == 1; }));
     ASSERT_TRUE(pane_->popups().front());
-    EXPECT_TRUE(waitFor([&] { return pane_->popups().front()->url().toString().toStdString() == peer_.url("/other"); }));
+    EXPECT_TRUE(test::waitFor([&] { return pane_->popups().front()->url().toString().toStdString() == peer_.url("/other"); }));
 }
 
 }  // namespace
