@@ -31,6 +31,26 @@ void ConsoleDialogs::message(const std::string& text, MessageIcon, const std::st
     std::cerr << "warning: " << line << "\n";
 }
 
+void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch) {
+    auto* csv = cmd.add_option("--csv", o.csv, "Price file with Date, Open, High, Low, Close, Volume columns");
+    auto* symbol = cmd.add_option("--symbol", o.symbols,
+                                  batch ? "Symbol to load from the server's data sources (repeat for a batch)"
+                                        : "Symbol to load from the server's data sources");
+    if (!batch) symbol->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    csv->excludes(symbol);
+    symbol->excludes(csv);
+    auto* server = cmd.add_option("--server", o.server, "Server base address (default: the configured one)");
+    auto* freq = cmd.add_option("--freq", o.frequency, "Frequency: 0..4 = 5, 10, 15, 30, 60 minutes, 5 = daily")
+                     ->check(CLI::Range(0, 5));
+    auto* realTime = cmd.add_flag("--realtime", o.realTime, "Merge the real-time quote into the newest bar");
+    for (auto* option : {server, freq, realTime}) option->needs(symbol);
+    cmd.add_option("--strategy", o.strategyFile, "Strategy file (.SIG); default: the saved strategy");
+}
+
+void requireSource(const SourceOptions& o) {
+    if (o.csv.empty() && o.symbols.empty()) throw CLI::RequiredError("--csv or --symbol");
+}
+
 std::string plainText(std::string_view html) {
     std::string out;
     bool inTag = false;

@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "browser/remote_config.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"
 #include "platform/settings_store.h"
+#include "quotes/chart_loaders.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
 
@@ -51,6 +55,22 @@ class NoEvents final : public EventPump {
 public:
     void processEvents() override {}
 };
+
+// Where a command's prices and strategy come from.
+struct SourceOptions {
+    std::string csv;
+    std::vector<std::string> symbols;
+    std::string server;
+    int frequency = kDailyFrequency;
+    bool realTime = false;
+    std::string strategyFile;
+};
+
+// Adds --csv | --symbol, --server, --freq and --realtime (these three need
+// --symbol) and --strategy; --symbol may be repeated when `batch`.
+void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch);
+// Stops the command unless --csv or --symbol was given.
+void requireSource(const SourceOptions& o);
 
 // An HTML message fragment as plain text.
 std::string plainText(std::string_view html);

@@ -29,12 +29,7 @@ namespace {
 using namespace tavrix;
 
 struct ChartOptions {
-    std::vector<std::string> symbols;
-    std::string csv;
-    std::string server;
-    int frequency = chart::kDaily;
-    bool realTime = false;
-    std::string strategyFile;
+    cli::SourceOptions source;
     std::optional<int> size, bars, type;
     bool png = false;
     std::string out;
@@ -105,33 +100,33 @@ void runChart(const ChartOptions& o) {
 
     std::string error;
     cli::RunSettings fileSettings;
-    auto strategy = cli::loadRunStrategy(o.strategyFile, userSettings, fileSettings, error);
+    auto strategy = cli::loadRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
     if (!strategy) failWith(error);
     cli::ConsoleDialogs dialogs;
     if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
 
     ChartChoices choices = storedChartChoices(userSettings, RemoteConfig{});
-    choices.frequency = o.frequency;
-    choices.realTime = o.realTime;
+    choices.frequency = o.source.frequency;
+    choices.realTime = o.source.realTime;
     if (o.size) choices.chartSize = *o.size;
     if (o.bars) choices.period = barsPosition(*o.bars);
     if (o.type) choices.candle = *o.type;
 
     QuoteTable table;
     int failures = 0;
-    if (!o.csv.empty()) {
-        if (!cli::loadCsvFile(table, o.csv, error)) failWith(error);
+    if (!o.source.csv.empty()) {
+        if (!cli::loadCsvFile(table, o.source.csv, error)) failWith(error);
         ChartWriter writer(o, *strategy, choices, {});
-        std::string stem = std::filesystem::path(o.csv).stem().string();
+        std::string stem = std::filesystem::path(o.source.csv).stem().string();
         if (!writer.write(table, stem, chart::chartFileName(stem))) ++failures;
     } else {
         QtPageFetcher fetcher;
-        auto config = cli::fetchRemoteConfiguration(o.server, fetcher, events, userSettings, error);
+        auto config = cli::fetchRemoteConfiguration(o.source.server, fetcher, events, userSettings, error);
         if (!config) failWith(error);
         ChartWriter writer(o, *strategy, choices, config->TIP);
         SystemClock clock;
         SystemRandom random;
-        for (const std::string& symbol : o.symbols) {
+        for (const std::string& symbol : o.source.symbols) {
             LoadEnvironment env{fetcher, events, clock, random, *config, choices.frequency, choices.realTime};
             const std::string s = chartSymbol(symbol);
             table.loadError.clear();
@@ -152,16 +147,7 @@ void runChart(const ChartOptions& o) {
 void addChartCommand(CLI::App& app) {
     auto options = std::make_shared<ChartOptions>();
     CLI::App* cmd = app.add_subcommand("chart", "Draw signal charts and write their performance report pages");
-    auto* csv = cmd->add_option("--csv", options->csv, "Price file with Date, Open, High, Low, Close, Volume columns");
-    auto* symbol = cmd->add_option("--symbol", options->symbols, "Symbol to chart (repeat for a batch)");
-    csv->excludes(symbol);
-    symbol->excludes(csv);
-    auto* server = cmd->add_option("--server", options->server, "Server base address (default: the configured one)");
-    auto* freq = cmd->add_option("--freq", options->frequency, "Frequency: 0..4 = 5, 10, 15, 30, 60 minutes, 5 = daily")
-                     ->check(CLI::Range(0, 5));
-    auto* realTime = cmd->add_flag("--realtime", options->realTime, "Merge the real-time quote into the newest bar");
-    for (auto* o : {server, freq, realTime}) o->needs(symbol);
-    cmd->add_option("--strategy", options->strategyFile, "Strategy file (.SIG); default: the saved strategy");
+    cli::addSourceOptions(*cmd, options->source, true);
     cmd->add_option("--size", options->size, "Chart size: 0..3 = 520, 620, 720, 820 px plot width")
         ->check(CLI::Range(0, 3));
     cmd->add_option("--bars", options->bars, "Bars shown: 60, 90, 120, 180, 240 or 380")
@@ -170,7 +156,7 @@ void addChartCommand(CLI::App& app) {
     cmd->add_flag("--png", options->png, "Also write the chart as PNG");
     cmd->add_option("--out", options->out, "Folder for NAME.bmp and NAME.htm")->required();
     cmd->callback([options] {
-        if (options->csv.empty() && options->symbols.empty()) throw CLI::RequiredError("--csv or --symbol");
+        cli::requireSource(options->source);
         runChart(*options);
     });
 }

@@ -28,12 +28,7 @@ namespace {
 using namespace tavrix;
 
 struct ComputeOptions {
-    std::string csv;
-    std::string symbol;
-    std::string server;
-    int frequency = kDailyFrequency;
-    bool realTime = false;
-    std::string strategyFile;
+    cli::SourceOptions source;
     std::string out;
 };
 
@@ -53,12 +48,12 @@ std::string barDate(const QuoteTable& t, int bar) {
 void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fetcher, EventPump& events,
                     SettingsStore& settings) {
     std::string error;
-    std::optional<RemoteConfig> config = cli::fetchRemoteConfiguration(o.server, fetcher, events, settings, error);
+    std::optional<RemoteConfig> config = cli::fetchRemoteConfiguration(o.source.server, fetcher, events, settings, error);
     if (!config) failWith(error);
     SystemClock clock;
     SystemRandom random;
-    LoadEnvironment env{fetcher, events, clock, random, *config, o.frequency, o.realTime};
-    const std::string symbol = chartSymbol(o.symbol);
+    LoadEnvironment env{fetcher, events, clock, random, *config, o.source.frequency, o.source.realTime};
+    const std::string symbol = chartSymbol(o.source.symbols.front());
     table.loadError.clear();
     if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) {
         std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + symbol : table.loadError;
@@ -98,15 +93,15 @@ void runCompute(const ComputeOptions& o) {
 
     QuoteTable table;
     std::string error;
-    if (!o.csv.empty()) {
-        if (!cli::loadCsvFile(table, o.csv, error)) failWith(error);
+    if (!o.source.csv.empty()) {
+        if (!cli::loadCsvFile(table, o.source.csv, error)) failWith(error);
     } else {
         QtPageFetcher fetcher;
         loadFromServer(table, o, fetcher, events, userSettings);
     }
 
     cli::RunSettings fileSettings;
-    std::optional<Strategy> strategy = cli::loadRunStrategy(o.strategyFile, userSettings, fileSettings, error);
+    std::optional<Strategy> strategy = cli::loadRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
     if (!strategy) failWith(error);
     cli::ConsoleDialogs dialogs;
     if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
@@ -122,20 +117,10 @@ void runCompute(const ComputeOptions& o) {
 void addComputeCommand(CLI::App& app) {
     auto options = std::make_shared<ComputeOptions>();
     CLI::App* cmd = app.add_subcommand("compute", "Compute indicators, trend bars and signals of a price series");
-    auto* csv = cmd->add_option("--csv", options->csv, "Price file with Date, Open, High, Low, Close, Volume columns");
-    auto* symbol = cmd->add_option("--symbol", options->symbol, "Symbol to load from the server's data sources");
-    csv->excludes(symbol);
-    symbol->excludes(csv);
-    auto* server = cmd->add_option("--server", options->server, "Server base address (default: the configured one)");
-    auto* freq = cmd->add_option("--freq", options->frequency, "Frequency: 0..4 = 5, 10, 15, 30, 60 minutes, 5 = daily")
-                     ->check(CLI::Range(0, 5));
-    auto* realTime = cmd->add_flag("--realtime", options->realTime, "Merge the real-time quote into the newest bar");
-    for (auto* o : {server, freq, realTime}) o->needs(symbol);
-    cmd->add_option("--strategy", options->strategyFile, "Strategy file (.SIG); default: the saved strategy");
+    cli::addSourceOptions(*cmd, options->source, false);
     cmd->add_option("--out", options->out, "CSV file to write the table to")->required();
     cmd->callback([options] {
-        if (options->csv.empty() && options->symbol.empty())
-            throw CLI::RequiredError("--csv or --symbol");
+        cli::requireSource(options->source);
         runCompute(*options);
     });
 }
