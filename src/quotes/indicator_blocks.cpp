@@ -65,24 +65,6 @@ void ema(QuoteTable& t, int n, int out, int src) {
     emaLines(t, 1, &n, &out, src);
 }
 
-void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
-    int n[3], out[3], count = 0;
-    bool together = true;
-    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
-        if (periods[i] <= 0) continue;
-        for (int j = 0; j < count; ++j) together &= out[j] != outs[i];
-        together &= outs[i] != src && outs[i] >= 0;
-        n[count] = periods[i];
-        out[count] = outs[i];
-        ++count;
-    }
-    if (count == 0) return;
-    if (together) {
-        emaLines(t, count, n, out, src);
-    } else {
-        for (int l = 0; l < count; ++l) ema(t, n[l], out[l], src);
-    }
-}
 
 namespace {
 
@@ -129,24 +111,6 @@ void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
 
 void sma(QuoteTable& t, int n, int out, int src) { smaLines(t, 1, &n, &out, src); }
 
-void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
-    int n[3], out[3], count = 0;
-    bool together = true;
-    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
-        if (periods[i] <= 0) continue;
-        for (int j = 0; j < count; ++j) together &= out[j] != outs[i];
-        together &= outs[i] != src && outs[i] >= 0;
-        n[count] = periods[i];
-        out[count] = outs[i];
-        ++count;
-    }
-    if (count == 0) return;
-    if (together) {
-        smaLines(t, count, n, out, src);
-    } else {
-        for (int l = 0; l < count; ++l) sma(t, n[l], out[l], src);
-    }
-}
 
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const int bars = barsOf(t);
@@ -231,6 +195,41 @@ void trueRange(QuoteTable& t, int out) {
         if (prevClose && l) assign(c, std::fabs(*prevClose - *l));
         ind::put(t, i, out, std::max({a, b, c}));
     }
+}
+
+namespace {
+
+// Averages of one source in one pass when their lines differ from each other
+// and from the source; one by one otherwise (a line that is also an input).
+void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
+                         void (*together)(QuoteTable&, int, const int*, const int*, int),
+                         void (*single)(QuoteTable&, int, int, int)) {
+    int n[3], out[3], count = 0;
+    bool distinct = true;
+    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
+        if (periods[i] <= 0) continue;
+        for (int j = 0; j < count; ++j) distinct &= out[j] != outs[i];
+        distinct &= outs[i] != src && outs[i] >= 0;
+        n[count] = periods[i];
+        out[count] = outs[i];
+        ++count;
+    }
+    if (count == 0) return;
+    if (distinct) {
+        together(t, count, n, out, src);
+    } else {
+        for (int l = 0; l < count; ++l) single(t, n[l], out[l], src);
+    }
+}
+
+}  // namespace
+
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
+    averagesOfOneSource(t, periods, outs, src, emaLines, ema);
+}
+
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
+    averagesOfOneSource(t, periods, outs, src, smaLines, sma);
 }
 
 }  // namespace tavrix
