@@ -93,19 +93,6 @@ std::string_view lineAt(std::string_view text, int index) {
     return lines.empty() ? std::string_view() : lines.front();
 }
 
-// Field `position` of a comma-separated line; "" when the line is shorter.
-std::string_view fieldAt(std::string_view line, int position) {
-    if (position < 0) return {};
-    std::size_t start = 0;
-    for (int i = 0; i < position; ++i) {
-        std::size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) return {};
-        start = comma + 1;
-    }
-    std::size_t comma = line.find(',', start);
-    return comma == std::string_view::npos ? line.substr(start) : line.substr(start, comma - start);
-}
-
 std::string withoutChars(std::string_view text, std::string_view drop) {
     std::string out;
     out.reserve(text.size());

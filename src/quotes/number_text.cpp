@@ -129,4 +129,16 @@ std::int16_t paramValue(std::string_view text) { return parseInt16(text).value_o
 std::string shortestText(float value) { return shortest(value); }
 std::string shortestText(double value) { return shortest(value); }
 
+std::string_view fieldAt(std::string_view line, int position) {
+    if (position < 0) return {};
+    std::size_t start = 0;
+    for (int i = 0; i < position; ++i) {
+        std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+    std::size_t comma = line.find(',', start);
+    return comma == std::string_view::npos ? line.substr(start) : line.substr(start, comma - start);
+}
+
 }  // namespace tavrix

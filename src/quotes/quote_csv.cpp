@@ -34,17 +34,6 @@ std::string withoutQuotes(std::string_view line) {
 
 bool blankLine(std::string_view line) { return trimBlanks(line).empty(); }
 
-std::string_view fieldAt(std::string_view line, int position) {
-    if (position < 0) return {};
-    std::size_t start = 0;
-    for (int i = 0; i < position; ++i) {
-        std::size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) return {};
-        start = comma + 1;
-    }
-    return line.substr(start, line.find(',', start) - start);
-}
-
 }  // namespace
 
 bool loadPriceCsv(QuoteTable& table, std::string_view text, std::string& error) {
