@@ -5,19 +5,15 @@
 #include <filesystem>
 
 #include "fakes.h"
+#include "tree_texts.h"
 #include "temp_folder.h"
 #include "watchlists/watch_files.h"
 
 namespace tavrix {
 namespace {
 
-using Texts = std::vector<std::string>;
-
-Texts texts(const std::vector<TreeItem*>& items) {
-    Texts out;
-    for (const TreeItem* i : items) out.push_back(i->text);
-    return out;
-}
+using test::Texts;
+using test::texts;
 
 TEST(SetOperations, ComputeOutput) {
     using In = std::optional<std::string>;

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "tree_texts.h"
 
 namespace tavrix {
 namespace {
 
-using Texts = std::vector<std::string>;
-
-Texts texts(const std::vector<TreeItem*>& items) {
-    Texts out;
-    for (const TreeItem* i : items) out.push_back(i->text);
-    return out;
-}
+using test::Texts;
+using test::texts;
 
 class WatchEditTest : public ::testing::Test {
 protected:

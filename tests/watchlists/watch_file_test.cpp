@@ -6,6 +6,7 @@
 #include <random>
 
 #include "fakes.h"
+#include "tree_texts.h"
 #include "platform/files.h"
 #include "temp_folder.h"
 #include "watchlists/index_table.h"
@@ -14,13 +15,8 @@
 namespace tavrix {
 namespace {
 
-using Texts = std::vector<std::string>;
-
-Texts texts(const std::vector<TreeItem*>& items) {
-    Texts out;
-    for (const TreeItem* i : items) out.push_back(i->text);
-    return out;
-}
+using test::Texts;
+using test::texts;
 
 std::string linkName(int n) {
     if (n == 5) return "Q && A";
