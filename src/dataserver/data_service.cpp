@@ -274,6 +274,31 @@ Reply DataService::configuration(const std::string&, const QueryParams& params, 
     return text(configReply(s.config, s.base));
 }
 
+DataService::HistoryBars DataService::historyBars(const QueryParams& params, const Snapshot& s) {
+    HistoryBars out;
+    std::string error;
+    auto symbol = symbolParam(params, error);
+    if (!symbol) {
+        out.refusal = badRequest(error);
+        return out;
+    }
+    auto from = dateParam(params, "a", "b", "c", kEarliest, error);
+    auto to = dateParam(params, "d", "e", "f", s.today, error);
+    if (!from || !to) {
+        out.refusal = badRequest(error);
+        return out;
+    }
+    if (isWithheld(*symbol, s)) {
+        out.refusal = withheldReply(s);
+        return out;
+    }
+    auto series = store_->series(*symbol, s.today);
+    out.bars = barsInRange(series->bars, *from, *to);
+    if (!s.historyIncludesToday && !out.bars.empty() && out.bars.back().date >= s.today) out.bars.pop_back();
+    out.decimals = series->decimals;
+    return out;
+}
+
 Reply DataService::dailyHistory(const std::string&, const QueryParams& params, const Snapshot& s) {
     const std::string* y = param(params, "y");
     const std::string* z = param(params, "z");
@@ -284,18 +309,9 @@ Reply DataService::dailyHistory(const std::string&, const QueryParams& params, c
     const std::string* g = param(params, "g");
     if (g && *g != "d" && *g != "D") return badRequest("daily history has period d only");
 
-    std::string error;
-    auto symbol = symbolParam(params, error);
-    if (!symbol) return badRequest(error);
-    auto from = dateParam(params, "a", "b", "c", kEarliest, error);
-    auto to = dateParam(params, "d", "e", "f", s.today, error);
-    if (!from || !to) return badRequest(error);
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-    auto series = store_->series(*symbol, s.today);
-
-    std::vector<DailyBar> bars = barsInRange(series->bars, *from, *to);
-    if (!s.historyIncludesToday && !bars.empty() && bars.back().date >= s.today) bars.pop_back();
-    return text(dailyHistoryPage(bars, *offset, *count, series->decimals));
+    HistoryBars history = historyBars(params, s);
+    if (history.refusal) return *history.refusal;
+    return text(dailyHistoryPage(history.bars, *offset, *count, history.decimals));
 }
 
 Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -306,18 +322,9 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
         if (p != "D" && p != "W" && p != "M") return badRequest("period g must be d, w or m");
         period = static_cast<char>(p[0] - 'A' + 'a');
     }
-    std::string error;
-    auto symbol = symbolParam(params, error);
-    if (!symbol) return badRequest(error);
-    auto from = dateParam(params, "a", "b", "c", kEarliest, error);
-    auto to = dateParam(params, "d", "e", "f", s.today, error);
-    if (!from || !to) return badRequest(error);
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-
-    auto series = store_->series(*symbol, s.today);
-    std::vector<DailyBar> bars = barsInRange(series->bars, *from, *to);
-    if (!s.historyIncludesToday && !bars.empty() && bars.back().date >= s.today) bars.pop_back();
-    return text(historyTable(periodBars(bars, period), series->decimals));
+    HistoryBars history = historyBars(params, s);
+    if (history.refusal) return *history.refusal;
+    return text(historyTable(periodBars(history.bars, period), history.decimals));
 }
 
 Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {

@@ -90,6 +90,15 @@ private:
     Reply indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s);
     Reply marketActivity(const std::string& path, const QueryParams& params, const Snapshot& s);
 
+    // The daily bars a history request asks for (dates a-c to d-f; today left out
+    // unless the options include it), or the reply to send instead.
+    struct HistoryBars {
+        std::vector<DailyBar> bars;
+        int decimals = 2;
+        std::optional<Reply> refusal;
+    };
+    HistoryBars historyBars(const QueryParams& params, const Snapshot& s);
+
     bool isWithheld(const std::string& symbol, const Snapshot& s) const;
     Reply withheldReply(const Snapshot& s) const;
 
