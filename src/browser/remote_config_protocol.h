@@ -3,16 +3,18 @@
 // of the remote configuration protocol.
 #include <string>
 
+#include "platform/version.h"
+
 namespace tavrix::protocol {
 
 // The acknowledgement word: a reply line of exactly five characters whose
 // first four are this word tells the program the configuration is accepted.
 inline constexpr const char* kAcknowledgement = "TVRX";
 
-inline constexpr int kVersionMajor = 2;
-inline constexpr int kVersionMinor = 6;
-inline constexpr int kVersionRevision = 4;
-inline constexpr const char* kVersionText = "2.6.4";
+using tavrix::kVersionMajor;
+using tavrix::kVersionMinor;
+using tavrix::kVersionRevision;
+using tavrix::kVersionText;
 
 // "lc.cgi?a1=QX&a2=2.6&a8=2.6.4": the path and query after "/cgi-bin/".
 inline std::string configurationQuery() {

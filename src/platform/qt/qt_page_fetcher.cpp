@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/version.h"
+
 namespace tavrix {
 
 QtPageFetcher::QtPageFetcher() {
@@ -36,7 +38,7 @@ QByteArray QtPageFetcher::get(const std::string& url) {
     request.setMaximumRedirectsAllowed(10);
     request.setTransferTimeout(timeoutMs_);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrix/2.6.4"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrix/") + QString::fromLatin1(kVersionText));
 
     QNetworkReply* reply = manager_.get(request);
     current_ = reply;
