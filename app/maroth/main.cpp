@@ -28,8 +28,9 @@
 #include "platform/qt/qt_system.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
+#include "strategy/ui/chart_option_tool.h"
 #include "strategy/ui/frm_chart_option.h"
-#include "watchlists/ui/frm_mng_watch.h"
+#include "watchlists/ui/mng_watch_tool.h"
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
@@ -79,32 +80,16 @@ int main(int argc, char** argv) {
     tavrix::QuoteTable quoteTable;
     tavrix::QtDialogs chartDialogs;
     tavrix::frmChartOption* chartOption = nullptr;  // a child of the window
-    tavrix::frmMain* mainWindow = nullptr;
     // The chart picture, kept for the whole run and reused from chart to chart.
     tavrix::QtCanvas chartPicture;
-    options.tools.showStrategyDialog = [&] {
-        if (chartOption) chartOption->showDialog();
-    };
-    // The window's own signal chart request (attached below).
-    auto signalChart = [&](const std::string& symbol) {
-        if (mainWindow && mainWindow->browser().tools.procSignalChart) mainWindow->browser().tools.procSignalChart(symbol);
-    };
-    options.tools.signalChartAtFrequency = [&](int frequency, const std::string& symbol) {
-        if (chartOption) chartOption->setFrequency(frequency);
-        signalChart(symbol);
-    };
-    options.tools.putAwayToolWindows = [&] {
-        if (chartOption) chartOption->hide();
-    };
-    options.tools.manageWatchlists = [&] {
-        tavrix::QtDialogs watchDialogs;
-        tavrix::frmMngWatch dialog(mainWindow->browser().tree(), watchDialogs, folder, mainWindow);
-        watchDialogs.setParent(&dialog);
-        dialog.exec();
-    };
 
     tavrix::frmMain window(options);
-    mainWindow = &window;
+    // Tool windows register under their toolbar commands.
+    tavrix::ChartOptionTool chartOptionTool;
+    window.registerTool(tavrix::kChartOptionCommand, chartOptionTool);
+    tavrix::MngWatchTool mngWatchTool([&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder, &window);
+    window.registerTool(tavrix::kMngWatchCommand, mngWatchTool);
+
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,
         [&] {
@@ -113,19 +98,25 @@ int main(int argc, char** argv) {
         },
         [&] {
             if (chartOption) chartOption->hide();
+        },
+        [&](int frequency) {
+            if (chartOption) chartOption->setFrequency(frequency);
         }});
     window.load();
 
     tavrix::ChartOptionHooks chartHooks;
     chartHooks.symbolBoxText = [&] { return window.symbolBoxText(); };
-    chartHooks.procSignalChart = signalChart;
-    chartHooks.clearAutoHide = [&] { window.lbAutoHide = false; };
+    chartHooks.procSignalChart = [&](const std::string& symbol) {
+        if (tavrix::SignalCharts* charts = window.browser().signalCharts()) charts->chart(symbol);
+    };
+    chartHooks.clearAutoHide = [&] { window.setAutoHide(false); };
     chartOption = new tavrix::frmChartOption(
         tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
                                     window.browser().remote().values, folder},
         chartHooks, &window);
     chartDialogs.setParent(chartOption);
     chartOption->load();
+    chartOptionTool.setDialog(chartOption);
 
     window.show();
 

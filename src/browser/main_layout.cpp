@@ -60,7 +60,7 @@ void MainWindowLayout::layoutWithTree(int width) {
     tabStrip.width = innerWidth - tree.left - tree.width - 50;
     currentFrame().left = tabStrip.left + 20;
     currentFrame().width = tabStrip.width - 40;
-    layoutQuickLinkRow(currentTab - 1);
+    layoutQuickLinkRow(current());
 }
 
 void MainWindowLayout::layoutWithoutTree() {
@@ -69,7 +69,7 @@ void MainWindowLayout::layoutWithoutTree() {
     tabStrip.width = innerWidth;
     currentFrame().left = 20;
     currentFrame().width = tabStrip.width - 40;
-    layoutQuickLinkRow(currentTab - 1);
+    layoutQuickLinkRow(current());
 }
 
 int MainWindowLayout::minimumWidth() const { return (m.toolbarButtons - 1) * m.U; }
@@ -113,7 +113,7 @@ void MainWindowLayout::collapse() {
     if (tree.width < 6 * m.U) tree.width = 6 * m.U;
     layoutWithoutTree();
     const Rect& frame = currentFrame();
-    const Rect& pane = rows[static_cast<std::size_t>(currentTab - 1)].pane;
+    const Rect& pane = rows[static_cast<std::size_t>(current())].pane;
     symbolBox.width = tree.width - go.width - toggle.width - 40;
     symbolBox.left = frame.left + pane.left + 20;
     symbolBox.top = frame.top + pane.top;
@@ -136,7 +136,7 @@ void MainWindowLayout::expand() {
 }
 
 Rect MainWindowLayout::floatingTree() const {
-    const Rect& pane = rows[static_cast<std::size_t>(currentTab - 1)].pane;
+    const Rect& pane = rows[static_cast<std::size_t>(current())].pane;
     return Rect{symbolBox.left, symbolBox.top + symbolBox.height, tree.width, pane.height - symbolBox.height};
 }
 

@@ -56,12 +56,15 @@ public:
     std::array<Rect, kTabs> frames{};
     std::array<std::array<int, kButtonsPerTab>, kTabs> buttonWidths{};
     std::array<QuickLinkRow, kTabs> rows{};
-    int currentTab = 1;        // 1-7
     bool treeShown = true;
     int rememberedTreeWidth = 0;
     int killPopupLeft = 0;
 
-    Rect& currentFrame() { return frames[static_cast<std::size_t>(currentTab - 1)]; }
+    // The current tab (0-6) is kept by the research browser; the layout reads it there.
+    void readCurrentTabFrom(const int* tab) { tab_ = tab; }
+    int current() const { return tab_ ? *tab_ : 0; }
+    Rect& currentFrame() { return frames[static_cast<std::size_t>(current())]; }
+    const Rect& currentPane() const { return rows[static_cast<std::size_t>(current())].pane; }
 
     // Symbol box, Go, toggle, tree and tab strip where the window's load puts them.
     void placeInitially();
@@ -88,6 +91,9 @@ public:
     void expand();
     // Where the floating tree shows while collapsed.
     Rect floatingTree() const;
+
+private:
+    const int* tab_ = nullptr;
 };
 
 }  // namespace tavrix

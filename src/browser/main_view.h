@@ -26,8 +26,12 @@ public:
     virtual std::array<bool, 8> quickLinkButtons(int tab) const = 0;
     // Selects a quick-link button of a tab.
     virtual void selectQuickLink(int tab, int button) = 0;
-    // Makes a tab (1-7) the current one, as a click on it would.
+    // Makes a tab (0-6) the current one, as a click on it would.
     virtual void selectTab(int tab) = 0;
+    // The tab pages again from the link tables (after Setup changed them).
+    virtual void rebuildTabPages() = 0;
+    // The current pane as it shows on screen, saved as "SCREEN.bmp".
+    virtual void captureCurrentPane() = 0;
 
     virtual void setBusyPointer(bool busy) = 0;
     // Status bar panel 1 and the busy picture of panel 3.

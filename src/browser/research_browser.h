@@ -1,19 +1,28 @@
 #pragma once
-// The research browser's logic behind the main window: symbol entry, the
-// generated chart pages, the panes' events and popup blocking, the toolbar's
-// commands, the remote configuration and the tables it loads and writes.
-// Widgets stay in the window, which implements MainView.
+// The research browser's logic behind the main window: the session (start-up,
+// remote configuration, the tables it loads and writes, closing), the one
+// current tab, and the roles that act on them — symbol entry, the tree's
+// events, the page hooks, the address box and the commands. Widgets stay in
+// the window, which implements MainView.
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "browser/address_box.h"
+#include "browser/command_table.h"
 #include "browser/favorite_pages.h"
+#include "browser/hub_commands.h"
+#include "browser/hub_services.h"
 #include "browser/link_library.h"
 #include "browser/main_view.h"
-#include "browser/page_events.h"
+#include "browser/page_hooks.h"
 #include "browser/remote_configuration.h"
-#include "browser/tool_windows.h"
+#include "browser/symbol_actions.h"
+#include "browser/tree_events.h"
 #include "platform/browser_pane.h"
+#include "platform/tool_window.h"
 #include "watchlists/watch_tree.h"
 
 namespace tavrix {
@@ -47,8 +56,6 @@ public:
     ResearchBrowser(const ResearchBrowser&) = delete;
     ResearchBrowser& operator=(const ResearchBrowser&) = delete;
 
-    ToolWindows tools;
-
     // --- start-up and closing ---
     // Every pane to "about:blank", the start pages cleared and the popup box
     // from its setting; then the remote configuration. When it is accepted
@@ -68,11 +75,13 @@ public:
     // the configuration was not accepted, the maker's home page opens in the
     // desktop's browser and the result asks the window to close.
     bool activated();
-    // The window closes: hooks released; the tables written only when they were loaded.
-    void shutDown();
+    // The window closes: tool windows closed, hooks released, and the tables
+    // written when they were loaded. A file that cannot be written is named
+    // to the user (the previous file stays); returns the names of those files.
+    std::vector<std::string> shutDown();
 
     // The home page and the market activity pages, read when the configuration
-    // is requested; Setup changes them through setHomePage / setMarketPages.
+    // is requested.
     FavoritePages& favoritePages() { return favorites_; }
     const RemoteSession& remote() const { return remote_; }
     RemoteSession& remote() { return remote_; }
@@ -83,90 +92,72 @@ public:
     const WatchTree& tree() const { return tree_; }
 
     // --- tabs and panes ---
-    int currentTab() const { return currentTab_; }  // 1-7
+    // The current tab, 0-6: kept here only; the window shows it.
+    int currentTab() const { return currentTab_; }
     void setCurrentTab(int tab) { currentTab_ = tab; }
+    // Where the current tab is kept, for the window's layout to read.
+    const int* currentTabSource() const { return &currentTab_; }
     BrowserPane& pane(int index) { return *panes_[static_cast<std::size_t>(index)]; }
-    BrowserPane& currentPane() { return pane(currentTab_ - 1); }
+    BrowserPane& currentPane() { return pane(currentTab_); }
     // Button captions of a tab (0-6) as the quick-link row shows them.
     std::array<std::string, 8> buttonCaptions(int tab) const;
-    // With "BLANK" every pane goes to "about:blank" first.
     void blankPanes();
     // The tab became current: address box, page hooks, busy picture, focus.
     void tabShown();
 
-    // --- symbol entry ---
-    void processSymbol(const std::string& pppSymbol);
-    // The current-symbol rule: the box upper-cased in place, then the box,
-    // the checked tree items, the selected symbol or "MSFT".
-    std::string currentSymbolRule();
-    void goClicked();
-    // Enter in the symbol box.
-    void symbolBoxEnter();
-    void openLinkWithSymbol(const std::string& url, const std::string& symbol);
-    void showGlanceChart(int linkNumber, const std::string& symbols, int pane);
-    void showDetailChart(const std::string& symbol, int pane);
+    // --- the roles ---
+    SymbolActions& symbols() { return symbols_; }
+    TreeEvents& treeEvents() { return treeEvents_; }
+    PageHooks& pageHooks() { return pageHooks_; }
+    AddressBox& address() { return address_; }
+    CommandTable& commands() { return commands_; }
+    const CommandTable& commands() const { return commands_; }
+    HubCommands& hubCommands() { return hubCommands_; }
 
-    // --- the watchlist tree's events ---
-    void nodeClick(TreeItem* item);
-    void nodeCheckChanged(TreeItem* item, bool checked);
-    void treeDoubleClick();
-    // A left-button release on the tree; the check-box click that came just before is not also a click.
-    void treeMouseUp(bool rightButton);
+    // --- tool windows and services built elsewhere ---
+    // A tool window under its command's key; the command opens it.
+    void registerTool(std::string_view key, ToolWindow& tool);
+    ToolWindow* tool(std::string_view key) const;
+    const std::vector<std::pair<std::string, ToolWindow*>>& tools() const { return tools_; }
+    // Activating the main window puts the open tool windows away.
+    void putAwayTools();
+    void closeTools();
+    void setSignalCharts(SignalCharts* charts);
+    SignalCharts* signalCharts() const { return signalCharts_; }
+    void setSystemWatchlists(SystemWatchlists* lists);
+    SystemWatchlists* systemWatchlists() const { return systemWatchlists_; }
+    void setLinkMenus(LinkMenus* menus);
+    LinkMenus* linkMenus() const { return linkMenus_; }
 
-    // --- page events ---
-    // Releases every hook and hooks the pane's document and its first six frames.
-    void attachPageHooks(int pane);
-    void releasePageHooks();
-    const PopupBlocker& popupBlocker() const { return popups_; }
-    void killPopupClicked();
-    // The last right-clicked link while ReadWeb was open.
-    const DomLink& clickedLink() const { return clickedLink_; }
-
-    // --- address box ---
-    void addressChosen(const std::string& text);
-    void addressEnter(const std::string& text);
-    void addressEscape();
-
-    // --- toolbar ---
-    // Whether a toolbar button's command exists in this build.
-    bool toolbarCommandAvailable(const std::string& key) const;
-    void toolbarCommand(const std::string& key);
-    // "SignalChart" menu item n (1-6).
-    void signalChartMenu(int item);
-    // "Help" menu: view or edit the trading notes.
-    void viewTradingNotes();
-    void editTradingNotes();
+    // For the roles.
+    BrowserServices& services() { return services_; }
+    MainView& view() { return view_; }
+    const std::array<BrowserPane*, kPaneCount>& panes() const { return panes_; }
+    void warn(const std::string& text);
 
 private:
-    class PaneListener;
-    friend class PaneListener;
-
-    void paneStatusText(int index, const std::string& text);
-    void paneBusy(int index, bool busy);
-    void paneNavigateComplete(int index);
-    bool paneBeforeNavigate(int index, const std::string& url);
-    bool paneNewWindow(int index);
-    void paneDocumentComplete(int index);
-    bool paneDocumentEvent(int index, const DomEvent& event);
-
-    void warn(const std::string& text);
-    void writeGeneratedPage(const std::vector<std::string>& lines, int pane);
-    TreeItem* selectedItem() const { return tree_.selected(); }
-
     BrowserServices services_;
     MainView& view_;
     std::array<BrowserPane*, kPaneCount> panes_;
-    std::array<std::unique_ptr<PaneListener>, kPaneCount> listeners_;
     RemoteSession remote_;
     FavoritePages favorites_;
     LinkTables links_;
     WatchTree tree_;
-    PopupBlocker popups_;
-    DomLink clickedLink_;
-    int currentTab_ = 1;
+    int currentTab_ = 0;
     bool tablesLoaded_ = false;
     bool firstActivation_ = true;
-    bool checkJustHandled_ = false;
+
+    std::vector<std::pair<std::string, ToolWindow*>> tools_;
+    SignalCharts* signalCharts_ = nullptr;
+    SystemWatchlists* systemWatchlists_ = nullptr;
+    LinkMenus* linkMenus_ = nullptr;
+
+    CommandTable commands_;
+    SymbolActions symbols_;
+    TreeEvents treeEvents_;
+    PageHooks pageHooks_;
+    AddressBox address_;
+    HubCommands hubCommands_;
 };
 
 }  // namespace tavrix

@@ -1,22 +1,11 @@
 #pragma once
-// The main window's toolbar: its buttons by key with their descriptions, and
-// the drop-down menus.
+// The main window's toolbar: the drop-down menus of its buttons and the
+// status bar's hints. The buttons themselves are rows of the command table.
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace tavrix {
-
-struct ToolbarButton {
-    std::string_view key;
-    std::string_view caption;
-    std::string_view description;  // shown in the status bar
-};
-
-// All eighteen buttons, in toolbar order. The window shows those whose command
-// is available.
-std::span<const ToolbarButton> toolbarButtons();
-const ToolbarButton* findToolbarButton(std::string_view key);
 
 struct MenuItem {
     std::string_view key;

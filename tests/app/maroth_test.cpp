@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "browser/ui/frm_main.h"
+#include "main_window_access.h"
 #include "dataserver/data_server.h"
 #include "temp_folder.h"
 #include "../platform/test_peers.h"

@@ -16,6 +16,8 @@ public:
     int treeRefreshes = 0;
     std::array<std::array<bool, 8>, 7> buttons{};
     std::vector<int> tabsSelected;
+    int tabRebuilds = 0;
+    int captures = 0;
     int busyDepth = 0;
     int busyMax = 0;
     std::string status;
@@ -39,6 +41,8 @@ public:
         buttons[static_cast<std::size_t>(tab)][static_cast<std::size_t>(button)] = true;
     }
     void selectTab(int tab) override { tabsSelected.push_back(tab); }
+    void rebuildTabPages() override { ++tabRebuilds; }
+    void captureCurrentPane() override { ++captures; }
     void setBusyPointer(bool busy) override {
         busyDepth += busy ? 1 : -1;
         busyMax = std::max(busyMax, busyDepth);

@@ -16,10 +16,12 @@
 #include "platform/sha256.h"
 #include "browser/startup.h"
 #include "browser/ui/frm_main.h"
+#include "main_window_access.h"
 #include "browser/ui/frm_upgrade.h"
 #include "browser/ui/quick_link_button.h"
 #include "browser/ui/watch_tree_view.h"
 #include "dataserver/data_server.h"
+#include "fake_tools.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "quotes/quote_table.h"
@@ -57,7 +59,6 @@ protected:
         o.random = &random;
         o.folder = folder.path();
         o.serverBase = base;
-        o.tools = tools;
         return std::make_unique<frmMain>(o);
     }
 
@@ -86,7 +87,7 @@ protected:
     }
 
     QTreeWidgetItem* treeItem(frmMain& w, const QString& text) {
-        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+        for (QTreeWidgetItemIterator it(ui(w).TreeView1); *it; ++it)
             if ((*it)->text(0) == text) return *it;
         return nullptr;
     }
@@ -98,7 +99,6 @@ protected:
     test::ScriptedDialogs dialogs;
     test::RecordingShell shell;
     test::SequenceRandom random;
-    ToolWindows tools;
 };
 
 TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
@@ -114,37 +114,37 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
         EXPECT_TRUE(paneAt(*w, i - 1, base + "/start/pu" + std::to_string(i) + ".htm")) << "pane " << i - 1;
 
     // Tabs, quick-link buttons and the tree from the tables.
-    EXPECT_EQ(w->TabStrip1->count(), 7);
-    EXPECT_EQ(w->TabStrip1->tabText(1).toStdString(), "Quote && News");
-    EXPECT_EQ(w->option[0][0]->text().toStdString(), "Yahoo");
-    EXPECT_TRUE(w->option[0][0]->isVisibleTo(w->ChoiceFrame[0]));
-    EXPECT_FALSE(w->option[0][7]->isVisibleTo(w->ChoiceFrame[0]));
-    EXPECT_EQ(w->option[6][1]->text().toStdString(), "Detail Chart (95,96,97)");
-    EXPECT_FALSE(w->option[6][0]->isVisibleTo(w->ChoiceFrame[6]));  // no signal chart in this build
-    EXPECT_TRUE(w->ChoiceFrame[0]->isVisible());
-    EXPECT_FALSE(w->ChoiceFrame[1]->isVisible());
-    ASSERT_GE(w->TreeView1->topLevelItemCount(), 5);
-    EXPECT_EQ(w->TreeView1->topLevelItem(0)->text(0).toStdString(), "@ Index Components");
-    EXPECT_GT(w->TreeView1->topLevelItem(0)->childCount(), 20);
-    EXPECT_EQ(w->TreeView1->topLevelItem(1)->child(2)->text(0).toStdString(), "NYSE");
-    EXPECT_TRUE(w->TreeView1->isVisible());
-    EXPECT_EQ(w->cmdMove->text().toStdString(), ">");
-    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
-    EXPECT_TRUE(w->chkKillpop->isChecked());
+    EXPECT_EQ(ui(*w).TabStrip1->count(), 7);
+    EXPECT_EQ(ui(*w).TabStrip1->tabText(1).toStdString(), "Quote && News");
+    EXPECT_EQ(ui(*w).option[0][0]->text().toStdString(), "Yahoo");
+    EXPECT_TRUE(ui(*w).option[0][0]->isVisibleTo(ui(*w).ChoiceFrame[0]));
+    EXPECT_FALSE(ui(*w).option[0][7]->isVisibleTo(ui(*w).ChoiceFrame[0]));
+    EXPECT_EQ(ui(*w).option[6][1]->text().toStdString(), "Detail Chart (95,96,97)");
+    EXPECT_FALSE(ui(*w).option[6][0]->isVisibleTo(ui(*w).ChoiceFrame[6]));  // no signal chart in this build
+    EXPECT_TRUE(ui(*w).ChoiceFrame[0]->isVisible());
+    EXPECT_FALSE(ui(*w).ChoiceFrame[1]->isVisible());
+    ASSERT_GE(ui(*w).TreeView1->topLevelItemCount(), 5);
+    EXPECT_EQ(ui(*w).TreeView1->topLevelItem(0)->text(0).toStdString(), "@ Index Components");
+    EXPECT_GT(ui(*w).TreeView1->topLevelItem(0)->childCount(), 20);
+    EXPECT_EQ(ui(*w).TreeView1->topLevelItem(1)->child(2)->text(0).toStdString(), "NYSE");
+    EXPECT_TRUE(ui(*w).TreeView1->isVisible());
+    EXPECT_EQ(ui(*w).cmdMove->text().toStdString(), ">");
+    EXPECT_EQ(ui(*w).chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
+    EXPECT_TRUE(ui(*w).chkKillpop->isChecked());
     // Commands whose windows are not built are not on the toolbar.
-    EXPECT_FALSE(w->toolbarButton("ChartAnalyzer")->isVisibleTo(w->Toolbar1));
-    EXPECT_TRUE(w->toolbarButton("Delete")->isVisibleTo(w->Toolbar1));
+    EXPECT_FALSE(ui(*w).toolbarButton("ChartAnalyzer")->isVisibleTo(ui(*w).Toolbar1));
+    EXPECT_TRUE(ui(*w).toolbarButton("Delete")->isVisibleTo(ui(*w).Toolbar1));
     // The address box follows the current pane.
-    EXPECT_TRUE(test::waitFor([&] { return w->WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
-        << w->WebAddress->currentText().toStdString() << " entries " << w->WebAddress->count() << " pane "
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
+        << ui(*w).WebAddress->currentText().toStdString() << " entries " << ui(*w).WebAddress->count() << " pane "
         << w->webBrowser(0).locationURL() << " busy " << w->webBrowser(0).busy();
 
     // A tab switch shows that tab's frame and its pane's address.
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(2).center());
-    EXPECT_EQ(w->browser().currentTab(), 3);
-    EXPECT_TRUE(w->ChoiceFrame[2]->isVisible());
-    EXPECT_FALSE(w->ChoiceFrame[0]->isVisible());
-    EXPECT_EQ(w->WebAddress->currentText().toStdString(), base + "/start/pu3.htm");
+    QTest::mouseClick(ui(*w).TabStrip1, Qt::LeftButton, {}, ui(*w).TabStrip1->tabRect(2).center());
+    EXPECT_EQ(w->browser().currentTab(), 2);
+    EXPECT_TRUE(ui(*w).ChoiceFrame[2]->isVisible());
+    EXPECT_FALSE(ui(*w).ChoiceFrame[0]->isVisible());
+    EXPECT_EQ(ui(*w).WebAddress->currentText().toStdString(), base + "/start/pu3.htm");
 
     w->close();
     for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
@@ -179,7 +179,7 @@ TEST_F(MainWindowGuiTest, NotAcceptedWarnsOpensTheMakersPageAndEndsWithoutTouchi
     for (const auto& [name, bytes] : files) EXPECT_EQ(folder.read(name), bytes) << name;
     EXPECT_EQ(fs::last_write_time(folder.file("setsys.dat")), stamp);
     EXPECT_FALSE(folder.exists("Index.dat"));
-    EXPECT_EQ(w->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(ui(*w).TreeView1->topLevelItemCount(), 0);
 }
 
 TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
@@ -242,11 +242,11 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
 TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     auto w = loadedWindow();
     LinkTables& links = w->browser().links();
-    w->switchTab(2);
+    w->switchTab(1);
     // Nothing typed, checked or selected: MSFT on the tab's first button.
     links.library[60] = LinkEntry{"G", "Quote", "0||", base + "/q?s=MSFT&d=t"};
     links.quickLinks[1][0] = "60";
-    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
     EXPECT_TRUE(paneAt(*w, 1, base + "/q?s=MSFT&d=t"));
 
     struct Case {
@@ -261,13 +261,13 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     for (const Case& c : cases) {
         links.library[61] = LinkEntry{"G", "Index", c.attributes, base + "/q?s=MSFT&d=t"};
         links.quickLinks[1][3] = "61";
-        w->buildTabPages("KEEP");
+        w->buildTabPages(PaneReset::Keep);
         w->layoutQuickLinkRow(1);
-        QTest::mouseClick(w->option[1][3], Qt::LeftButton);
-        ASSERT_TRUE(w->option[1][3]->isChecked());
-        w->txtSymbol->setText("$compx");
-        QTest::mouseClick(w->cmdGo, Qt::LeftButton);
-        EXPECT_EQ(w->txtSymbol->text().toStdString(), "$COMPX");
+        QTest::mouseClick(ui(*w).option[1][3], Qt::LeftButton);
+        ASSERT_TRUE(ui(*w).option[1][3]->isChecked());
+        ui(*w).txtSymbol->setText("$compx");
+        QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
+        EXPECT_EQ(ui(*w).txtSymbol->text().toStdString(), "$COMPX");
         EXPECT_TRUE(paneAt(*w, 1, c.expected)) << c.attributes << ": " << w->webBrowser(1).locationURL();
     }
 
@@ -275,10 +275,10 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     random.values = {0.5};
     links.library[62] = LinkEntry{"G", "Image", "1|$|", base + "/chart/image?s=MSFT&p=d"};
     links.quickLinks[1][4] = "62";
-    w->buildTabPages("KEEP");
-    w->option[1][4]->setChecked(true);
-    w->txtSymbol->setText("$COMPX");
-    QTest::keyClick(w->txtSymbol, Qt::Key_Return);
+    w->buildTabPages(PaneReset::Keep);
+    ui(*w).option[1][4]->setChecked(true);
+    ui(*w).txtSymbol->setText("$COMPX");
+    QTest::keyClick(ui(*w).txtSymbol, Qt::Key_Return);
     const std::string page = files::programPath(folder.path(), "TEMP.htm");
     EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).locationURL() == "file://" + page; }))
         << w->webBrowser(1).locationURL();
@@ -289,11 +289,11 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).document().images.size() == 1; }));
 
     // A double-click on a quick-link button (its first click selects it) acts as Go.
-    w->txtSymbol->setText("ibm");
-    QTest::mouseClick(w->option[1][0], Qt::LeftButton);
-    EXPECT_TRUE(w->option[1][0]->isChecked());
+    ui(*w).txtSymbol->setText("ibm");
+    QTest::mouseClick(ui(*w).option[1][0], Qt::LeftButton);
+    EXPECT_TRUE(ui(*w).option[1][0]->isChecked());
     EXPECT_TRUE(paneAt(*w, 1, "file://" + page));  // a click alone opens nothing
-    QTest::mouseDClick(w->option[1][0], Qt::LeftButton);
+    QTest::mouseDClick(ui(*w).option[1][0], Qt::LeftButton);
     EXPECT_TRUE(paneAt(*w, 1, base + "/q?s=IBM&d=t"));
 }
 
@@ -305,7 +305,7 @@ TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
     LinkTables& links = w->browser().links();
     links.library[60] = LinkEntry{"G", "Quote", "0||", base + "/q?s=MSFT&d=t"};
     links.quickLinks[0][0] = "60";
-    w->option[0][0]->setChecked(true);
+    ui(*w).option[0][0]->setChecked(true);
 
     QTreeWidgetItem* a = treeItem(*w, "A");
     QTreeWidgetItem* b = treeItem(*w, "B");
@@ -317,37 +317,37 @@ TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
     EXPECT_EQ(a->checkState(0), Qt::Checked);
     EXPECT_EQ(treeItem(*w, "B")->checkState(0), Qt::Checked);
     treeItem(*w, "S&P 500 (SPX)")->setCheckState(0, Qt::Checked);
-    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
     EXPECT_TRUE(paneAt(*w, 0, base + "/q?s=+A+B+$SPX&d=t")) << w->webBrowser(0).locationURL();
 
     // Uncheck everything again, then double-click the symbol B.
     treeItem(*w, "Mine")->setCheckState(0, Qt::Unchecked);
     treeItem(*w, "S&P 500 (SPX)")->setCheckState(0, Qt::Unchecked);
     b = treeItem(*w, "B");
-    w->TreeView1->scrollToItem(b);
-    const QPoint at = w->TreeView1->visualItemRect(b).center();
-    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    ui(*w).TreeView1->scrollToItem(b);
+    const QPoint at = ui(*w).TreeView1->visualItemRect(b).center();
+    QTest::mouseClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(w->browser().tree().selected()->text, "B");
-    QTest::mouseDClick(w->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(paneAt(*w, 0, base + "/q?s=B&d=t")) << w->webBrowser(0).locationURL();
-    EXPECT_EQ(w->txtSymbol->text().toStdString(), "");
+    EXPECT_EQ(ui(*w).txtSymbol->text().toStdString(), "");
 
     // A click on an index list puts its index symbol into the box.
     QTreeWidgetItem* index = treeItem(*w, "S&P 500 (SPX)");
-    w->TreeView1->scrollToItem(index);
-    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(index).center());
-    EXPECT_EQ(w->txtSymbol->text().toStdString(), "$SPX");
+    ui(*w).TreeView1->scrollToItem(index);
+    QTest::mouseClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {}, ui(*w).TreeView1->visualItemRect(index).center());
+    EXPECT_EQ(ui(*w).txtSymbol->text().toStdString(), "$SPX");
 
     // Deleting the symbol B through the toolbar, confirmed: the selection moves to A.
     b = treeItem(*w, "B");
-    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(b).center());
+    QTest::mouseClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {}, ui(*w).TreeView1->visualItemRect(b).center());
     dialogs.questionAnswers = {true};
-    QTest::mouseClick(w->toolbarButton("Delete"), Qt::LeftButton);
+    QTest::mouseClick(ui(*w).toolbarButton("Delete"), Qt::LeftButton);
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(dialogs.questions[0], "B");
     EXPECT_EQ(treeItem(*w, "B"), nullptr);
-    ASSERT_NE(w->TreeView1->currentItem(), nullptr);
-    EXPECT_EQ(w->TreeView1->currentItem()->text(0).toStdString(), "A");
+    ASSERT_NE(ui(*w).TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(ui(*w).TreeView1->currentItem()->text(0).toStdString(), "A");
 }
 
 TEST_F(MainWindowGuiTest, PopupBlocking) {
@@ -358,7 +358,7 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
     folder.write("onload.htm", "<html><body><script>window.open('" + target + "');</script>onload</body></html>");
     w->webBrowser(0).navigate(folder.file("onload.htm"));
     ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).popups().size() == 1; }));
-    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
+    EXPECT_EQ(ui(*w).chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
 
     // A page that opens a window when the mouse moves over it is refused.
     folder.write("popup.htm",
@@ -370,8 +370,8 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
                                      w->webBrowser(0).readyState() == 4; }));
     test::settle(200);
     runScript(*w, 0, "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
-    ASSERT_TRUE(test::waitFor([&] { return w->chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
-        << w->chkKillpop->text().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return ui(*w).chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
+        << ui(*w).chkKillpop->text().toStdString();
     EXPECT_EQ(shell.beeps, 1);
     test::settle(300);
     EXPECT_EQ(w->webBrowser(0).popups().size(), 1);
@@ -379,13 +379,13 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
     // A click on a link with a target opens its window.
     runScript(*w, 0, "document.getElementById('t').click()");
     ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).popups().size() == 2; }));
-    EXPECT_EQ(w->chkKillpop->text().toStdString(), "Kill popup (1 killed)");
+    EXPECT_EQ(ui(*w).chkKillpop->text().toStdString(), "Kill popup (1 killed)");
     for (const auto& p : w->webBrowser(0).popups())
         if (p) p->close();
 
     // Unchecked, nothing is refused; the setting is stored.
-    QTest::mouseClick(w->chkKillpop, Qt::LeftButton);
-    EXPECT_FALSE(w->chkKillpop->isChecked());
+    QTest::mouseClick(ui(*w).chkKillpop, Qt::LeftButton);
+    EXPECT_FALSE(ui(*w).chkKillpop->isChecked());
     EXPECT_EQ(settings.get("2.5", "popup"), "0");
 }
 
@@ -399,16 +399,16 @@ TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
         w->setGeometry(60, 40, 720, 520);
         ASSERT_TRUE(test::waitFor([&] { return w->geometry() == QRect(60, 40, 720, 520); }));
         placed = w->geometry();
-        EXPECT_TRUE(w->TreeView1->isVisible());
-        QTest::mouseClick(w->cmdMove, Qt::LeftButton);  // collapse
-        EXPECT_EQ(w->cmdMove->text().toStdString(), "<");
-        EXPECT_FALSE(w->TreeView1->isVisible());
+        EXPECT_TRUE(ui(*w).TreeView1->isVisible());
+        QTest::mouseClick(ui(*w).cmdMove, Qt::LeftButton);  // collapse
+        EXPECT_EQ(ui(*w).cmdMove->text().toStdString(), "<");
+        EXPECT_FALSE(ui(*w).TreeView1->isVisible());
         // The floating tree shows under the symbol box and hides again on Go.
-        QTest::mouseMove(w->txtSymbol);
-        EXPECT_TRUE(w->TreeView1->isVisible());
-        EXPECT_EQ(w->TreeView1->geometry().top(), w->txtSymbol->geometry().bottom() + 1);
-        QTest::mouseClick(w->cmdGo, Qt::LeftButton);
-        EXPECT_FALSE(w->TreeView1->isVisible());
+        QTest::mouseMove(ui(*w).txtSymbol);
+        EXPECT_TRUE(ui(*w).TreeView1->isVisible());
+        EXPECT_EQ(ui(*w).TreeView1->geometry().top(), ui(*w).txtSymbol->geometry().bottom() + 1);
+        QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
+        EXPECT_FALSE(ui(*w).TreeView1->isVisible());
         w->close();
     }
     store.sync();
@@ -420,12 +420,12 @@ TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
     auto w = loadedWindow(&reread);
     EXPECT_EQ(w->geometry(), placed);
     // Collapsed again at the first activation.
-    EXPECT_TRUE(test::waitFor([&] { return w->cmdMove->text() == QStringLiteral("<"); }));
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).cmdMove->text() == QStringLiteral("<"); }));
     EXPECT_TRUE(w->treeIsCollapsed());
-    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_FALSE(ui(*w).TreeView1->isVisible());
     // Expanding stores the shown tree.
-    QTest::mouseClick(w->cmdMove, Qt::LeftButton);
-    EXPECT_TRUE(w->TreeView1->isVisible());
+    QTest::mouseClick(ui(*w).cmdMove, Qt::LeftButton);
+    EXPECT_TRUE(ui(*w).TreeView1->isVisible());
     EXPECT_EQ(reread.get("2.5", "WatchPos", ""), "1");
 }
 
@@ -441,28 +441,28 @@ TEST_F(MainWindowGuiTest, SplitterDragClampsTheTree) {
     QApplication::sendEvent(client, &move);
     QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(2, y));
     EXPECT_EQ(l.tree.width, 4 * l.m.U - 1);
-    EXPECT_EQ(w->TreeView1->width(), w->toPixels(4 * l.m.U - 1));
-    EXPECT_EQ(w->TabStrip1->x(), w->toPixels(l.tree.left + l.tree.width + 50));
+    EXPECT_EQ(ui(*w).TreeView1->width(), w->toPixels(4 * l.m.U - 1));
+    EXPECT_EQ(ui(*w).TabStrip1->x(), w->toPixels(l.tree.left + l.tree.width + 50));
 }
 
 TEST_F(MainWindowGuiTest, StatusBarHintsOverTheToolbar) {
     auto w = loadedWindow();
-    QToolButton* del = w->toolbarButton("Delete");
+    QToolButton* del = ui(*w).toolbarButton("Delete");
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 2));
-    EXPECT_TRUE(test::waitFor([&] { return w->panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
-        << w->panels[0]->text().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
+        << ui(*w).panels[0]->text().toStdString();
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 20));  // above the 10 % band
-    EXPECT_TRUE(test::waitFor([&] { return w->panels[0]->text().isEmpty(); }));
-    QTest::mouseMove(w->chkKillpop, QPoint(5, w->chkKillpop->height() / 2));
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).panels[0]->text().isEmpty(); }));
+    QTest::mouseMove(ui(*w).chkKillpop, QPoint(5, ui(*w).chkKillpop->height() / 2));
     EXPECT_TRUE(test::waitFor([&] {
-        return w->panels[0]->text() == QStringLiteral("Check this box to kill popup windows (0 killed).");
-    })) << w->panels[0]->text().toStdString();
+        return ui(*w).panels[0]->text() == QStringLiteral("Check this box to kill popup windows (0 killed).");
+    })) << ui(*w).panels[0]->text().toStdString();
     QCursor::setPos(0, 0);
 }
 
 TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
     auto w = loadedWindow();
-    QToolButton* help = w->toolbarButton("Help");
+    QToolButton* help = ui(*w).toolbarButton("Help");
     ASSERT_NE(help->menu(), nullptr);
     QAction* view = help->menu()->findChild<QAction*>(QStringLiteral("ViewNote"));
     ASSERT_NE(view, nullptr);
@@ -478,37 +478,72 @@ TEST_F(MainWindowGuiTest, TradingNotesAndTheScreenCapture) {
 }
 
 TEST_F(MainWindowGuiTest, WindowsBuiltElsewherePlugIn) {
-    std::vector<std::string> charted;
-    int analyzerShown = 0;
-    tools.procSignalChart = [&](const std::string& symbol) { charted.push_back(symbol); };
-    tools.showChartAnalyzer = [&] {
-        // The capture is there when the analyzer opens.
-        EXPECT_TRUE(folder.exists("SCREEN.bmp"));
-        ++analyzerShown;
-    };
-    tools.chartAnalyzerOpen = [&] { return analyzerShown > 0; };
+    test::FakeSignalCharts charts;
+    test::FakeToolWindow analyzer;
+    analyzer.wanted.paneCapture = true;
+    // The capture is there when the analyzer opens.
+    analyzer.onOpen = [&] { EXPECT_TRUE(folder.exists("SCREEN.bmp")); };
+    test::FakeToolWindow setup;
+    setup.wanted.changesTabs = true;
     frmMain* window = nullptr;
-    tools.showSetup = [&] { window->browser().links().library[27].name = "Renamed"; };
-    auto w = loadedWindow();
+    setup.onOpen = [&] { window->browser().links().library[27].name = "Renamed"; };
+    auto w = makeWindow();
     window = w.get();
+    w->registerTool("ChartAnalyzer", analyzer);
+    w->registerTool("Setup", setup);
+    w->browser().setSignalCharts(&charts);
+    w->load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const std::vector<std::string>& charted = charts.charted;
+    const int& analyzerShown = analyzer.opens;
 
-    EXPECT_TRUE(w->toolbarButton("ChartAnalyzer")->isVisibleTo(w->Toolbar1));
-    EXPECT_TRUE(w->toolbarButton("Setup")->isVisibleTo(w->Toolbar1));
-    EXPECT_FALSE(w->toolbarButton("MktMap")->isVisibleTo(w->Toolbar1));
-    QTest::mouseClick(w->toolbarButton("ChartAnalyzer"), Qt::LeftButton);
+    EXPECT_TRUE(ui(*w).toolbarButton("ChartAnalyzer")->isVisibleTo(ui(*w).Toolbar1));
+    EXPECT_TRUE(ui(*w).toolbarButton("Setup")->isVisibleTo(ui(*w).Toolbar1));
+    EXPECT_FALSE(ui(*w).toolbarButton("MktMap")->isVisibleTo(ui(*w).Toolbar1));
+    QTest::mouseClick(ui(*w).toolbarButton("ChartAnalyzer"), Qt::LeftButton);
     EXPECT_EQ(analyzerShown, 1);
 
     // Setup's changes show on the quick-link row when it closes.
-    QTest::mouseClick(w->toolbarButton("Setup"), Qt::LeftButton);
-    EXPECT_EQ(w->option[0][0]->text().toStdString(), "Renamed");
+    QTest::mouseClick(ui(*w).toolbarButton("Setup"), Qt::LeftButton);
+    EXPECT_EQ(ui(*w).option[0][0]->text().toStdString(), "Renamed");
 
     // With the signal chart the Advanced Charting tab starts on its Signal Chart button.
-    w->switchTab(7);
-    EXPECT_TRUE(w->option[6][0]->isVisible());
-    EXPECT_TRUE(w->option[6][0]->isChecked());
-    w->txtSymbol->setText("dell");
-    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    w->switchTab(6);
+    EXPECT_TRUE(ui(*w).option[6][0]->isVisible());
+    EXPECT_TRUE(ui(*w).option[6][0]->isChecked());
+    ui(*w).txtSymbol->setText("dell");
+    QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
     EXPECT_EQ(charted, (std::vector<std::string>{"DELL"}));
+
+    // Activating the window again puts open tools away; closing it closes them.
+    w->browser().putAwayTools();
+    EXPECT_EQ(analyzer.putAways, 1);
+    w->close();
+    EXPECT_EQ(analyzer.closes, 1);
+    EXPECT_EQ(setup.closes, 1);
+}
+
+// Keyboard shortcuts of the command table, shown in the tooltips.
+TEST_F(MainWindowGuiTest, KeyboardShortcuts) {
+    auto w = loadedWindow();
+    w->activateWindow();
+    EXPECT_EQ(ui(*w).toolbarButton("Back")->toolTip().toStdString(), "Go Back (Alt+Left)");
+    EXPECT_EQ(ui(*w).toolbarButton("Refresh")->toolTip().toStdString(), "Refresh current browser window (F5)");
+    ui(*w).txtSymbol->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->hasFocus() || ui(*w).WebAddress->lineEdit()->hasFocus(); }));
+    ui(*w).txtSymbol->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->lineEdit()->hasFocus(); }));
+    ui(*w).txtSymbol->setFocus();
+    QTest::keyClick(ui(*w).txtSymbol, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->browser().currentTab(), 1);
+    EXPECT_TRUE(ui(*w).ChoiceFrame[1]->isVisible());
+    QTest::keyClick(ui(*w).txtSymbol, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->browser().currentTab(), 0);
+    QTest::keyClick(ui(*w).txtSymbol, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->browser().currentTab(), 6);
 }
 
 // The window's own signal chart: Go on the Advanced Charting tab's Signal Chart
@@ -524,17 +559,18 @@ TEST_F(MainWindowGuiTest, SignalChartDrawsIntoTheAdvancedChartingPane) {
                                           [&] { ++hidden; }});
     w->load();
     w->show();
-    w->switchTab(7);
-    ASSERT_TRUE(w->option[6][0]->isVisible());
-    EXPECT_TRUE(w->option[6][0]->isChecked());
-    w->txtSymbol->setText("ibm");
-    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    w->switchTab(6);
+    ASSERT_TRUE(ui(*w).option[6][0]->isVisible());
+    EXPECT_TRUE(ui(*w).option[6][0]->isChecked());
+    ui(*w).txtSymbol->setText("ibm");
+    QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
     EXPECT_TRUE(paneAt(*w, 6, "file://" + folder.path() + "TEMP.htm", 30000));
     EXPECT_EQ(table.loadedSymbol, "IBM");
     EXPECT_GE(table.barCount, 30);
     EXPECT_GE(hidden, 1);
     EXPECT_TRUE(folder.exists("Signal/TEMP.bmp"));
-    EXPECT_EQ(w->browser().tools.lastChartedSymbol(), "IBM");
+    ASSERT_NE(w->browser().signalCharts(), nullptr);
+    EXPECT_EQ(w->browser().signalCharts()->lastSymbol(), "IBM");
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

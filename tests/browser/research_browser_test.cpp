@@ -10,6 +10,7 @@
 #include "browser/research_browser.h"
 #include "browser/trading_notes.h"
 #include "fake_main_view.h"
+#include "fake_tools.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "temp_folder.h"
@@ -197,11 +198,11 @@ TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
     for (const Case& c : cases) {
         setLink(60, c.attributes, "http://q.example/q?s=MSFT&x=msft");
         browser->links().quickLinks[1][2] = "60";
-        browser->setCurrentTab(2);
+        browser->setCurrentTab(1);
         view.buttons[1] = {false, false, true, false, false, false, false, false};
         view.box = "$compx";
         const std::size_t before = pane(1).navigations.size();
-        browser->goClicked();
+        browser->symbols().goClicked();
         SCOPED_TRACE(c.attributes);
         EXPECT_EQ(view.box, "$COMPX");  // upper-cased in place
         ASSERT_EQ(pane(1).navigations.size(), before + 1);
@@ -224,7 +225,7 @@ TEST_F(ResearchBrowserTest, CurrentSymbolFromTheTreeAndTheDefault) {
     setLink(61, "0||", "http://q.example/q?s=MSFT");
     browser->links().quickLinks[0][0] = "61";
     // Nothing typed, checked or selected: MSFT.
-    browser->goClicked();
+    browser->symbols().goClicked();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=MSFT");
 
     WatchTree& tree = browser->tree();
@@ -235,14 +236,14 @@ TEST_F(ResearchBrowserTest, CurrentSymbolFromTheTreeAndTheDefault) {
     TreeItem* indexes = tree.addRoot("Indexes", kKindGroup);
     tree.addChild(indexes, "S&P 500 (SPX)", kKindSubgroup)->checked = true;
     view.collapsed = true;
-    browser->goClicked();
+    browser->symbols().goClicked();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=+A+B+$SPX");
     EXPECT_GE(view.floatingTreeHides, 1);
 
     // A double-click on a tree symbol opens it in the current tab and clears the box.
     view.box = "IBM";
     tree.select(b);
-    browser->treeDoubleClick();
+    browser->treeEvents().treeDoubleClick();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=B");
     EXPECT_EQ(view.box, "");
 }
@@ -252,28 +253,29 @@ TEST_F(ResearchBrowserTest, EnterInTheSymbolBoxTrimsAndUpperCases) {
     setLink(61, "0||", "http://q.example/q?s=MSFT");
     browser->links().quickLinks[0][0] = "61";
     view.box = "  intc ";
-    browser->symbolBoxEnter();
+    browser->symbols().symbolBoxEnter();
     EXPECT_EQ(view.box, "INTC");
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=INTC");
     const std::size_t before = pane(0).navigations.size();
     view.box = "   ";
-    browser->symbolBoxEnter();
+    browser->symbols().symbolBoxEnter();
     EXPECT_EQ(pane(0).navigations.size(), before);  // nothing typed: nothing opened
 }
 
 TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     ASSERT_TRUE(start());
-    std::vector<std::string> charted;
-    browser->tools.procSignalChart = [&](const std::string& s) { charted.push_back(s); };
-    browser->setCurrentTab(7);
+    test::FakeSignalCharts charts;
+    browser->setSignalCharts(&charts);
+    const std::vector<std::string>& charted = charts.charted;
+    browser->setCurrentTab(6);
     random.values = {0.25, 0.5};
 
     view.box = "$compx";
-    browser->goClicked();  // button 0: the signal chart, symbol as typed
+    browser->symbols().goClicked();  // button 0: the signal chart, symbol as typed
     EXPECT_EQ(charted, (std::vector<std::string>{"$COMPX"}));
 
     view.buttons[6] = {false, true, false, false, false, false, false, false};
-    browser->goClicked();
+    browser->symbols().goClicked();
     auto lines = files::readTextLines(folder.file("TEMP.htm"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{
@@ -291,7 +293,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     view.box = "";
     browser->tree().findRoot("@ Index Components")->children.front()->checked = true;
     const std::size_t before = pane(6).navigations.size();
-    browser->goClicked();
+    browser->symbols().goClicked();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Detail-Chart is not for Multiple Stocks. Please select only one stock (eg. Double click a watchlist "
@@ -301,7 +303,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     // Glance Chart (99): one image per symbol.
     view.buttons[6] = {false, false, false, true, false, false, false, false};
     view.box = "ibm";
-    browser->goClicked();
+    browser->symbols().goClicked();
     lines = files::readTextLines(folder.file("TEMP.htm"));
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
@@ -312,7 +314,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     // Buttons 4-7 do nothing.
     view.buttons[6] = {false, false, false, false, false, true, false, false};
     const std::size_t count = pane(6).navigations.size();
-    browser->goClicked();
+    browser->symbols().goClicked();
     EXPECT_EQ(pane(6).navigations.size(), count);
     EXPECT_EQ(charted.size(), 1u);
 }
@@ -341,7 +343,7 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
         setLink(c.link, c.attributes, c.url);
         dialogs.messages.clear();
         folder.write("TEMP.htm", "");
-        browser->showGlanceChart(c.link, c.symbols, 3);
+        browser->symbols().showGlanceChart(c.link, c.symbols, 3);
         SCOPED_TRACE(c.symbols);
         if (*c.warning) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -358,11 +360,11 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
 
 TEST_F(ResearchBrowserTest, OpenLinkWithSymbolReplacesOnlyTheUpperCasePlaceholder) {
     ASSERT_TRUE(start());
-    browser->setCurrentTab(3);
-    browser->openLinkWithSymbol("http://m/q?s=MSFT&t=msft", " ibm ");
+    browser->setCurrentTab(2);
+    browser->symbols().openLinkWithSymbol("http://m/q?s=MSFT&t=msft", " ibm ");
     EXPECT_EQ(lastNavigation(2), "http://m/q?s=IBM&t=msft");
     view.box = "dell";
-    browser->openLinkWithSymbol("http://m/q?s=MSFT", "");
+    browser->symbols().openLinkWithSymbol("http://m/q?s=MSFT", "");
     EXPECT_EQ(lastNavigation(2), "http://m/q?s=DELL");
     EXPECT_GE(pane(2).focuses, 2);
 }
@@ -375,23 +377,23 @@ TEST_F(ResearchBrowserTest, TreeChecksClicksAndTheSymbolBox) {
     TreeItem* list = tree.addRoot("Mine", kKindGroup);
     TreeItem* a = tree.addChild(list, "A", kKindSymbol);
     view.box = "XYZ";
-    browser->nodeCheckChanged(list, true);
+    browser->treeEvents().nodeCheckChanged(list, true);
     EXPECT_TRUE(a->checked);
     EXPECT_EQ(tree.selected(), list);
     EXPECT_EQ(view.box, "");
     EXPECT_GE(view.treeRefreshes, 1);
     // The mouse-up of the check-box click is not also a click on the item.
     view.box = "KEEP";
-    browser->treeMouseUp(false);
+    browser->treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "KEEP");
     // A click on an index list puts its index symbol into the box; on a symbol it clears the box.
     TreeItem* airline = tree.findFirstByText("AM Airline (XAL)");
     ASSERT_NE(airline, nullptr);
-    browser->nodeClick(airline);
-    browser->treeMouseUp(false);
+    browser->treeEvents().nodeClick(airline);
+    browser->treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "$XAL");
-    browser->nodeClick(a);
-    browser->treeMouseUp(false);
+    browser->treeEvents().nodeClick(a);
+    browser->treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "");
 }
 
@@ -426,7 +428,7 @@ TEST_F(ResearchBrowserTest, PopupBlocking) {
     // A right-click allows the next window.
     listener(0).documentEvent(eventOf("contextmenu"));
     EXPECT_TRUE(listener(0).newWindow("http://x/2"));
-    EXPECT_EQ(browser->popupBlocker().killed(), 3);
+    EXPECT_EQ(browser->pageHooks().popupBlocker().killed(), 3);
     // With the box unchecked everything opens.
     view.killPopup = false;
     listener(0).documentEvent(eventOf("mousemove"));
@@ -438,9 +440,11 @@ TEST_F(ResearchBrowserTest, PopupBlocking) {
 TEST_F(ResearchBrowserTest, ClickedLinkForReadWeb) {
     ASSERT_TRUE(start());
     std::vector<std::string> handed;
-    bool readWebOpen = false;
-    browser->tools.readWebOpen = [&] { return readWebOpen; };
-    browser->tools.readWebLink = [&](const DomLink& l) { handed.push_back(l.text + "|" + l.href); };
+    test::FakeToolWindow readWeb;
+    readWeb.readsLinks = true;
+    readWeb.wanted.pageShown = true;
+    bool& readWebOpen = readWeb.shown;
+    browser->registerTool("ReadSymbol", readWeb);
     const auto link = linkElement("<a href=\"/q?s=IBM\">IBM</a>", "http://q/q?s=IBM", "IBM");
     // ReadWeb closed: the browser shows its own menu.
     EXPECT_TRUE(listener(0).documentEvent(eventOf("contextmenu", link)));
@@ -452,14 +456,14 @@ TEST_F(ResearchBrowserTest, ClickedLinkForReadWeb) {
     EXPECT_TRUE(listener(0).documentEvent(eventOf("contextmenu", text)));
     // A link: kept, handed over, and the browser's menu suppressed.
     EXPECT_FALSE(listener(0).documentEvent(eventOf("contextmenu", link)));
+    for (const DomLink& l : readWeb.links) handed.push_back(l.text + "|" + l.href);
     EXPECT_EQ(handed, (std::vector<std::string>{"IBM|http://q/q?s=IBM"}));
-    EXPECT_EQ(browser->clickedLink().href, "http://q/q?s=IBM");
-    EXPECT_EQ(browser->clickedLink().text, "IBM");
+    EXPECT_EQ(browser->pageHooks().clickedLink().href, "http://q/q?s=IBM");
+    EXPECT_EQ(browser->pageHooks().clickedLink().text, "IBM");
     // The toolbar's ReadWeb command clears it.
-    browser->tools.showReadWeb = [] {};
     pane(0).location = "http://q/page";
-    browser->toolbarCommand("ReadSymbol");
-    EXPECT_EQ(browser->clickedLink().href, "");
+    browser->commands().run("ReadSymbol");
+    EXPECT_EQ(browser->pageHooks().clickedLink().href, "");
     EXPECT_TRUE(pane(0).hooks);
 }
 
@@ -555,7 +559,7 @@ TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrent
     // A tab switch re-attaches the hooks and shows that pane's address and state.
     pane(4).location = "http://other/";
     pane(4).isBusy = true;
-    browser->setCurrentTab(5);
+    browser->setCurrentTab(4);
     browser->tabShown();
     EXPECT_EQ(view.address, "http://other/");
     EXPECT_TRUE(view.busyPicture);
@@ -566,22 +570,22 @@ TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrent
 
 TEST_F(ResearchBrowserTest, AddressBoxKeys) {
     ASSERT_TRUE(start());
-    browser->addressEnter("  http://a.example/  ");
+    browser->address().enter("  http://a.example/  ");
     EXPECT_EQ(lastNavigation(0), "http://a.example/");
-    browser->addressEnter("http://a.example/");
-    browser->addressEnter("HTTP://A.EXAMPLE/");  // only an identical entry is skipped here
+    browser->address().enter("http://a.example/");
+    browser->address().enter("HTTP://A.EXAMPLE/");  // only an identical entry is skipped here
     EXPECT_EQ(view.entries, (std::vector<std::string>{"http://a.example/", "HTTP://A.EXAMPLE/"}));
     const std::size_t before = pane(0).navigations.size();
-    browser->addressEnter("   ");
+    browser->address().enter("   ");
     EXPECT_EQ(pane(0).navigations.size(), before);
-    browser->addressChosen("http://b.example/");
+    browser->address().chosen("http://b.example/");
     EXPECT_EQ(lastNavigation(0), "http://b.example/");
     pane(0).location = "http://b.example/";
     view.address = "typed";
-    browser->addressEscape();
+    browser->address().escape();
     EXPECT_EQ(view.address, "http://b.example/");
     pane(0).location = "about:blank";
-    browser->addressEscape();
+    browser->address().escape();
     EXPECT_EQ(view.address, "");
 }
 
@@ -590,6 +594,18 @@ TEST_F(ResearchBrowserTest, AddressBoxKeys) {
 TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     ASSERT_TRUE(start());
     WatchTree& tree = browser->tree();
+    // Commands whose windows are not built are not offered.
+    for (const char* key : {"MngWatchList", "ReadSymbol", "Favorite", "SignalChart", "ChartAnalyzer", "MktMap",
+                            "HistQT", "Setup", "RefWatchList"})
+        EXPECT_FALSE(browser->commands().available(key)) << key;
+    for (const char* key : {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
+        EXPECT_TRUE(browser->commands().available(key)) << key;
+    // ReadWeb and the system lists plugged in, for their gates.
+    test::FakeToolWindow readWeb;
+    readWeb.wanted.pageShown = true;
+    browser->registerTool("ReadSymbol", readWeb);
+    test::FakeSystemWatchlists lists;
+    browser->setSystemWatchlists(&lists);
     struct Case {
         const char* key;
         const char* selected;  // tree item text, or empty for none
@@ -610,49 +626,42 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     for (const Case& c : cases) {
         dialogs.messages.clear();
         tree.select(*c.selected ? tree.findRoot(c.selected) : nullptr);
-        browser->toolbarCommand(c.key);
+        browser->commands().run(c.key);
         SCOPED_TRACE(std::string(c.key) + " on " + c.selected);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, c.message);
         EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     }
 
-    browser->toolbarCommand("Back");
-    browser->toolbarCommand("Forward");
-    browser->toolbarCommand("Stop");
-    browser->toolbarCommand("Refresh");
+    browser->commands().run("Back");
+    browser->commands().run("Forward");
+    browser->commands().run("Stop");
+    browser->commands().run("Refresh");
     EXPECT_EQ(pane(0).backs, 1);
     EXPECT_EQ(pane(0).forwards, 1);
     EXPECT_EQ(pane(0).stops, 1);
     EXPECT_EQ(pane(0).refreshes, 1);
-    browser->toolbarCommand("Help");
+    browser->commands().run("Help");
     EXPECT_EQ(lastNavigation(0), "http://srv/help.htm");
-    browser->toolbarCommand("Home");
+    browser->commands().run("Home");
     EXPECT_EQ(lastNavigation(0), "http://srv/");
     browser->favoritePages().home = "";  // as Setup leaves it
     const std::size_t before = pane(0).navigations.size();
-    browser->toolbarCommand("Home");
+    browser->commands().run("Home");
     EXPECT_EQ(pane(0).navigations.size(), before);
 
     // Refresh on the Advanced Charting tab's local signal chart page draws the chart again.
-    int redraws = 0;
-    browser->tools.redrawSignalChart = [&] { ++redraws; };
-    browser->setCurrentTab(7);
+    test::FakeSignalCharts charts;
+    browser->setSignalCharts(&charts);
+    const int& redraws = charts.redraws;
+    browser->setCurrentTab(6);
     pane(6).location = "/home/u/TEMP.htm";
-    browser->toolbarCommand("Refresh");
+    browser->commands().run("Refresh");
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(pane(6).refreshes, 0);
     pane(6).location = "http://q/chart";
-    browser->toolbarCommand("Refresh");
+    browser->commands().run("Refresh");
     EXPECT_EQ(pane(6).refreshes, 1);
-
-    // Commands whose windows are not built are not offered.
-    for (const char* key : {"MngWatchList", "ReadSymbol", "Favorite", "SignalChart", "ChartAnalyzer", "MktMap",
-                            "HistQT", "Setup", "RefWatchList"})
-        EXPECT_FALSE(browser->toolbarCommandAvailable(key)) << key;
-    browser->tools.showReadWeb = {};
-    for (const char* key : {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
-        EXPECT_TRUE(browser->toolbarCommandAvailable(key)) << key;
 }
 
 TEST_F(ResearchBrowserTest, DeletingAskAndMoveTheSelection) {
@@ -662,27 +671,27 @@ TEST_F(ResearchBrowserTest, DeletingAskAndMoveTheSelection) {
     TreeItem* only = tree.addChild(list, "Mine", kKindSymbol);
     tree.select(only);
     dialogs.questionAnswers = {false};
-    browser->toolbarCommand("Delete");
+    browser->commands().run("Delete");
     EXPECT_EQ(list->children.size(), 1u);  // No cancels
     dialogs.questionAnswers = {true};
-    browser->toolbarCommand("Delete");
+    browser->commands().run("Delete");
     EXPECT_TRUE(list->children.empty());
     // The last symbol whose text equals the first item at its level selects the parent list.
     EXPECT_EQ(tree.selected(), list);
     EXPECT_GE(view.treeRefreshes, 2);
 
     dialogs.inputAnswers = {std::optional<std::string>("ibm, msft+intc  dell")};
-    browser->toolbarCommand("AddSymbol");
+    browser->commands().run("AddSymbol");
     ASSERT_EQ(list->children.size(), 4u);
     EXPECT_EQ(list->children[3]->text, "DELL");
     dialogs.inputAnswers = {std::optional<std::string>("Growth")};
     tree.select(nullptr);
-    browser->toolbarCommand("AddWatchList");
+    browser->commands().run("AddWatchList");
     EXPECT_EQ(tree.roots().back()->text, "Growth");
 }
 
 TEST_F(ResearchBrowserTest, TradingNotes) {
-    browser->viewTradingNotes();
+    browser->hubCommands().viewTradingNotes();
     const std::string path = folder.file("NOTE.txt");
     EXPECT_EQ(lastNavigation(0), path);
     EXPECT_EQ(folder.read("NOTE.txt"),
@@ -705,17 +714,17 @@ TEST_F(ResearchBrowserTest, TradingNotes) {
     // Edit starts the desktop's default application on the file when no editor is named.
     ::unsetenv("VISUAL");
     ::unsetenv("EDITOR");
-    browser->editTradingNotes();
+    browser->hubCommands().editTradingNotes();
     EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{path}));
     ::setenv("EDITOR", "myedit --wait", 1);
-    browser->editTradingNotes();
+    browser->hubCommands().editTradingNotes();
     ::unsetenv("EDITOR");
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].first, "myedit");
     EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--wait", path}));
     // An existing file is left as it is.
     folder.write("NOTE.txt", "mine\r\n");
-    browser->viewTradingNotes();
+    browser->hubCommands().viewTradingNotes();
     EXPECT_EQ(folder.read("NOTE.txt"), "mine\r\n");
 }
 

@@ -1,7 +1,6 @@
 #include "browser/ui/frm_main.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,10 +11,11 @@
 #include <QTimer>
 #include <cmath>
 
-#include "browser/remote_config_protocol.h"
 #include "browser/server_address.h"
 #include "browser/toolbar.h"
+#include "browser/ui/main_toolbar.h"
 #include "browser/ui/quick_link_button.h"
+#include "browser/ui/watch_tree_panel.h"
 #include "browser/ui/watch_tree_view.h"
 #include "browser/window_state.h"
 #include "platform/files.h"
@@ -24,6 +24,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_system.h"
+#include "platform/version.h"
 
 namespace tavrix {
 
@@ -31,33 +32,34 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Toolbar icons from the style, by key.
-QIcon toolbarIcon(QStyle* style, std::string_view key) {
-    struct KeyIcon {
-        std::string_view key;
-        QStyle::StandardPixmap pixmap;
-    };
-    static constexpr KeyIcon kIcons[] = {
-        {"RefWatchList", QStyle::SP_BrowserReload},   {"MngWatchList", QStyle::SP_FileDialogDetailedView},
-        {"ReadSymbol", QStyle::SP_FileDialogContentsView}, {"AddSymbol", QStyle::SP_FileIcon},
-        {"AddWatchList", QStyle::SP_FileDialogNewFolder}, {"Delete", QStyle::SP_TrashIcon},
-        {"Back", QStyle::SP_ArrowBack},                {"Forward", QStyle::SP_ArrowForward},
-        {"Stop", QStyle::SP_BrowserStop},              {"Refresh", QStyle::SP_BrowserReload},
-        {"Home", QStyle::SP_DirHomeIcon},              {"Favorite", QStyle::SP_DirLinkIcon},
-        {"SignalChart", QStyle::SP_ComputerIcon},      {"ChartAnalyzer", QStyle::SP_DesktopIcon},
-        {"MktMap", QStyle::SP_DriveNetIcon},           {"HistQT", QStyle::SP_DialogSaveButton},
-        {"Setup", QStyle::SP_FileDialogListView},      {"Help", QStyle::SP_DialogHelpButton},
-    };
-    for (const KeyIcon& k : kIcons)
-        if (k.key == key) return style->standardIcon(k.pixmap);
-    return {};
-}
+QString windowCaption() { return QStringLiteral("Tavrix (v") + QString::fromLatin1(kVersionText) + QStringLiteral(")"); }
 
 }  // namespace
 
+// The window's signal chart request, offered to the research browser.
+class frmMain::ChartService final : public SignalCharts {
+public:
+    ChartService(SignalChartRequest& request, QuoteTable& table, std::function<void(int)> setFrequency)
+        : request_(request), table_(table), setFrequency_(std::move(setFrequency)) {}
+    void chart(const std::string& symbol) override { request_.procSignalChart(symbol); }
+    void redraw() override {
+        if (!table_.loadedSymbol.empty()) request_.procSignalChart(table_.loadedSymbol);
+    }
+    void chartAtFrequency(int frequency, const std::string& symbol) override {
+        if (setFrequency_) setFrequency_(frequency);
+        chart(symbol);
+    }
+    std::string lastSymbol() const override { return table_.loadedSymbol; }
+
+private:
+    SignalChartRequest& request_;
+    QuoteTable& table_;
+    std::function<void(int)> setFrequency_;
+};
+
 frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Tavrix (v") + QString::fromLatin1(protocol::kVersionText) + QStringLiteral(")"));
+    setWindowTitle(windowCaption());
     if (!options_.dialogs) {
         ownDialogs_ = std::make_unique<QtDialogs>(this);
         options_.dialogs = ownDialogs_.get();
@@ -87,8 +89,54 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     setCentralWidget(client_);
     twipsPerPixel_ = 1440.0 / std::max(1, client_->logicalDpiX());
 
-    buildToolbar();
+    toolbar_ = new MainToolbar(client_, this,
+                               MainToolbar::Hooks{
+                                   [this](const std::string& key) { runCommand(key); },
+                                   [this](int item) { browser_->hubCommands().signalChartMenu(item); },
+                                   [this] { return !browser_->remote().values.SRC.empty(); },
+                                   [this](bool edit) {
+                                       if (edit) browser_->hubCommands().editTradingNotes();
+                                       else browser_->hubCommands().viewTradingNotes();
+                                   },
+                                   [this](const std::string& text) { setStatusText(text); },
+                               });
+    buildSymbolRow();
+    tabs_ = new BrowserTabs(client_);
+    buildAddressAndStatus();
 
+    browser_ = std::make_unique<ResearchBrowser>(
+        BrowserServices{*fetcher_, *events_, *settings_, *options_.dialogs, *options_.shell, *options_.random,
+                        options_.folder, options_.serverBase},
+        *this, tabs_->panes());
+    layout_.readCurrentTabFrom(browser_->currentTabSource());
+    tree_ = new WatchTreePanel(client_, browser_->treeEvents());
+    browser_->links().showTabTitles = [this] { updateTabTitles(); };
+    updateTabTitles();
+    bindWindowCommands();
+
+    connect(cmdGo, &QPushButton::clicked, this, [this] { browser_->symbols().goClicked(); });
+    connect(txtSymbol, &QLineEdit::returnPressed, this, [this] { browser_->symbols().symbolBoxEnter(); });
+    connect(tree_->toggleButton(), &QPushButton::clicked, this, &frmMain::toggleTree);
+    connect(chkKillpop, &QCheckBox::clicked, this, [this] { browser_->pageHooks().killPopupClicked(); });
+    connect(tabs_, &BrowserTabs::tabClicked, this, [this](int tab) { switchTab(tab); });
+    connect(tabs_, &BrowserTabs::tabChosen, this, [this](int tab) {
+        if (loaded_ && tab != browser_->currentTab()) switchTab(tab);
+    });
+    connect(tabs_, &BrowserTabs::buttonClicked, this, [this] { browser_->currentPane().setFocus(); });
+    connect(tabs_, &BrowserTabs::buttonDoubleClicked, this, [this] { browser_->symbols().goClicked(); });
+    connect(WebAddress, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { browser_->address().chosen(WebAddress->itemText(index).toStdString()); });
+
+    measure();
+    resize(toPixels(11000), toPixels(8000));
+}
+
+frmMain::~frmMain() {
+    browser_.reset();
+    tabs_->releasePanes();
+}
+
+void frmMain::buildSymbolRow() {
     chkKillpop = new QCheckBox(QString::fromLatin1(kKillPopupCaption), client_);
     chkKillpop->setObjectName(QStringLiteral("chkKillpop"));
     chkKillpop->setToolTip(QStringLiteral("Check this box to block popup windows"));
@@ -104,27 +152,15 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     txtSymbol->installEventFilter(this);
     cmdGo = new QPushButton(QStringLiteral("Go"), client_);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
-    cmdMove = new QPushButton(QStringLiteral(">"), client_);
-    cmdMove->setObjectName(QStringLiteral("cmdMove"));
+}
 
-    TreeView1 = new WatchTreeView(client_);
-
-    TabStrip1 = new QTabBar(client_);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(false);
-    tabBody_ = new QFrame(client_);
-    tabBody_->setFrameShape(QFrame::StyledPanel);
-    tabBody_->setFrameShadow(QFrame::Raised);
-
+void frmMain::buildAddressAndStatus() {
     WebAddress = new QComboBox(client_);
     WebAddress->setObjectName(QStringLiteral("WebAddress"));
     WebAddress->setEditable(true);
     WebAddress->setInsertPolicy(QComboBox::NoInsert);
     WebAddress->setToolTip(QStringLiteral("Internet Address Bar"));
     WebAddress->lineEdit()->installEventFilter(this);
-
-    buildTabs();
 
     StatusBar1 = new QStatusBar(client_);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -146,75 +182,32 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     }
     picLine1->setObjectName(QStringLiteral("picLine1"));
     picLine2->setObjectName(QStringLiteral("picLine2"));
-
-    std::array<BrowserPane*, kPaneCount> panes{};
-    for (int t = 0; t < kPaneCount; ++t) panes[static_cast<std::size_t>(t)] = panes_[static_cast<std::size_t>(t)].get();
-    browser_ = std::make_unique<ResearchBrowser>(
-        BrowserServices{*fetcher_, *events_, *settings_, *options_.dialogs, *options_.shell, *options_.random,
-                        options_.folder, options_.serverBase},
-        *this, panes);
-    browser_->tools = options_.tools;
-    // The chart analyzer opens on a capture of the current pane; Setup's changes
-    // show on the quick-link rows when it closes.
-    if (auto show = options_.tools.showChartAnalyzer) {
-        browser_->tools.showChartAnalyzer = [this, show, open = options_.tools.chartAnalyzerOpen] {
-            if (!open || !open()) captureScreen();
-            show();
-        };
-    }
-    if (auto setup = options_.tools.showSetup) {
-        browser_->tools.showSetup = [this, setup] {
-            setup();
-            buildTabPages("KEEP");
-            layoutQuickLinkRow(layout_.currentTab - 1);
-        };
-    }
-    browser_->links().showTabTitles = [this] { updateTabTitles(); };
-    updateTabTitles();
-
-    connect(cmdGo, &QPushButton::clicked, this, [this] { browser_->goClicked(); });
-    connect(txtSymbol, &QLineEdit::returnPressed, this, [this] { browser_->symbolBoxEnter(); });
-    connect(cmdMove, &QPushButton::clicked, this, &frmMain::toggleTree);
-    connect(chkKillpop, &QCheckBox::clicked, this, [this] { browser_->killPopupClicked(); });
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0) switchTab(index + 1);
-    });
-    // A tab chosen from the keyboard switches the same way.
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) {
-        if (loaded_ && index >= 0 && index + 1 != layout_.currentTab) switchTab(index + 1);
-    });
-    connect(WebAddress, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { browser_->addressChosen(WebAddress->itemText(index).toStdString()); });
-    connect(TreeView1, &WatchTreeView::nodeClick, this, [this](TreeItem* item) { browser_->nodeClick(item); });
-    connect(TreeView1, &WatchTreeView::nodeCheck, this,
-            [this](TreeItem* item, bool checked) { browser_->nodeCheckChanged(item, checked); });
-    connect(TreeView1, &WatchTreeView::nodeDoubleClick, this, [this] { browser_->treeDoubleClick(); });
-    connect(TreeView1, &WatchTreeView::treeMouseUp, this, [this](bool right) { browser_->treeMouseUp(right); });
-
-    measure();
-    resize(toPixels(11000), toPixels(8000));
 }
 
-frmMain::~frmMain() {
-    browser_.reset();
-    for (auto& p : panes_) p.reset();
+// The keyboard commands that act on the window's own widgets.
+void frmMain::bindWindowCommands() {
+    CommandTable& commands = browser_->commands();
+    commands.bind("AddressBox", [this] {
+        WebAddress->setFocus(Qt::ShortcutFocusReason);
+        WebAddress->lineEdit()->selectAll();
+    });
+    commands.bind("NextTab", [this] { switchTab((browser_->currentTab() + 1) % kTabs); });
+    commands.bind("PreviousTab", [this] { switchTab((browser_->currentTab() + kTabs - 1) % kTabs); });
 }
+
+void frmMain::runCommand(const std::string& key) { browser_->commands().run(key); }
 
 void frmMain::attachSignalChart(SignalChartParts parts) {
-    constexpr std::size_t kSignalChartPane = 6;  // the Advanced Charting tab's pane
+    constexpr int kSignalChartPane = kAdvancedChartingTab;
     chartRequest_ = std::make_unique<SignalChartRequest>(
         SignalChartServices{parts.table, parts.strategy, browser_->remote().values, *fetcher_, *events_, clock_,
-                            *options_.random, *settings_, parts.dialogs, parts.picture, *panes_[kSignalChartPane]},
+                            *options_.random, *settings_, parts.dialogs, parts.picture, webBrowser(kSignalChartPane)},
         options_.folder);
     chartRequest_->hideStrategyDialog = parts.hideStrategyDialog;
     chartRequest_->chartChoices = parts.choices;
     chartRequest_->currentTabPane = [this]() -> BrowserPane* { return &browser_->currentPane(); };
-    QuoteTable* table = &parts.table;
-    browser_->tools.procSignalChart = [this](const std::string& symbol) { chartRequest_->procSignalChart(symbol); };
-    browser_->tools.redrawSignalChart = [this, table] {
-        if (!table->loadedSymbol.empty()) chartRequest_->procSignalChart(table->loadedSymbol);
-    };
-    browser_->tools.lastChartedSymbol = [table] { return table->loadedSymbol; };
+    chartService_ = std::make_unique<ChartService>(*chartRequest_, parts.table, parts.setFrequency);
+    browser_->setSignalCharts(chartService_.get());
 }
 
 int frmMain::toTwips(int px) const { return static_cast<int>(std::lround(px * twipsPerPixel_)); }
@@ -226,149 +219,41 @@ void frmMain::setRect(QWidget* widget, const Rect& r) {
 
 // ---------------------------------------------------------------- building
 
-void frmMain::buildToolbar() {
-    Toolbar1 = new QWidget(client_);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (const ToolbarButton& b : toolbarButtons()) {
-        auto* button = new QToolButton(Toolbar1);
-        button->setObjectName(q(std::string(b.key)));
-        button->setText(q(std::string(b.caption)));
-        button->setIcon(toolbarIcon(style(), b.key));
-        button->setIconSize(QSize(22, 22));
-        QFont small = button->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        button->setFont(small);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
-        const std::string key(b.key);
-        connect(button, &QToolButton::clicked, this, [this, key] { browser_->toolbarCommand(key); });
-        toolButtons_.emplace_back(key, button);
-        if (key == "SignalChart") {
-            signalMenu_ = new QMenu(button);
-            int n = 1;
-            for (const MenuItem& item : tavrix::signalChartMenu()) {
-                QAction* action = signalMenu_->addAction(q(std::string(item.caption)));
-                action->setObjectName(q(std::string(item.key)));
-                connect(action, &QAction::triggered, this, [this, n] { browser_->signalChartMenu(n); });
-                ++n;
-            }
-            connect(signalMenu_, &QMenu::aboutToShow, this, [this] {
-                const bool intraday = !browser_->remote().values.SRC.empty();
-                const auto actions = signalMenu_->actions();
-                for (int i = 0; i < actions.size() && i < 5; ++i) actions[i]->setEnabled(intraday);
-            });
-            button->setMenu(signalMenu_);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        } else if (key == "Help") {
-            auto* menu = new QMenu(button);
-            for (const MenuItem& item : helpMenu()) {
-                QAction* action = menu->addAction(q(std::string(item.caption)));
-                action->setObjectName(q(std::string(item.key)));
-                const bool edit = item.key == "EditNote";
-                connect(action, &QAction::triggered, this, [this, edit] {
-                    if (edit) browser_->editTradingNotes();
-                    else browser_->viewTradingNotes();
-                });
-            }
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    }
-}
-
-QToolButton* frmMain::toolbarButton(const std::string& key) const {
-    for (const auto& [k, button] : toolButtons_)
-        if (k == key) return button;
-    return nullptr;
-}
-
-void frmMain::buildTabs() {
-    for (int t = 0; t < kTabs; ++t) {
-        const auto ti = static_cast<std::size_t>(t);
-        TabStrip1->addTab(QString());
-        auto* frame = new QFrame(client_);
-        frame->setObjectName(QStringLiteral("ChoiceFrame%1").arg(t));
-        frame->setFrameShape(QFrame::NoFrame);
-        frame->hide();
-        ChoiceFrame[ti] = frame;
-        auto* group = new QButtonGroup(frame);
-        group->setExclusive(true);
-        for (int b = 0; b < kButtonsPerTab; ++b) {
-            auto* button = new QuickLinkButton(frame);
-            button->setObjectName(QStringLiteral("option%1_%2").arg(b).arg(t));
-            group->addButton(button, b);
-            option[ti][static_cast<std::size_t>(b)] = button;
-            connect(button, &QuickLinkButton::clicked, this, [this] { browser_->currentPane().setFocus(); });
-            connect(button, &QuickLinkButton::doubleClicked, this, [this] { browser_->goClicked(); });
-        }
-        panes_[ti] = std::make_unique<QtBrowserPane>(frame);
-        panes_[ti]->view()->setObjectName(QStringLiteral("webBrowser%1").arg(t));
-    }
-}
-
 void frmMain::updateTabTitles() {
-    for (int t = 0; t < kTabs; ++t)
-        TabStrip1->setTabText(t, q(browser_ ? browser_->links().tabTitles[static_cast<std::size_t>(t)] : std::string()));
+    std::array<std::string, kTabs> titles;
+    if (browser_)
+        for (std::size_t t = 0; t < titles.size(); ++t) titles[t] = browser_->links().tabTitles[t];
+    tabs_->setTitles(titles);
 }
 
 void frmMain::measure() {
     // Every toolbar button as wide as the widest; shown ones side by side, then
     // one button's room for the "Kill Popup" box.
-    int width = 0, height = 0;
-    for (const auto& [key, button] : toolButtons_) {
-        width = std::max(width, button->sizeHint().width());
-        height = std::max(height, button->sizeHint().height());
-    }
-    int shown = 0;
-    for (const auto& [key, button] : toolButtons_) {
-        const bool available = !browser_ || browser_->toolbarCommandAvailable(key);
-        button->setVisible(available);
-        button->setFixedSize(width, height);
-        if (available) button->move(shown++ * width, 0);
-    }
+    const MainToolbar::Measure bar = toolbar_->arrange(browser_->commands());
     LayoutMetrics& m = layout_.m;
-    m.U = toTwips(width);
-    m.V = toTwips(height);
+    m.U = toTwips(bar.width);
+    m.V = toTwips(bar.height);
     m.toolbarTop = 0;
-    m.toolbarHeight = toTwips(height + 2);
+    m.toolbarHeight = toTwips(bar.height + 2);
     m.statusBarHeight = toTwips(StatusBar1 ? StatusBar1->sizeHint().height() : 22);
     m.symbolBoxHeight = toTwips(txtSymbol->sizeHint().height());
     m.goWidth = toTwips(std::max(cmdGo->fontMetrics().horizontalAdvance(QStringLiteral("Go")) + 20, 36));
-    m.toggleWidth = toTwips(std::max(cmdMove->fontMetrics().horizontalAdvance(QStringLiteral(">")) + 16, 28));
+    QPushButton* toggle = tree_->toggleButton();
+    m.toggleWidth = toTwips(std::max(toggle->fontMetrics().horizontalAdvance(QStringLiteral(">")) + 16, 28));
     m.addressBoxHeight = toTwips(WebAddress->sizeHint().height());
-    m.toolbarButtons = shown + 1;
+    m.toolbarButtons = bar.shown + 1;
     m.killPopupWidth = toTwips(chkKillpop->sizeHint().width() + 40);
     setMinimumSize(toPixels(layout_.minimumWidth()), toPixels(layout_.minimumHeight()));
 }
 
-void frmMain::buildTabPages(const std::string& mode) {
-    const double fontSize = option[0][0]->font().pointSizeF();
-    const int buttonHeight = quickLinkButtonHeight(layout_.m.symbolBoxHeight);
-    for (int t = 0; t < kTabs; ++t) {
-        const auto ti = static_cast<std::size_t>(t);
-        if (mode == "BLANK") webBrowser(t).navigate("about:blank");
-        ChoiceFrame[ti]->setVisible(t + 1 == layout_.currentTab);
-        const std::array<std::string, 8> captions = browser_->buttonCaptions(t);
-        QuickLinkButton* firstShown = nullptr;
-        bool shownChecked = false;
-        for (int b = 0; b < kButtonsPerTab; ++b) {
-            const auto bi = static_cast<std::size_t>(b);
-            QuickLinkButton* button = option[ti][bi];
-            std::string caption = captions[bi];
-            // The Signal Chart button waits for the signal chart.
-            if (t == kAdvancedChartingTab && b == 0 && !browser_->tools.procSignalChart) caption.clear();
-            button->setText(q(caption));
-            button->setVisible(!caption.empty());
-            button->setFixedHeight(toPixels(buttonHeight));
-            layout_.buttonWidths[ti][bi] = quickLinkButtonWidth(fontSize, caption);
-            if (!caption.empty() && !firstShown) firstShown = button;
-            shownChecked = shownChecked || (!caption.empty() && button->isChecked());
-        }
-        // A tab starts with its first shown button selected.
-        if (!shownChecked && firstShown) firstShown->setChecked(true);
-    }
+void frmMain::buildTabPages(PaneReset reset) {
+    tabs_->buildPages(reset, browser_->currentTab(), [this](int tab) { return browser_->buttonCaptions(tab); },
+                      toPixels(quickLinkButtonHeight(layout_.m.symbolBoxHeight)), layout_);
+}
+
+void frmMain::rebuildTabPages() {
+    buildTabPages(PaneReset::Keep);
+    layoutQuickLinkRow(browser_->currentTab());
 }
 
 void frmMain::layoutQuickLinkRow(int tab) {
@@ -380,24 +265,25 @@ void frmMain::layoutQuickLinkRow(int tab) {
 
 void frmMain::load() {
     loading_ = true;
-    setWindowTitle(QStringLiteral("Tavrix (v") + QString::fromLatin1(protocol::kVersionText) + QStringLiteral(")"));
+    setWindowTitle(windowCaption());
     picLine1->hide();
     picLine2->hide();
-    layout_.currentTab = 1;
-    browser_->setCurrentTab(1);
-    TabStrip1->setCurrentIndex(0);
-    for (QFrame* frame : ChoiceFrame) frame->hide();
+    browser_->setCurrentTab(0);
+    tabs_->show(0);
+    for (int t = 1; t < kTabs; ++t) tabs_->frame(t)->hide();
+    tabs_->frame(0)->hide();
+    measure();  // tools registered since construction show their buttons
     browser_->prepareLoad();
     browser_->requestConfiguration();
     layout_.setInitialTreeWidth();
     if (browser_->loadTables()) {
-        buildTabPages("BLANK");
-        TreeView1->showTree(browser_->tree());
+        buildTabPages(PaneReset::Blank);
+        tree_->showTree(browser_->tree());
         browser_->navigateStartPages();
         placeWindow();
     }
     loading_ = false;
-    if (browser_->remote().values.SRV.empty() && signalMenu_) signalMenu_->clear();
+    if (browser_->remote().values.SRV.empty()) toolbar_->clearSignalChartMenu();
     layout_.placeInitially();
     clientResized();
     if (options_.closeSplash) options_.closeSplash();
@@ -426,7 +312,6 @@ void frmMain::clientResized() {
     if (!loaded_ && loading_) return;
     layout_.minimised = isMinimized();
     if (layout_.minimised) return;
-    layout_.currentTab = browser_->currentTab();
     layout_.resize(toTwips(client_->width()), toTwips(client_->height()));
     applyLayout();
     if (!loading_) saveState();
@@ -444,51 +329,44 @@ void frmMain::saveState() {
 void frmMain::applyLayout() {
     const int clientW = client_->width();
     const int clientH = client_->height();
-    Toolbar1->setGeometry(0, 0, clientW, toPixels(layout_.m.toolbarHeight));
+    toolbar_->setGeometry(0, 0, clientW, toPixels(layout_.m.toolbarHeight));
     const int checkHeight = chkKillpop->sizeHint().height();
     chkKillpop->setGeometry(toPixels(layout_.killPopupLeft), (toPixels(layout_.m.toolbarHeight) - checkHeight) / 2,
                             toPixels(layout_.m.killPopupWidth), checkHeight);
     StatusBar1->setGeometry(0, clientH - toPixels(layout_.m.statusBarHeight), clientW,
                             toPixels(layout_.m.statusBarHeight));
 
+    WatchTreeView* treeView = tree_->view();
+    QPushButton* toggle = tree_->toggleButton();
     setRect(txtSymbol, layout_.symbolBox);
     setRect(cmdGo, layout_.go);
-    setRect(cmdMove, layout_.toggle);
+    setRect(toggle, layout_.toggle);
     if (layout_.treeShown) {
-        setRect(TreeView1, layout_.tree);
-        TreeView1->show();
-    } else if (TreeView1->isVisible()) {
-        setRect(TreeView1, layout_.floatingTree());
+        setRect(treeView, layout_.tree);
+        treeView->show();
+    } else if (treeView->isVisible()) {
+        setRect(treeView, layout_.floatingTree());
     }
 
     const Rect& strip = layout_.tabStrip;
-    const int tabHeight = std::min(TabStrip1->sizeHint().height(),
-                                   toPixels(layout_.m.symbolBoxHeight + 40));
-    TabStrip1->setGeometry(toPixels(strip.left), toPixels(strip.top), toPixels(strip.width), tabHeight);
-    tabBody_->setGeometry(toPixels(strip.left), toPixels(strip.top) + tabHeight, toPixels(strip.width),
-                          std::max(0, toPixels(strip.height) - tabHeight));
+    QTabBar* tabStrip = tabs_->strip();
+    const int tabHeight = std::min(tabStrip->sizeHint().height(), toPixels(layout_.m.symbolBoxHeight + 40));
+    tabStrip->setGeometry(toPixels(strip.left), toPixels(strip.top), toPixels(strip.width), tabHeight);
+    tabs_->body()->setGeometry(toPixels(strip.left), toPixels(strip.top) + tabHeight, toPixels(strip.width),
+                               std::max(0, toPixels(strip.height) - tabHeight));
 
-    for (int t = 0; t < kTabs; ++t) {
-        const auto ti = static_cast<std::size_t>(t);
-        setRect(ChoiceFrame[ti], layout_.frames[ti]);
-        const QuickLinkRow& row = layout_.rows[ti];
-        for (int b = 0; b < kButtonsPerTab; ++b) setRect(option[ti][static_cast<std::size_t>(b)], row.buttons[static_cast<std::size_t>(b)]);
-        const Rect& pane = row.pane;
-        webBrowser(t).place(toPixels(pane.left), toPixels(pane.top), std::max(0, toPixels(pane.width)),
-                            std::max(0, toPixels(pane.height)));
-    }
-    const int current = layout_.currentTab - 1;
-    ChoiceFrame[static_cast<std::size_t>(current)]->show();
+    const int current = browser_->currentTab();
+    tabs_->place(layout_, current, [this](int twips) { return toPixels(twips); });
     setRect(WebAddress, layout_.rows[static_cast<std::size_t>(current)].addressBox);
 
     // Stacking: frames over the strip, the address box and symbol row over frames.
-    tabBody_->raise();
-    for (QFrame* frame : ChoiceFrame) frame->raise();
+    tabs_->body()->raise();
+    for (int t = 0; t < kTabs; ++t) tabs_->frame(t)->raise();
     WebAddress->raise();
     txtSymbol->raise();
     cmdGo->raise();
-    cmdMove->raise();
-    if (!layout_.treeShown) TreeView1->raise();
+    toggle->raise();
+    if (!layout_.treeShown) treeView->raise();
     picLine1->raise();
     picLine2->raise();
 }
@@ -497,30 +375,28 @@ void frmMain::toggleTree() {
     if (layout_.treeShown) {
         storeWatchPos(*settings_, 2);
         layout_.collapse();
-        TreeView1->hide();
-        cmdMove->setText(QStringLiteral("<"));
+        tree_->setShown(false);
     } else {
         storeWatchPos(*settings_, 1);
         layout_.expand();
-        TreeView1->show();
-        cmdMove->setText(QStringLiteral(">"));
+        tree_->setShown(true);
     }
     applyLayout();
     txtSymbol->setFocus();
 }
 
 void frmMain::hideFloatingTree() {
-    if (!layout_.treeShown) TreeView1->hide();
+    if (!layout_.treeShown) tree_->hideFloating();
 }
 
 void frmMain::switchTab(int tab) {
-    if (tab < 1 || tab > kTabs) return;
-    if (tab != layout_.currentTab) {
-        ChoiceFrame[static_cast<std::size_t>(layout_.currentTab - 1)]->hide();
-        layout_.currentTab = tab;
+    if (tab < 0 || tab >= kTabs) return;
+    const int before = browser_->currentTab();
+    if (tab != before) {
+        tabs_->frame(before)->hide();
         browser_->setCurrentTab(tab);
     }
-    if (TabStrip1->currentIndex() != tab - 1) TabStrip1->setCurrentIndex(tab - 1);
+    tabs_->show(tab);
     if (layout_.treeShown) layout_.layoutWithTree(layout_.tree.width);
     else layout_.layoutWithoutTree();
     applyLayout();
@@ -530,7 +406,7 @@ void frmMain::switchTab(int tab) {
 bool frmMain::captureScreen() {
     const QPixmap window = client_->grab();
     const Rect& frame = layout_.currentFrame();
-    const Rect& pane = layout_.rows[static_cast<std::size_t>(layout_.currentTab - 1)].pane;
+    const Rect& pane = layout_.currentPane();
     const QRect cut(toPixels(frame.left + pane.left), toPixels(frame.top + pane.top), toPixels(pane.width + 10),
                     toPixels(pane.height + 10));
     return window.copy(cut).save(q(files::programPath(options_.folder, "SCREEN.bmp")), "BMP");
@@ -563,38 +439,28 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == txtSymbol && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
         // The floating tree shows under the symbol box while collapsed.
-        if (!layout_.treeShown && !TreeView1->isVisible()) {
-            setRect(TreeView1, layout_.floatingTree());
-            TreeView1->show();
-            TreeView1->raise();
+        if (!layout_.treeShown && !tree_->view()->isVisible()) {
+            const Rect r = layout_.floatingTree();
+            tree_->showFloating(QRect(toPixels(r.left), toPixels(r.top), std::max(0, toPixels(r.width)),
+                                      std::max(0, toPixels(r.height))));
         }
         return false;
     }
     if (WebAddress && watched == WebAddress->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            browser_->addressEnter(WebAddress->currentText().toStdString());
+            browser_->address().enter(WebAddress->currentText().toStdString());
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
-            browser_->addressEscape();
+            browser_->address().escape();
             return true;
         }
         return false;
     }
     if (watched == chkKillpop && event->type() == QEvent::MouseMove) {
-        setStatusText(killPopupHint(browser_->popupBlocker().killed()));
+        setStatusText(killPopupHint(browser_->pageHooks().popupBlocker().killed()));
         return false;
-    }
-    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->parent() == Toolbar1) {
-        if (event->type() == QEvent::MouseMove) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const ToolbarButton* b = findToolbarButton(button->objectName().toStdString());
-            const bool band = inHintBand(static_cast<int>(mouse->position().y()), button->height());
-            setStatusText(band && b ? std::string(b->description) : std::string());
-        } else if (event->type() == QEvent::Leave) {
-            setStatusText("");
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -638,14 +504,13 @@ void frmMain::onActivated() {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (lbAutoHide && browser_->tools.putAwayToolWindows) browser_->tools.putAwayToolWindows();
-    lbAutoHide = true;
+    if (lbAutoHide_) browser_->putAwayTools();
+    lbAutoHide_ = true;
     if (first && collapseAtFirstActivation_ && layout_.treeShown) toggleTree();
     inActivation_ = false;
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (browser_->tools.closeToolWindows) browser_->tools.closeToolWindows();
     if (browser_->tablesLoaded()) saveState();
     browser_->shutDown();
     QMainWindow::closeEvent(event);
@@ -656,17 +521,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
 std::string frmMain::symbolBoxText() const { return txtSymbol->text().toStdString(); }
 void frmMain::setSymbolBoxText(const std::string& text) { txtSymbol->setText(q(text)); }
 
-void frmMain::refreshTree() { TreeView1->showTree(browser_->tree()); }
+void frmMain::refreshTree() { tree_->showTree(browser_->tree()); }
 
-std::array<bool, 8> frmMain::quickLinkButtons(int tab) const {
-    std::array<bool, 8> set{};
-    for (std::size_t b = 0; b < set.size(); ++b) set[b] = option[static_cast<std::size_t>(tab)][b]->isChecked();
-    return set;
-}
+std::array<bool, 8> frmMain::quickLinkButtons(int tab) const { return tabs_->checked(tab); }
 
-void frmMain::selectQuickLink(int tab, int button) {
-    option[static_cast<std::size_t>(tab)][static_cast<std::size_t>(button)]->setChecked(true);
-}
+void frmMain::selectQuickLink(int tab, int button) { tabs_->select(tab, button); }
 
 void frmMain::selectTab(int tab) { switchTab(tab); }
 
@@ -731,8 +590,9 @@ void frmMain::showCrosshair(const Crosshair& lines) {
 
 CrosshairArea frmMain::crosshairArea() const {
     CrosshairArea area;
-    area.frame = layout_.frames[static_cast<std::size_t>(layout_.currentTab - 1)];
-    area.pane = layout_.rows[static_cast<std::size_t>(layout_.currentTab - 1)].pane;
+    const int current = browser_->currentTab();
+    area.frame = layout_.frames[static_cast<std::size_t>(current)];
+    area.pane = layout_.rows[static_cast<std::size_t>(current)].pane;
     const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
     area.originX = toTwips(origin.x());
     area.originY = toTwips(origin.y());

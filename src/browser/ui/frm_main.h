@@ -1,8 +1,9 @@
 #pragma once
-// frmMain: the research browser's main window. Toolbar, symbol box, the
-// watchlist tree beside seven tabs, each with its quick-link buttons and
-// browser pane, the shared address box and the status bar. The controls are
-// placed by MainWindowLayout (in twips); the logic lives in ResearchBrowser.
+// frmMain: the research browser's main window, the shell that puts the roles
+// together: the toolbar (MainToolbar), the symbol row, the watchlist tree
+// (WatchTreePanel) beside the seven tabs (BrowserTabs), the shared address
+// box and the status bar. The controls are placed by MainWindowLayout (in
+// twips); the logic lives in ResearchBrowser and its roles.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QToolButton>
 #include <array>
 #include <functional>
@@ -21,6 +21,7 @@
 #include "browser/main_layout.h"
 #include "browser/main_view.h"
 #include "browser/research_browser.h"
+#include "browser/ui/browser_tabs.h"
 #include "chart/signal_chart_request.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_system.h"
@@ -33,8 +34,8 @@ class QtPageFetcher;
 class QtSettingsStore;
 class QtShell;
 class SystemRandom;
-class QuickLinkButton;
-class WatchTreeView;
+class MainToolbar;
+class WatchTreePanel;
 
 // The program's pieces the signal chart of the Advanced Charting tab works on;
 // the window adds its own fetcher, event pump and pane 6.
@@ -45,6 +46,7 @@ struct SignalChartParts {
     Dialogs& dialogs;
     std::function<ChartChoices()> choices;      // the strategy dialog's display choices
     std::function<void()> hideStrategyDialog;
+    std::function<void(int frequency)> setFrequency = {};  // the strategy dialog's frequency list, 0-5
 };
 
 // What the window runs on; anything left empty is the desktop's own.
@@ -56,8 +58,6 @@ struct MainWindowOptions {
     std::string folder;       // empty: the program folder
     std::string serverBase;   // empty: the configured server address
     std::function<void()> closeSplash;  // closes the splash window
-    // Windows built elsewhere, plugged in before load().
-    ToolWindows tools;
 };
 
 class frmMain final : public QMainWindow, public MainView {
@@ -74,41 +74,25 @@ public:
     bool loading() const { return loading_; }
 
     ResearchBrowser& browser() { return *browser_; }
-    QtBrowserPane& webBrowser(int index) { return *panes_[static_cast<std::size_t>(index)]; }
+    QtBrowserPane& webBrowser(int index) { return tabs_->pane(index); }
     MainWindowLayout& layoutState() { return layout_; }
     SettingsStore& settings() { return *settings_; }
     // Makes the signal chart part of the window (call before load()): the
     // Advanced Charting tab's Signal Chart button, the toolbar's Signal Chart
     // commands and Refresh of a chart page then draw into pane 6.
     void attachSignalChart(SignalChartParts parts);
+    // A tool window under its toolbar command's key (before load(), so its
+    // button shows).
+    void registerTool(std::string_view key, ToolWindow& tool) { browser_->registerTool(key, tool); }
+    // When on, activating the main window puts the tool windows away.
+    void setAutoHide(bool on) { lbAutoHide_ = on; }
 
-    // Controls.
-    QWidget* Toolbar1 = nullptr;
-    QCheckBox* chkKillpop = nullptr;
-    QLineEdit* txtSymbol = nullptr;
-    QPushButton* cmdGo = nullptr;
-    QPushButton* cmdMove = nullptr;
-    WatchTreeView* TreeView1 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    std::array<QFrame*, kTabs> ChoiceFrame{};
-    std::array<std::array<QuickLinkButton*, kButtonsPerTab>, kTabs> option{};
-    QComboBox* WebAddress = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    std::array<QLabel*, 3> panels{};
-    QFrame* picLine1 = nullptr;
-    QFrame* picLine2 = nullptr;
-    // When true, activating the main window puts the tool windows away.
-    bool lbAutoHide = false;
-
-    QToolButton* toolbarButton(const std::string& key) const;
-    QMenu* signalChartMenu() const { return signalMenu_; }
-
-    void buildTabPages(const std::string& mode);
+    void buildTabPages(PaneReset reset);
     void layoutQuickLinkRow(int tab);
     // cmdMove: collapse or expand the tree.
     void toggleTree();
     bool treeIsCollapsed() const { return !layout_.treeShown; }
-    // A click on a tab (1-7).
+    // A click on a tab (0-6).
     void switchTab(int tab);
     // The current pane's rectangle of the client area saved as "SCREEN.bmp".
     bool captureScreen();
@@ -125,6 +109,8 @@ public:
     std::array<bool, 8> quickLinkButtons(int tab) const override;
     void selectQuickLink(int tab, int button) override;
     void selectTab(int tab) override;
+    void rebuildTabPages() override;
+    void captureCurrentPane() override { captureScreen(); }
     void setBusyPointer(bool busy) override;
     void setStatusText(const std::string& text) override;
     void setBusyPicture(bool busy) override;
@@ -148,8 +134,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildToolbar();
-    void buildTabs();
+    friend struct MainWindowAccess;  // the tests' view of the widgets
+    class ChartService;
+
+    void buildSymbolRow();
+    void buildAddressAndStatus();
+    void bindWindowCommands();
+    void runCommand(const std::string& key);
     void measure();
     void applyLayout();
     void clientResized();
@@ -167,17 +158,28 @@ private:
     std::unique_ptr<QtPageFetcher> fetcher_;
     std::unique_ptr<QtEventPump> events_;
     SettingsStore* settings_ = nullptr;
-    std::array<std::unique_ptr<QtBrowserPane>, kPaneCount> panes_;
     std::unique_ptr<ResearchBrowser> browser_;
     SystemClock clock_;
     std::unique_ptr<SignalChartRequest> chartRequest_;
+    std::unique_ptr<ChartService> chartService_;
 
+    // The widgets, each a child of the client area.
     QWidget* client_ = nullptr;
-    QFrame* tabBody_ = nullptr;
-    QMenu* signalMenu_ = nullptr;
-    std::vector<std::pair<std::string, QToolButton*>> toolButtons_;
+    MainToolbar* toolbar_ = nullptr;
+    QCheckBox* chkKillpop = nullptr;
+    QLineEdit* txtSymbol = nullptr;
+    QPushButton* cmdGo = nullptr;
+    WatchTreePanel* tree_ = nullptr;
+    BrowserTabs* tabs_ = nullptr;
+    QComboBox* WebAddress = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> panels{};
+    QFrame* picLine1 = nullptr;
+    QFrame* picLine2 = nullptr;
+
     MainWindowLayout layout_;
     double twipsPerPixel_ = 15;
+    bool lbAutoHide_ = false;
     bool loading_ = true;
     bool loaded_ = false;
     bool activatedOnce_ = false;

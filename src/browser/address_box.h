@@ -1,0 +1,22 @@
+#pragma once
+// The address box: an address chosen from its list, typed with Enter, or
+// given up with Escape.
+#include <string>
+
+namespace tavrix {
+
+class ResearchBrowser;
+
+class AddressBox {
+public:
+    explicit AddressBox(ResearchBrowser& hub) : hub_(hub) {}
+
+    void chosen(const std::string& text);
+    void enter(const std::string& text);
+    void escape();
+
+private:
+    ResearchBrowser& hub_;
+};
+
+}  // namespace tavrix
