@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "browser/remote_config_protocol.h"
 #include "browser/research_browser.h"
@@ -754,6 +757,172 @@ TEST(TradingNotesEditor, EditorFromTheEnvironmentWithoutAShell) {
         all.insert(all.end(), command->arguments.begin(), command->arguments.end());
         EXPECT_EQ(all, *c.command);
     }
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// ---------------------------------------------------------------- tool windows
+
+TEST_F(ResearchBrowserTest, ToolWindowsOpenWithWhatTheyAskFor) {
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* key;
+        ToolNeeds needs;
+        bool openBefore;
+        std::vector<int> tabsSelected;
+        int captures;
+        int tabRebuilds;
+    };
+    ToolNeeds chart, capture, tabs, refresh;
+    chart.signalChartButton = true;
+    capture.paneCapture = true;
+    tabs.changesTabs = true;
+    refresh.refreshesTree = true;
+    const Case cases[] = {
+        {"SignalChart", chart, false, {6}, 0, 0},
+        {"ChartAnalyzer", capture, false, {}, 1, 0},
+        {"ChartAnalyzer", capture, true, {}, 0, 0},  // open already: no new capture
+        {"Setup", tabs, false, {}, 0, 1},
+        {"MngWatchList", refresh, false, {}, 0, 0},
+    };
+    std::deque<test::FakeToolWindow> windows;  // registered for the whole test
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        test::FakeToolWindow& tool = windows.emplace_back();
+        tool.wanted = c.needs;
+        tool.shown = c.openBefore;
+        browser->registerTool(c.key, tool);
+        EXPECT_TRUE(browser->commands().available(c.key));
+        view.tabsSelected.clear();
+        view.captures = view.tabRebuilds = 0;
+        const int refreshes = view.treeRefreshes;
+        EXPECT_TRUE(browser->commands().run(c.key));
+        EXPECT_EQ(tool.opens, 1);
+        EXPECT_EQ(view.tabsSelected, c.tabsSelected);
+        EXPECT_EQ(view.captures, c.captures);
+        EXPECT_EQ(view.tabRebuilds, c.tabRebuilds);
+        EXPECT_EQ(view.treeRefreshes - refreshes, c.needs.refreshesTree ? 1 : 0);
+        if (c.needs.signalChartButton) {
+            EXPECT_TRUE(view.buttons[6][0]);
+        }
+    }
+    // A key registered again is replaced, never listed twice.
+    EXPECT_EQ(browser->tools().size(), 4u);
+    EXPECT_EQ(browser->tool("ChartAnalyzer"), &windows[2]);
+}
+
+TEST_F(ResearchBrowserTest, ToolWindowsArePutAwayClosedAndBroughtForward) {
+    ASSERT_TRUE(start());
+    test::FakeToolWindow history, map;
+    history.forwardOnRightClick = true;
+    browser->registerTool("HistQT", history);
+    browser->registerTool("MktMap", map);
+    map.shown = true;
+    browser->putAwayTools();
+    EXPECT_EQ(history.putAways, 0);  // not open
+    EXPECT_EQ(map.putAways, 1);
+
+    // A right-click on the tree brings the open download window forward instead of the menu.
+    WatchTree& tree = browser->tree();
+    TreeItem* list = tree.addRoot("Mine", kKindGroup);
+    tree.select(tree.addChild(list, "IBM", kKindSymbol));
+    history.shown = true;
+    view.box = "x";
+    browser->treeEvents().treeMouseUp(true);
+    EXPECT_EQ(history.fronts, 1);
+    EXPECT_EQ(view.box, "x");
+    history.shown = false;
+    browser->treeEvents().treeMouseUp(true);
+    EXPECT_EQ(history.fronts, 1);
+    EXPECT_EQ(view.box, "");  // the usual release: the box is cleared for the tree's symbol
+
+    browser->shutDown();
+    EXPECT_EQ(history.closes, 1);
+    EXPECT_EQ(map.closes, 1);
+}
+
+TEST_F(ResearchBrowserTest, SignalChartMenuChartsAtTheFrequency) {
+    ASSERT_TRUE(start());
+    test::FakeSignalCharts charts;
+    browser->hubCommands().signalChartMenu(2);  // no signal chart: nothing
+    browser->setSignalCharts(&charts);
+    charts.last = "DELL";
+    browser->hubCommands().signalChartMenu(2);
+    view.box = " intc ";
+    browser->hubCommands().signalChartMenu(6);
+    browser->hubCommands().signalChartMenu(7);  // not an item
+    EXPECT_EQ(charts.atFrequency, (std::vector<std::pair<int, std::string>>{{1, "DELL"}, {5, "intc"}}));
+    EXPECT_EQ(view.tabsSelected, (std::vector<int>{6, 6}));
+}
+
+// Writing the tables at exit into a folder that cannot be written: every file
+// is named to the user, and the previous files stay.
+// (A folder in a file's place cannot be replaced, even by root.)
+TEST_F(ResearchBrowserTest, ShutDownNamesTheFilesItCouldNotWrite) {
+    ASSERT_TRUE(start());
+    const std::vector<std::string> names = {"watch.dat", "settab.dat", "setshow.dat"};
+    for (const std::string& name : names) std::filesystem::create_directory(folder.file(name));
+    dialogs.messages.clear();
+    const std::vector<std::string> failed = browser->shutDown();
+    EXPECT_EQ(failed.size(), names.size());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    for (const std::string& name : names) {
+        EXPECT_NE(dialogs.messages[0].text.find(folder.file(name)), std::string::npos) << name;
+        EXPECT_TRUE(std::filesystem::is_directory(folder.file(name))) << name;
+    }
+    // The table that could be written was written.
+    EXPECT_EQ(dialogs.messages[0].text.find("setsys.dat"), std::string::npos);
+    EXPECT_TRUE(folder.exists("setsys.dat"));
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+TEST(CommandTableTest, RowsBindingsAndTooltips) {
+    // Every toolbar key once, the toolbar's eighteen first.
+    std::set<std::string_view> keys;
+    int toolbar = 0;
+    for (const CommandRow& row : commandRows()) {
+        EXPECT_TRUE(keys.insert(row.key).second) << row.key;
+        if (row.place == CommandPlace::Toolbar) ++toolbar;
+    }
+    EXPECT_EQ(toolbar, 18);
+    struct Case {
+        const char* key;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"Back", "Go Back (Alt+Left)"},
+        {"Delete", "Delete selected symbol or watchlist"},
+        {"AddressBox", "Go to the address box (Ctrl+L, F6)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(findCommandRow(c.key), nullptr) << c.key;
+        EXPECT_EQ(commandTooltip(*findCommandRow(c.key)), c.tooltip);
+    }
+    EXPECT_EQ(findCommandRow("NoSuchKey"), nullptr);
+
+    CommandTable table;
+    int runs = 0;
+    bool enabled = false;
+    EXPECT_FALSE(table.available("Back"));
+    EXPECT_FALSE(table.run("Back"));
+    table.bind("Back", [&] { ++runs; }, [&] { return enabled; });
+    EXPECT_TRUE(table.available("Back"));
+    EXPECT_FALSE(table.run("Back"));  // disabled
+    enabled = true;
+    EXPECT_TRUE(table.run("Back"));
+    EXPECT_EQ(runs, 1);
+    table.bind("Back", {});  // unbound: not part of this build
+    EXPECT_FALSE(table.available("Back"));
 }
 
 }  // namespace
