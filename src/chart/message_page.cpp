@@ -15,6 +15,11 @@ void displayMSG(BrowserPane& pane, std::string_view text, const std::string& pro
     pane.navigate(path);
     if (focusPane) focusPane->setFocus();
     events.processEvents();
+    // The message page is shown before the caller goes on: a navigation that
+    // followed at once could lose to this one's late commit and leave the
+    // message on screen in place of the chart.
+    for (int waited = 0; waited < kMessageWaitMs && (pane.busy() || pane.readyState() != 4); waited += 10)
+        events.waitForEvents(10);
 }
 
 }  // namespace tavrix

@@ -10,6 +10,8 @@
 namespace tavrix {
 
 inline constexpr const char* kMessagePage = "TEMQ.htm";
+// How long a message page may take to show before the caller goes on.
+inline constexpr int kMessageWaitMs = 3000;
 
 // The three lines of the page around an HTML message fragment (written as it is).
 std::vector<std::string> messagePageLines(std::string_view text);

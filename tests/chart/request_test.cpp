@@ -2,6 +2,8 @@
 // message page, the saved image and the chart page.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "chart/message_page.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
@@ -183,6 +185,80 @@ TEST(StoredChoicesTest, IntradayOnlyWhenTheConfigurationOffersIt) {
         c.*cut = "";
         EXPECT_EQ(storedChartChoices(store, c).frequency, 5);
     }
+}
+
+// A pane whose loads finish only after events have run a few times; a
+// navigation made while a load is still pending is lost when that load
+// commits late, as the browser engine was seen to do with the message page.
+class LateCommitPane : public ScriptedBrowserPane {
+public:
+    std::optional<std::string> pending;
+    int passesLeft = 0;
+    std::vector<std::string> lost;
+
+    void navigate(const std::string& address) override {
+        navigations.push_back(address);
+        if (pending) {
+            lost.push_back(address);
+            return;
+        }
+        pending = address;
+        passesLeft = 3;
+        state = 1;
+        isBusy = true;
+    }
+    void eventsRan() {
+        if (pending && --passesLeft <= 0) {
+            location = *pending;
+            pending.reset();
+            state = 4;
+            isBusy = false;
+        }
+    }
+};
+
+// Loads take time: a pass over pending events leaves them where they are,
+// only waiting lets the pane finish.
+class WaitingPump : public EventPump {
+public:
+    explicit WaitingPump(LateCommitPane& pane) : pane_(pane) {}
+    int passes = 0;
+    int waits = 0;
+    void processEvents() override { ++passes; }
+    void waitForEvents(int) override {
+        ++waits;
+        pane_.eventsRan();
+    }
+
+private:
+    LateCommitPane& pane_;
+};
+
+// The first chart after start: the message page is still loading when the
+// chart page is ready; the chart page must not be lost to it.
+TEST(FirstChartTest, TheChartPageFollowsTheMessagePage) {
+    QuoteTable table;
+    Strategy strategy;
+    RemoteConfig config;
+    ScriptedFetcher fetcher;
+    ManualClock clock;
+    SequenceRandom random;
+    MemorySettingsStore settings;
+    ScriptedDialogs dialogs;
+    RecordingCanvas canvas;
+    LateCommitPane pane;
+    WaitingPump events(pane);
+    TempFolder folder;
+    SignalChartRequest request(SignalChartServices{table, strategy, config, fetcher, events, clock, random, settings,
+                                                   dialogs, canvas, pane},
+                               folder.path());
+    fillTable(table, dailyBars(100));
+    table.loadedSymbol = "IBM";
+    request.procSignalChart("IBM");
+    for (int i = 0; i < 5; ++i) pane.eventsRan();
+    EXPECT_TRUE(pane.lost.empty()) << pane.lost.front();
+    EXPECT_EQ(pane.location, request.pagePath());
+    EXPECT_LE(events.waits, kMessageWaitMs / 10);
 }
 
 TEST(MessagePageTest, ThreeLinesAroundTheFragment) {

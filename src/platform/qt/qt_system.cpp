@@ -1,10 +1,18 @@
 #include "platform/qt/qt_system.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tavrix {
 
 void QtEventPump::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtEventPump::waitForEvents(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 std::tm SystemClock::localNow() const {
     std::time_t t = std::chrono::system_clock::to_time_t(now());

@@ -11,6 +11,7 @@ namespace tavrix {
 class QtEventPump final : public EventPump {
 public:
     void processEvents() override;
+    void waitForEvents(int milliseconds) override;
 };
 
 class SystemClock final : public Clock {
