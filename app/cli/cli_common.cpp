@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
-#include "browser/server_address.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
+#include "config/server_address.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
 #include "quotes/quote_csv.h"

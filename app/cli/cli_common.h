@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 
 namespace tavrix {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "platform/sha256.h"
 #include "browser/text_case.h"
 #include "platform/event_pump.h"

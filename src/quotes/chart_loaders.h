@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <sys/wait.h>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
 #include "dataserver/data_server.h"
 #include "fakes.h"
 #include "platform/fetch_habit.h"

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "browser/remote_config_protocol.h"
-#include "browser/server_address.h"
+#include "config/remote_config_protocol.h"
+#include "config/server_address.h"
 #include "browser/toolbar.h"
 #include "browser/ui/quick_link_button.h"
 #include "browser/ui/watch_tree_view.h"
