@@ -19,6 +19,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_system.h"
+#include "quotes/chart_choices.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/symbol_forms.h"
 #include "quotes/trade_list.h"
@@ -41,8 +42,8 @@ struct ChartOptions {
 }
 
 int barsPosition(int bars) {
-    for (std::size_t i = 0; i < chart::kBarsTexts.size(); ++i)
-        if (chart::kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < kBarsTexts.size(); ++i)
+        if (kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
     return 1;
 }
 

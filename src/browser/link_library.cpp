@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

@@ -4,7 +4,7 @@
 
 #include "browser/chart_pages.h"
 #include "browser/symbol_entry.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "browser/trading_notes.h"
 #include "browser/url_format.h"
 #include "browser/window_state.h"
@@ -169,7 +169,7 @@ void ResearchBrowser::processSymbol(const std::string& pppSymbol) {
     const int tab = currentTab_ - 1;
     const int button = selectedQuickLink(view_.quickLinkButtons(tab));
     const LinkEntry* link = tab == kAdvancedChartingTab ? nullptr : links_.quickLinkEntry(tab, button);
-    const std::string symbol = link ? symbolForLink(pppSymbol, link->attributes) : toUpperAscii(pppSymbol);
+    const std::string symbol = link ? symbolForLink(pppSymbol, link->attributes) : text::upper(pppSymbol);
 
     if (tab == kAdvancedChartingTab) {
         switch (button) {
@@ -194,7 +194,7 @@ void ResearchBrowser::processSymbol(const std::string& pppSymbol) {
 
 std::string ResearchBrowser::currentSymbolRule() {
     if (view_.treeCollapsed()) view_.hideFloatingTree();
-    const std::string box = toUpperAscii(view_.symbolBoxText());
+    const std::string box = text::upper(view_.symbolBoxText());
     view_.setSymbolBoxText(box);
     return currentSymbol(box, tree_);
 }
@@ -203,21 +203,21 @@ void ResearchBrowser::goClicked() { processSymbol(currentSymbolRule()); }
 
 void ResearchBrowser::symbolBoxEnter() {
     if (view_.treeCollapsed()) view_.hideFloatingTree();
-    const std::string box = trimText(toUpperAscii(view_.symbolBoxText()));
+    const std::string box = text::trim(text::upper(view_.symbolBoxText()));
     view_.setSymbolBoxText(box);
     if (!box.empty()) processSymbol(box);
 }
 
 void ResearchBrowser::openLinkWithSymbol(const std::string& url, const std::string& symbol) {
     const std::string chosen = symbol.empty() ? currentSymbolRule() : symbol;
-    currentPane().navigate(replaceAll(url, "MSFT", trimText(toUpperAscii(chosen))));
+    currentPane().navigate(text::replaceAll(url, "MSFT", text::trim(text::upper(chosen))));
     currentPane().setFocus();
 }
 
 void ResearchBrowser::showGlanceChart(int linkNumber, const std::string& symbols, int pane) {
     const std::vector<std::string> items = glanceChartItems(symbols);
     const LinkEntry* link = linkNumber >= 0 && linkNumber < kLinkCount ? &links_.library[static_cast<std::size_t>(linkNumber)] : nullptr;
-    const std::string url = link ? trimText(link->url) : std::string();
+    const std::string url = link ? text::trim(link->url) : std::string();
     const std::string item = "Link Library Item-#" + std::to_string(linkNumber);
     if (url.empty()) {
         warn(item + " is not defined, cannot show Glance-Chart");
@@ -240,7 +240,7 @@ void ResearchBrowser::showDetailChart(const std::string& symbol, int pane) {
         return;
     }
     std::vector<std::string> urls;
-    for (int n : {95, 96, 97}) urls.push_back(trimText(links_.library[static_cast<std::size_t>(n)].url));
+    for (int n : {95, 96, 97}) urls.push_back(text::trim(links_.library[static_cast<std::size_t>(n)].url));
     writeGeneratedPage(detailChartPage(urls, symbol, services_.random), pane);
 }
 
@@ -345,7 +345,7 @@ void ResearchBrowser::paneDocumentComplete(int index) {
     const std::string location = pane(index).locationURL();
     if (showableAddress(location)) {
         bool listed = false;
-        for (const std::string& entry : view_.addressEntries()) listed = listed || equalsIgnoreCase(entry, location);
+        for (const std::string& entry : view_.addressEntries()) listed = listed || text::equalsNoCase(entry, location);
         if (!listed) view_.addAddressEntry(location);
         view_.setAddressText(location);
     } else {
@@ -382,7 +382,7 @@ void ResearchBrowser::addressChosen(const std::string& text) {
 }
 
 void ResearchBrowser::addressEnter(const std::string& text) {
-    const std::string address = trimText(text);
+    const std::string address = text::trim(text);
     if (address.empty()) return;
     currentPane().navigate(address);
     bool listed = false;
@@ -422,7 +422,7 @@ void ResearchBrowser::toolbarCommand(const std::string& key) {
         if (tools.manageWatchlists) tools.manageWatchlists();
         view_.refreshTree();
     } else if (key == "ReadSymbol") {
-        if (equalsIgnoreCase(currentPane().locationURL(), "about:blank") || currentPane().locationURL().empty())
+        if (text::equalsNoCase(currentPane().locationURL(), "about:blank") || currentPane().locationURL().empty())
             return warn("This function can automatically read stock symbols from webpage into watchlist. Currently "
                         "there is nothing on browser screen to read from, please navigate to some site first");
         clickedLink_ = {};
@@ -478,7 +478,7 @@ void ResearchBrowser::signalChartMenu(int item) {
     if (item < 1 || item > 6 || !tools.signalChartAtFrequency) return;
     view_.selectTab(kAdvancedChartingTab + 1);
     view_.selectQuickLink(kAdvancedChartingTab, 0);
-    std::string symbol = trimText(view_.symbolBoxText());
+    std::string symbol = text::trim(view_.symbolBoxText());
     if (symbol.empty() && tools.lastChartedSymbol) symbol = tools.lastChartedSymbol();
     if (symbol.empty() && selectedItem() && selectedItem()->is(kKindSymbol)) symbol = selectedItem()->text;
     if (symbol.empty()) symbol = kDefaultSymbol;

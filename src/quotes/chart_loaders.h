@@ -10,6 +10,7 @@
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"
 #include "platform/random.h"
+#include "quotes/chart_choices.h"
 #include "quotes/quote_table.h"
 
 namespace tavrix {
@@ -22,8 +23,6 @@ inline constexpr const char* kMsgNotEnoughHistory = "<font size=+1>Not Enough Hi
 inline constexpr const char* kMsgIntradayUnavailable = "<font size=+1>Intraday Server is not available</font>";
 inline constexpr const char* kMsgSignalServerUnavailable = "<font size=+1>Signal Chart Server is not available</font>";
 
-// Frequency list positions: 0 = 5 minutes .. 4 = 60 minutes, 5 = daily.
-inline constexpr int kDailyFrequency = 5;
 // "5", "10", "15", "30", "60" or "D" (any other position counts as daily).
 std::string_view frequencyText(int frequency);
 

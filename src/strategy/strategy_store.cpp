@@ -304,7 +304,7 @@ DisplayChoices loadDisplayChoices(const SettingsStore& store) {
     d.chartSize = read("ChartSize", 1, 3);
     d.period = read("Period", 1, 5);
     d.candle = read("Candle", 1, 2);
-    d.frequency = read("Frequency", 5, 5);
+    d.frequency = read("Frequency", kDailyFrequency, kDailyFrequency);
     d.realTime = read("RealTime", 0, 1) == 1;
     return d;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

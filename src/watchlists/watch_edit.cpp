@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

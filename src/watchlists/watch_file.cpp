@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "watchlists/index_table.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
