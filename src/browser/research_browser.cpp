@@ -273,7 +273,7 @@ void ResearchBrowser::treeDoubleClick() {
         view_.setSymbolBoxText("");
         processSymbol(item->text);
     } else if (item->isList() && empty) {
-        const std::string digits = item->kind.size() >= 2 ? item->kind.substr(item->kind.size() - 2) : std::string();
+        const std::string digits = listDigits(item->kind);
         if (digits >= "00" && digits <= "99" && tools.refreshSystemWatchlist) tools.refreshSystemWatchlist(item);
     }
     view_.refreshTree();

@@ -57,7 +57,7 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs) {
     return added;
 }
 
-TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, const std::string& kind) {
+TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, ItemKind kind) {
     auto answer = dialogs.input("Please enter new watchlist name:", "Add New Watchlist");
     if (!answer) return nullptr;
     std::string name = text::trim(*answer);
