@@ -130,10 +130,9 @@ void runChart(const ChartOptions& o) {
         for (const std::string& symbol : o.source.symbols) {
             LoadEnvironment env{fetcher, events, clock, random, *config, choices.frequency, choices.realTime};
             const std::string s = chartSymbol(symbol);
-            table.loadError.clear();
+            table.loadError = LoadError::None;
             if (!loadSeriesForFrequency(table, env, s) || table.barCount < chart::kMinimumBars) {
-                std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + s : table.loadError;
-                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::plainText(reason) << "\n";
+                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::loadFailureText(table.loadError, s) << "\n";
                 ++failures;
                 continue;
             }

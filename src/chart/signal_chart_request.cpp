@@ -1,6 +1,7 @@
 #include "chart/signal_chart_request.h"
 
 #include "chart/html_text.h"
+#include "chart/load_error_text.h"
 #include "chart/message_page.h"
 #include "chart/report_page.h"
 #include "chart/signal_chart.h"
@@ -89,7 +90,7 @@ void SignalChartRequest::procSignalChart(const std::string& symbol) {
 
 bool SignalChartRequest::getSignalFile(const std::string& symbol) {
     QuoteTable& table = s_.table;
-    table.loadError.clear();
+    table.loadError = LoadError::None;
     const std::string s = chartSymbol(symbol);
     const std::string shown = htmlEscape(s);
     displayMSG(s_.pane, "<font size=+1>Loading data for " + shown + ", please wait ...</font>");
@@ -110,15 +111,12 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
             files::makeFolder(files::programPath(folder_, kChartFolder));
             if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
             // A page whose image cannot be written would show a stale or broken chart.
-            table.loadError = "<font size=+1>Cannot save Signal Chart for " + shown + "</font>";
+            table.loadError = LoadError::CannotSaveChart;
         }
     }
 
-    if (table.loadError.empty()) {
-        table.loadError = "<font size=+1>Cannot get Signal Chart for " + shown + "</font>";
-        if (ch.frequency != kDailyFrequency) table.loadError += "<br><br>Signal Chart Server is not avaiable";
-    }
-    displayMSG(s_.pane, table.loadError);
+    if (table.loadError == LoadError::None) table.loadError = LoadError::CannotGetChart;
+    displayMSG(s_.pane, loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency));
     return false;
 }
 

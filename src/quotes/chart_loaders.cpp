@@ -91,8 +91,8 @@ void startLoad(QuoteTable& table, const std::string& symbol) {
     table.loadedSymbol = symbol;
 }
 
-bool fail(QuoteTable& table, const char* message) {
-    table.loadError = message;
+bool fail(QuoteTable& table, LoadError error) {
+    table.loadError = error;
     return false;
 }
 
@@ -233,7 +233,7 @@ std::string randomText(Random& random) {
 bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SHI.empty()) return fail(table, kMsgServerBusy);
+    if (cfg.SHI.empty()) return fail(table, LoadError::ServerBusy);
     const std::string request = caretSymbol(symbol);
     const std::string requestLower = text::lower(request);
 
@@ -248,7 +248,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     url = text::replaceAll(url, "(d2)", std::to_string(day));
 
     FetchOutcome page1 = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
-    if (page1.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (page1.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     std::string page2;
     bool hasPage2 = false;
     if (lineCount(page1.text) == 202) {
@@ -261,9 +261,9 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     }
 
     table.setHeader(lineAt(page1.text, 0), false);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(page1.text);
-    if (j <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
     const int dateColumn = table.columns().date;
 
     // Same-day quote for a newest line older than today.
@@ -272,7 +272,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     if (!cfg.SDY.empty()) {
         auto newestDay = parseSourceDate(fieldAt(newestLine, dateColumn));
         if (newestDay && *newestDay < calendarDay(now)) {
-            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote)) return fail(table, kMsgServerBusyRetry);
+            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote)) return fail(table, LoadError::ServerBusyRetry);
         }
     }
 
@@ -333,17 +333,17 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
 bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, kMsgIntradayUnavailable);
+    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, LoadError::IntradayUnavailable);
     std::string url = intradayUrl(env, plainSourceSymbol(symbol));
     if (!env.realTime) url = text::replaceAll(url, "realTime=true", "realTime=false");
     if (text::upper(url).find("REALTIME=TRUE") != std::string::npos) table.realTimeBar = true;
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
-    if (got.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     table.setHeader(cfg.SF3, true);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int last = lastNonEmptyLine(got.text);
-    if (last <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (last <= 29) return fail(table, LoadError::NotEnoughHistory);
     const int bars = std::min(last, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, last - bars + 1, last);
     std::string buffer;
@@ -362,14 +362,14 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
 bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, kMsgSignalServerUnavailable);
+    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, LoadError::SignalServerUnavailable);
     std::string request = exchangeSymbol(symbol);
 
     // Exchange look-up: "...=NASDAQ:MSFT..." turns MSFT into NASDAQ:MSFT.
     if (request.find(':') == std::string::npos && !cfg.SH2.empty()) {
         FetchOutcome look = fetchWithRetries(env.fetcher, env.events, text::replaceAll(cfg.SH2, "(symbol)", request),
                                              BusyPolicy::GiveUp);
-        if (look.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+        if (look.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
         std::size_t p = request.empty() ? std::string::npos : look.text.find(":" + request);
         if (p != std::string::npos && p > 0) {
             std::size_t e = look.text.rfind('=', p - 1);
@@ -378,11 +378,11 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
     }
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, intradayUrl(env, request), BusyPolicy::GiveUp);
-    if (got.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     table.setHeader(withoutChars(lineAt(got.text, 0), "\""), true);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(got.text);
-    if (j <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
     // The newest lines that fit (the source lists oldest first).
     const int bars = std::min(j - 1, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, j - bars, j - 1);

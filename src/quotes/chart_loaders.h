@@ -15,14 +15,6 @@
 
 namespace tavrix {
 
-// Messages a failed load leaves in loadError.
-inline constexpr const char* kMsgServerBusy = "<font size=+1>Server is Busy</font>";
-inline constexpr const char* kMsgServerBusyRetry =
-    "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>";
-inline constexpr const char* kMsgNotEnoughHistory = "<font size=+1>Not Enough History or Server is Busy</font>";
-inline constexpr const char* kMsgIntradayUnavailable = "<font size=+1>Intraday Server is not available</font>";
-inline constexpr const char* kMsgSignalServerUnavailable = "<font size=+1>Signal Chart Server is not available</font>";
-
 // "5", "10", "15", "30", "60" or "D" (any other position counts as daily).
 std::string_view frequencyText(int frequency);
 
