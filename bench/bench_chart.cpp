@@ -17,6 +17,7 @@
 #include "chart/signal_chart.h"
 #include "platform/files.h"
 #include "platform/qt/qt_canvas.h"
+#include "quotes/chart_choices.h"
 #include "quotes/quote_table.h"
 #include "strategy/chart_data.h"
 #include "strategy/strategy.h"
@@ -156,7 +157,7 @@ void BM_ChartRequestFromLoadedTable(benchmark::State& state) {
     QuoteTable table;
     loadTable(table);
     const Strategy strategy = fourPanes();
-    const auto r = request(chart::kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
+    const auto r = request(kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
     QtCanvas canvas;
     NoEvents events;
     const std::string image = files::programPath(scratchFolder(), "Signal\\TEMP.bmp");
@@ -190,7 +191,7 @@ void BM_DrawSignalChart(benchmark::State& state) {
     const Strategy strategy = fourPanes();
     NoEvents events;
     computeChartData(table, strategy, events);
-    const auto r = request(chart::kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
+    const auto r = request(kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
     QtCanvas canvas;
     for (auto _ : state) benchmark::DoNotOptimize(drawSignalChart(canvas, table, strategy, r).drawn);
 }
@@ -202,7 +203,7 @@ void BM_DrawSignalChartOpenPainter(benchmark::State& state) {
     const Strategy strategy = fourPanes();
     NoEvents events;
     computeChartData(table, strategy, events);
-    const auto r = request(chart::kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
+    const auto r = request(kBarsTexts[static_cast<std::size_t>(state.range(0))].data());
     OpenPainterCanvas canvas;
     for (auto _ : state) benchmark::DoNotOptimize(drawSignalChart(canvas, table, strategy, r).drawn);
 }

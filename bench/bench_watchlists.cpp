@@ -76,7 +76,7 @@ std::string quotePage(std::size_t bytes) {
     return page;
 }
 
-void runCommaText(benchmark::State& state, const char* mode) {
+void runCommaText(benchmark::State& state, CommaTextMode mode) {
     const std::string page = quotePage(static_cast<std::size_t>(state.range(0)) << 20);
     std::size_t out = 0;
     for (auto _ : state) {
@@ -89,8 +89,8 @@ void runCommaText(benchmark::State& state, const char* mode) {
     state.SetComplexityN(static_cast<int64_t>(page.size()));
 }
 
-void BM_HtmlToCommaText_AllText(benchmark::State& state) { runCommaText(state, "ALLTEXT"); }
-void BM_HtmlToCommaText_Text(benchmark::State& state) { runCommaText(state, "TEXT"); }
+void BM_HtmlToCommaText_AllText(benchmark::State& state) { runCommaText(state, CommaTextMode::AllText); }
+void BM_HtmlToCommaText_Text(benchmark::State& state) { runCommaText(state, CommaTextMode::Text); }
 
 BENCHMARK(BM_HtmlToCommaText_AllText)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

@@ -11,16 +11,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavrix;
     std::string_view input = fuzz::asText(data, size);
-    static constexpr std::string_view kModes[] = {"ALLTEXT", "TEXT", "TABLE"};
-    std::string_view mode = fuzz::takeLine(input);
-    if (mode != kModes[0] && mode != kModes[1] && mode != kModes[2])
-        mode = kModes[mode.empty() ? 0 : static_cast<unsigned char>(mode.front()) % 3];
+    struct NamedMode {
+        std::string_view text;
+        CommaTextMode mode;
+    };
+    static constexpr NamedMode kModes[] = {
+        {"ALLTEXT", CommaTextMode::AllText}, {"TEXT", CommaTextMode::Text}, {"TABLE", CommaTextMode::Table}};
+    const std::string_view named = fuzz::takeLine(input);
+    CommaTextMode mode = kModes[named.empty() ? 0 : static_cast<unsigned char>(named.front()) % 3].mode;
+    for (const NamedMode& m : kModes)
+        if (named == m.text) mode = m.mode;
     std::string_view keyword = fuzz::takeLine(input);
     std::string_view openTag = fuzz::takeLine(input);
     std::string_view closeTag = fuzz::takeLine(input);
     auto text = htmlToCommaText(input, keyword, openTag, closeTag, mode);
     // The same page through every mode with the common table tags.
-    for (std::string_view m : kModes) (void)htmlToCommaText(input, keyword, "<table", "</table>", m);
+    for (const NamedMode& m : kModes) (void)htmlToCommaText(input, keyword, "<table", "</table>", m.mode);
     (void)text;
     return 0;
 }

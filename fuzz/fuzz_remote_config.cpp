@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "browser/remote_config_parse.h"
+#include "config/remote_config_parse.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,9 +2,10 @@
 
 #include <iostream>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
-#include "browser/server_address.h"
+#include "chart/load_error_text.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
+#include "config/server_address.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
 #include "quotes/quote_csv.h"
@@ -51,15 +52,9 @@ void requireSource(const SourceOptions& o) {
     if (o.csv.empty() && o.symbols.empty()) throw CLI::RequiredError("--csv or --symbol");
 }
 
-std::string plainText(std::string_view html) {
-    std::string out;
-    bool inTag = false;
-    for (char c : html) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag) out += c;
-    }
-    return out;
+std::string loadFailureText(LoadError error, const std::string& symbol) {
+    const std::string_view words = loadErrorWords(error);
+    return words.empty() ? "Cannot get Signal Chart for " + symbol : std::string(words);
 }
 
 std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFetcher& fetcher, EventPump& events,

@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"
@@ -72,8 +72,9 @@ void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch);
 // Stops the command unless --csv or --symbol was given.
 void requireSource(const SourceOptions& o);
 
-// An HTML message fragment as plain text.
-std::string plainText(std::string_view html);
+// Why a series could not be loaded, as plain text: the loader's words, else
+// "Cannot get Signal Chart for " + the symbol.
+std::string loadFailureText(LoadError error, const std::string& symbol);
 
 // The remote configuration of a server (empty: the configured server address);
 // nullopt with `error` set when it is not accepted.

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_system.h"
+#include "quotes/chart_choices.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/symbol_forms.h"
 #include "quotes/trade_list.h"
@@ -41,8 +42,8 @@ struct ChartOptions {
 }
 
 int barsPosition(int bars) {
-    for (std::size_t i = 0; i < chart::kBarsTexts.size(); ++i)
-        if (chart::kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < kBarsTexts.size(); ++i)
+        if (kBarsTexts[i] == std::to_string(bars)) return static_cast<int>(i);
     return 1;
 }
 
@@ -129,10 +130,9 @@ void runChart(const ChartOptions& o) {
         for (const std::string& symbol : o.source.symbols) {
             LoadEnvironment env{fetcher, events, clock, random, *config, choices.frequency, choices.realTime};
             const std::string s = chartSymbol(symbol);
-            table.loadError.clear();
+            table.loadError = LoadError::None;
             if (!loadSeriesForFrequency(table, env, s) || table.barCount < chart::kMinimumBars) {
-                std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + s : table.loadError;
-                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::plainText(reason) << "\n";
+                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::loadFailureText(table.loadError, s) << "\n";
                 ++failures;
                 continue;
             }

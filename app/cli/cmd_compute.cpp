@@ -54,11 +54,8 @@ void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fet
     SystemRandom random;
     LoadEnvironment env{fetcher, events, clock, random, *config, o.source.frequency, o.source.realTime};
     const std::string symbol = chartSymbol(o.source.symbols.front());
-    table.loadError.clear();
-    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) {
-        std::string reason = table.loadError.empty() ? "Cannot get Signal Chart for " + symbol : table.loadError;
-        failWith(cli::plainText(reason));
-    }
+    table.loadError = LoadError::None;
+    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) failWith(cli::loadFailureText(table.loadError, symbol));
 }
 
 void printTrades(const QuoteTable& table) {

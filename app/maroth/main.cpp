@@ -13,7 +13,7 @@
 #include <string>
 
 #include "browser/favorite_pages.h"
-#include "browser/server_address.h"
+#include "config/server_address.h"
 #include "browser/startup.h"
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"

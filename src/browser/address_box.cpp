@@ -1,7 +1,7 @@
 #include "browser/address_box.h"
 
 #include "browser/research_browser.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "browser/url_format.h"
 
 namespace tavrix {
@@ -12,7 +12,7 @@ void AddressBox::chosen(const std::string& text) {
 }
 
 void AddressBox::enter(const std::string& text) {
-    const std::string address = trimText(text);
+    const std::string address = text::trim(text);
     if (address.empty()) return;
     hub_.currentPane().navigate(address);
     bool listed = false;

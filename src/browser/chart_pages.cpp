@@ -4,16 +4,16 @@
 
 #include "platform/html_escape.h"
 #include "browser/symbol_entry.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "platform/random.h"
 
 namespace tavrix {
 
 std::vector<std::string> glanceChartItems(std::string_view symbols) {
-    std::string t = trimText(symbols);
+    std::string t = text::trim(symbols);
     std::replace(t.begin(), t.end(), '+', ' ');
     std::replace(t.begin(), t.end(), ',', ' ');
-    t = replaceAll(t, "  ", " ");
+    t = text::replaceAll(t, "  ", " ");
     std::vector<std::string> items;
     std::size_t start = 0;
     for (std::size_t blank; (blank = t.find(' ', start)) != std::string::npos; start = blank + 1)

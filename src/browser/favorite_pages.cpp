@@ -1,7 +1,7 @@
 #include "browser/favorite_pages.h"
 
 #include "platform/settings_store.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

@@ -6,7 +6,7 @@
 
 #include "browser/research_browser.h"
 #include "browser/symbol_entry.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "browser/trading_notes.h"
 #include "browser/url_format.h"
 #include "platform/shell.h"
@@ -70,7 +70,7 @@ void HubCommands::openTool(ToolWindow& tool) {
     const ToolNeeds needs = tool.needs();
     if (needs.pageShown) {
         const std::string location = hub_.currentPane().locationURL();
-        if (location.empty() || equalsIgnoreCase(location, "about:blank"))
+        if (location.empty() || text::equalsNoCase(location, "about:blank"))
             return hub_.warn(
                 "This function can automatically read stock symbols from webpage into watchlist. Currently "
                 "there is nothing on browser screen to read from, please navigate to some site first");
@@ -144,7 +144,7 @@ void HubCommands::signalChartMenu(int item) {
     SignalCharts* charts = hub_.signalCharts();
     if (item < 1 || item > 6 || !charts) return;
     selectSignalChartButton();
-    std::string symbol = trimText(hub_.view().symbolBoxText());
+    std::string symbol = text::trim(hub_.view().symbolBoxText());
     if (symbol.empty()) symbol = charts->lastSymbol();
     TreeItem* selected = hub_.tree().selected();
     if (symbol.empty() && selected && selected->is(kKindSymbol)) symbol = selected->text;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "browser/link_defaults.h"
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

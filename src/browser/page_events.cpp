@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
@@ -12,13 +12,13 @@ namespace {
 // The first element named "A" from the source up its parent chain.
 const DomElement* enclosingLink(const DomElement* element) {
     for (const DomElement* e = element; e; e = e->parent.get())
-        if (equalsIgnoreCase(e->tagName, "A")) return e;
+        if (text::equalsNoCase(e->tagName, "A")) return e;
     return nullptr;
 }
 
 // Link HTML that opens a window on purpose.
 bool opensWindowOnPurpose(const std::string& outerHtml) {
-    const std::string html = toUpperAscii(outerHtml);
+    const std::string html = text::upper(outerHtml);
     for (const char* mark : {"TARGET=", "ONCLICK", "JAVASCRIPT:", "WINDOW.OPEN"})
         if (html.find(mark) != std::string::npos) return true;
     return false;
@@ -28,7 +28,7 @@ bool opensWindowOnPurpose(const std::string& outerHtml) {
 
 Crosshair crosshairFor(const DomElement* element, int screenX, int screenY, const CrosshairArea& area) {
     Crosshair lines;
-    if (!element || !equalsIgnoreCase(element->tagName, "IMG") || element->width <= 300 || element->height <= 100)
+    if (!element || !text::equalsNoCase(element->tagName, "IMG") || element->width <= 300 || element->height <= 100)
         return lines;
     const int left = area.frame.left + area.pane.left;
     const int top = area.frame.top + area.pane.top;
@@ -45,7 +45,7 @@ PageEventOutcome PopupBlocker::pageEvent(const DomEvent& event, bool killPopup, 
     blockNextPopup_ = killPopup ? 1 : 0;
     if (event.type == "click" && !killPopup) return out;
     // The maker's own pages may open windows; so may a page whose domain cannot be read.
-    if (!event.domainKnown || containsIgnoreCase(event.domain, "KELVANE")) blockNextPopup_ = 0;
+    if (!event.domainKnown || text::containsNoCase(event.domain, "KELVANE")) blockNextPopup_ = 0;
 
     if (event.type == "contextmenu") {
         blockNextPopup_ = 0;

@@ -1,7 +1,7 @@
 #include "browser/page_hooks.h"
 
 #include "browser/research_browser.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "browser/url_format.h"
 #include "browser/window_state.h"
 #include "platform/event_pump.h"
@@ -93,7 +93,7 @@ void PageHooks::documentComplete(int index) {
     const std::string location = hub_.pane(index).locationURL();
     if (showableAddress(location)) {
         bool listed = false;
-        for (const std::string& entry : view.addressEntries()) listed = listed || equalsIgnoreCase(entry, location);
+        for (const std::string& entry : view.addressEntries()) listed = listed || text::equalsNoCase(entry, location);
         if (!listed) view.addAddressEntry(location);
         view.setAddressText(location);
     } else {

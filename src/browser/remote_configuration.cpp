@@ -1,7 +1,7 @@
 #include "browser/remote_configuration.h"
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/fetch_habit.h"

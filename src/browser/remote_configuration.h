@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 
 namespace tavrix {
 
@@ -21,7 +21,7 @@ struct RemoteSession {
 // An empty line followed by "--Temporary Offline, Will Be Back Soon".
 std::vector<std::string> defaultSystemLibraryList();
 
-// The configuration request URL: base + "/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4".
+// The configuration request URL: base + "/cgi-bin/" + protocol::configurationQuery().
 std::string configurationUrl(const std::string& serverBase);
 // The system library list URL: base + "/cgi-bin/link.cgi?msft".
 std::string systemLibraryUrl(const std::string& serverBase);

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "platform/sha256.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "platform/event_pump.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 namespace tavrix {
 
 namespace {
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // Owner may read, write and run; others read and run.
 bool makeExecutable(const std::string& path) {
@@ -43,7 +37,7 @@ bool isDigest(const std::string& text) {
 }  // namespace
 
 bool hasProgramName(const std::string& executablePath) {
-    std::string name = lowerAscii(fs::path(executablePath).filename().string());
+    std::string name = text::lower(fs::path(executablePath).filename().string());
     if (name.size() > 4 && name.substr(name.size() - 4) == ".exe") name.resize(name.size() - 4);
     return name == kExecutableName;
 }
@@ -61,11 +55,11 @@ VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::st
                           const std::string& folder) {
     VersionCheck check;
     fetcher.setTimeout(10);
-    std::string text = trimText(fetchWithRetries(fetcher, events, serverBase + kVersionPath, BusyPolicy::WaitUntilIdle).text);
+    std::string text = text::trim(fetchWithRetries(fetcher, events, serverBase + kVersionPath, BusyPolicy::WaitUntilIdle).text);
     // Line ends around the text count as blanks too.
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    text = trimText(text);
-    if (text.empty() || equalsIgnoreCase(text, "XXX")) return check;
+    text = text::trim(text);
+    if (text.empty() || text::equalsNoCase(text, "XXX")) return check;
     if (text.front() == 'U' || text.front() == 'u') {
         text.erase(0, 1);
         files::removeFile(files::programPath(folder, kUpgradeExecutable));
@@ -95,7 +89,7 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
     }
     // The digest file holds the hex digest, possibly followed by a blank and a file name.
     std::string published =
-        lowerAscii(trimText(fetchWithRetries(fetcher, events, serverBase + kUpgradeDigestPath, BusyPolicy::WaitUntilIdle).text));
+        text::lower(text::trim(fetchWithRetries(fetcher, events, serverBase + kUpgradeDigestPath, BusyPolicy::WaitUntilIdle).text));
     published = published.substr(0, published.find_first_of(" \t\r\n"));
     const std::optional<std::string> written = files::readFile(path);
     if (!written || !isDigest(published) || sha256Hex(*written) != published) {

@@ -3,7 +3,7 @@
 #include "browser/chart_pages.h"
 #include "browser/research_browser.h"
 #include "browser/symbol_entry.h"
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "browser/url_format.h"
 #include "platform/files.h"
 
@@ -16,7 +16,7 @@ void SymbolActions::processSymbol(const std::string& pppSymbol) {
     const int tab = hub_.currentTab();
     const int button = selectedQuickLink(view.quickLinkButtons(tab));
     const LinkEntry* link = tab == kAdvancedChartingTab ? nullptr : hub_.links().quickLinkEntry(tab, button);
-    const std::string symbol = link ? symbolForLink(pppSymbol, link->attributes) : toUpperAscii(pppSymbol);
+    const std::string symbol = link ? symbolForLink(pppSymbol, link->attributes) : text::upper(pppSymbol);
 
     if (tab == kAdvancedChartingTab) {
         switch (button) {
@@ -42,7 +42,7 @@ void SymbolActions::processSymbol(const std::string& pppSymbol) {
 std::string SymbolActions::currentSymbolRule() {
     MainView& view = hub_.view();
     if (view.treeCollapsed()) view.hideFloatingTree();
-    const std::string box = toUpperAscii(view.symbolBoxText());
+    const std::string box = text::upper(view.symbolBoxText());
     view.setSymbolBoxText(box);
     return currentSymbol(box, hub_.tree());
 }
@@ -52,14 +52,14 @@ void SymbolActions::goClicked() { processSymbol(currentSymbolRule()); }
 void SymbolActions::symbolBoxEnter() {
     MainView& view = hub_.view();
     if (view.treeCollapsed()) view.hideFloatingTree();
-    const std::string box = trimText(toUpperAscii(view.symbolBoxText()));
+    const std::string box = text::trim(text::upper(view.symbolBoxText()));
     view.setSymbolBoxText(box);
     if (!box.empty()) processSymbol(box);
 }
 
 void SymbolActions::openLinkWithSymbol(const std::string& url, const std::string& symbol) {
     const std::string chosen = symbol.empty() ? currentSymbolRule() : symbol;
-    hub_.currentPane().navigate(replaceAll(url, "MSFT", trimText(toUpperAscii(chosen))));
+    hub_.currentPane().navigate(text::replaceAll(url, "MSFT", text::trim(text::upper(chosen))));
     hub_.currentPane().setFocus();
 }
 
@@ -67,7 +67,7 @@ void SymbolActions::showGlanceChart(int linkNumber, const std::string& symbols, 
     const std::vector<std::string> items = glanceChartItems(symbols);
     const LinkEntry* link =
         linkNumber >= 0 && linkNumber < kLinkCount ? &hub_.links().library[static_cast<std::size_t>(linkNumber)] : nullptr;
-    const std::string url = link ? trimText(link->url) : std::string();
+    const std::string url = link ? text::trim(link->url) : std::string();
     const std::string item = "Link Library Item-#" + std::to_string(linkNumber);
     if (url.empty()) {
         hub_.warn(item + " is not defined, cannot show Glance-Chart");
@@ -91,7 +91,7 @@ void SymbolActions::showDetailChart(const std::string& symbol, int pane) {
         return;
     }
     std::vector<std::string> urls;
-    for (int n : {95, 96, 97}) urls.push_back(trimText(hub_.links().library[static_cast<std::size_t>(n)].url));
+    for (int n : {95, 96, 97}) urls.push_back(text::trim(hub_.links().library[static_cast<std::size_t>(n)].url));
     writeGeneratedPage(detailChartPage(urls, symbol, hub_.services().random), pane);
 }
 

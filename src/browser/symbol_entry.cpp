@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "watchlists/watch_tree.h"
 
 namespace tavrix {
 
 IndexForm indexFormOf(std::string_view symbol) {
     IndexForm form;
-    form.symbol = toUpperAscii(symbol);
+    form.symbol = text::upper(symbol);
     std::string_view base = form.symbol;
     if (!base.empty() && (base.front() == '$' || base.front() == '^')) base.remove_prefix(1);
     if (base.size() >= 2 && base.substr(base.size() - 2) == ".X") base.remove_suffix(2);
@@ -35,7 +35,7 @@ std::string symbolForLink(std::string_view symbol, std::string_view attributes) 
 bool isImageLink(std::string_view attributes) { return !attributes.empty() && attributes.front() == '1'; }
 
 std::string substituteSymbol(std::string_view urlTemplate, std::string_view symbol) {
-    return replaceAll(replaceAll(std::string(urlTemplate), "MSFT", symbol), "msft", symbol);
+    return text::replaceAll(text::replaceAll(std::string(urlTemplate), "MSFT", symbol), "msft", symbol);
 }
 
 int selectedQuickLink(const std::array<bool, 8>& buttonSet) {
@@ -45,7 +45,7 @@ int selectedQuickLink(const std::array<bool, 8>& buttonSet) {
 }
 
 std::string currentSymbol(std::string_view boxText, const WatchTree& tree) {
-    std::string typed = trimText(boxText);
+    std::string typed = text::trim(boxText);
     if (!typed.empty()) return typed;
     std::string joined;
     for (const TreeItem* item : tree.treeOrder()) {

@@ -29,7 +29,7 @@ void TreeEvents::treeDoubleClick() {
         view.setSymbolBoxText("");
         hub_.symbols().processSymbol(item->text);
     } else if (item->isList() && empty) {
-        const std::string digits = item->kind.size() >= 2 ? item->kind.substr(item->kind.size() - 2) : std::string();
+        const std::string digits = listDigits(item->kind);
         if (digits >= "00" && digits <= "99" && lists) lists->refresh(item);
     }
     view.refreshTree();

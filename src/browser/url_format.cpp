@@ -1,15 +1,15 @@
 #include "browser/url_format.h"
 
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
 bool validURLformat(std::string_view lsURL) {
-    if (equalsIgnoreCase(lsURL, "ABOUT:BLANK")) return false;
-    return startsWithIgnoreCase(lsURL, "HTTP://") || startsWithIgnoreCase(lsURL, "HTTPS://");
+    if (text::equalsNoCase(lsURL, "ABOUT:BLANK")) return false;
+    return text::startsWithNoCase(lsURL, "HTTP://") || text::startsWithNoCase(lsURL, "HTTPS://");
 }
 
-bool isAboutAddress(std::string_view url) { return startsWithIgnoreCase(url, "ABOUT:"); }
+bool isAboutAddress(std::string_view url) { return text::startsWithNoCase(url, "ABOUT:"); }
 
 bool showableAddress(std::string_view url) { return validURLformat(url) && !isAboutAddress(url); }
 

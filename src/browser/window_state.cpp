@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "browser/text_case.h"
+#include "platform/text_util.h"
 #include "platform/settings_store.h"
 
 namespace tavrix {
@@ -13,7 +13,7 @@ namespace {
 // A stored whole number; the default when the text is not one. Values beyond
 // the 16-bit range are kept, so screens wider than 32767 twips work.
 int readNumber(const SettingsStore& s, const char* key, int fallback) {
-    const std::string text = trimText(s.get(kMainSection, key, std::to_string(fallback)));
+    const std::string text = text::trim(s.get(kMainSection, key, std::to_string(fallback)));
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return fallback;

@@ -19,7 +19,7 @@ struct ChartContext {
     std::array<SlotPlacement, kSlotCount> place;
     double headerRight = 0;  // right end of the quote header text
 
-    bool intraday() const { return request.frequency >= 0 && request.frequency < kDaily; }
+    bool intraday() const { return request.frequency >= 0 && request.frequency < kDailyFrequency; }
     float at(int row, int column) const { return cellOr0(table, row, column); }
     const ColumnMap& cols() const { return table.columns(); }
     // Output column of slot k (0..7), line 1..3.

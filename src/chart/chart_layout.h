@@ -6,17 +6,12 @@
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "quotes/chart_choices.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
 
 namespace tavrix::chart {
 
-// The dialog's lists.
-inline constexpr std::array<std::string_view, 6> kFrequencyTexts = {"5Min", "10Min", "15Min", "30Min", "60Min", "Daily"};
-inline constexpr std::array<std::string_view, 6> kBarsTexts = {"60", "90", "120", "180", "240", "380"};
-inline constexpr std::array<std::string_view, 4> kChartSizeTexts = {"520", "620", "720", "820"};
-inline constexpr std::array<std::string_view, 3> kChartTypeTexts = {"OHLC", "Candle", "Line"};
-inline constexpr int kDaily = 5;
 inline constexpr int kMinimumBars = 30;
 inline constexpr int kMaxPanes = 7;
 inline constexpr Rgb kWhiteBackground{255, 255, 255};
@@ -26,7 +21,7 @@ enum class ChartType { Ohlc = 0, Candle = 1, Line = 2 };
 // What a drawing is asked for (the strategy dialog's choices).
 struct ChartRequest {
     std::string symbol;
-    int frequency = kDaily;          // 0..4 intraday, 5 daily
+    int frequency = kDailyFrequency;  // 0..4 intraday, 5 daily
     std::string frequencyText = "Daily";
     int barsChoice = 1;              // position in kBarsTexts
     std::string barsText = "90";

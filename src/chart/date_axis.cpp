@@ -6,6 +6,7 @@
 #include "chart/chart_context.h"
 #include "chart/chart_format.h"
 #include "chart/signal_marks.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -103,7 +104,7 @@ void drawDateAxis(ChartContext& ctx) {
                 c.setPen({kBlack, 1});
                 c.line(x, bottom, x, bottom - 3.5);
                 if (row == 2) {
-                    c.text(x - g.s, bottom + 0.7, std::string(trimBlanks(ctx.table.textView(b, ctx.cols().time))),
+                    c.text(x - g.s, bottom + 0.7, std::string(text::trimView(ctx.table.textView(b, ctx.cols().time))),
                            kBlack);
                     c.setPen({kGrey, 1, DashStyle::Dot});
                     c.line(x, g.T, x, bottom);

@@ -8,6 +8,7 @@
 #include "chart/chart_context.h"
 #include "chart/chart_format.h"
 #include "chart/signal_marks.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -245,7 +246,7 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
         const IndicatorSlot& avg = ctx.strategy.indicatorSlots[static_cast<std::size_t>(h.slot)];
         pieces.push_back({ctx.place[static_cast<std::size_t>(h.slot)].code, kBlack});
         std::string joined = " (" + avg.param1 + "," + avg.param2 + "," + avg.param3 + ") ";
-        pieces.push_back({std::string(trimBlanks(joined)), legendColour(h.colour)});
+        pieces.push_back({std::string(text::trimView(joined)), legendColour(h.colour)});
     }
     drawPieces(c, g.xL, sc.top + 1.75, pieces);
     c.setPen({kBlack, 1});

@@ -1,6 +1,7 @@
 #include "chart/indicator_placement.h"
 
 #include "chart/chart_layout.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -41,9 +42,9 @@ std::string whatDesc2(const Strategy& strategy, int slot) {
     std::string code = slotCode(from);
     if (code.empty()) return {};
     if (code == "EMA" || code == "SMA")
-        return " on " + code + "(" + std::string(trimBlanks(param(from, src.line))) + ") ";
-    return " on " + code + "(" + std::string(trimBlanks(from.param1)) + "," + std::string(trimBlanks(from.param2)) +
-           "," + std::string(trimBlanks(from.param3)) + ") ";
+        return " on " + code + "(" + std::string(text::trimView(param(from, src.line))) + ") ";
+    return " on " + code + "(" + std::string(text::trimView(from.param1)) + "," + std::string(text::trimView(from.param2)) +
+           "," + std::string(text::trimView(from.param3)) + ") ";
 }
 
 std::array<SlotPlacement, kSlotCount> placeSlots(const Strategy& strategy) {

@@ -6,6 +6,7 @@
 #include "chart/chart_context.h"
 #include "chart/chart_format.h"
 #include "chart/signal_marks.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -98,7 +99,7 @@ void drawOverlayLegends(ChartContext& ctx) {
         std::vector<TextPiece> pieces;
         pieces.push_back({" " + p.code + " (" + slot.param1 + "," + slot.param2 + "," + slot.param3 + ")", kBlack});
         std::string desc = whatDesc2(ctx.strategy, k);
-        if (!desc.empty()) pieces.push_back({" " + std::string(trimBlanks(desc)), kBlack});
+        if (!desc.empty()) pieces.push_back({" " + std::string(text::trimView(desc)), kBlack});
         for (int line = 1; line <= 3; ++line)
             if (ctx.computed(k, line)) pieces.push_back({" " + valueAtE(k, line), colours[k][line - 1]});
         x = drawPieces(c, x, rowY(l / 2), pieces);

@@ -6,6 +6,7 @@
 #include "chart/chart_context.h"
 #include "chart/chart_format.h"
 #include "chart/signal_marks.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -14,12 +15,6 @@ namespace {
 
 constexpr Rgb kFallingCandle{153, 0, 51};
 const std::string kEightBlanks(8, ' ');
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ void drawPriceGrid(ChartContext& ctx) {
 void drawTitle(ChartContext& ctx) {
     Canvas& c = ctx.canvas;
     c.setFont(10);
-    std::string title = upperCase(ctx.request.symbol) + "  -  SIGNAL CHART " +
+    std::string title = text::upper(ctx.request.symbol) + "  -  SIGNAL CHART " +
                         (ctx.table.realTimeBar ? " ( Real-Time )" : " ( Delayed )");
     c.text(ctx.g.xL, ctx.g.T - 49, title, kBlack);
 }
@@ -117,7 +112,7 @@ void drawQuoteHeader(ChartContext& ctx) {
         }
         chg = cl - ctx.at(first - 1, m.close);
     }
-    std::string f = replaceAll(ctx.request.frequencyText, "Min", " Minutes");
+    std::string f = text::replaceAll(ctx.request.frequencyText, "Min", " Minutes");
     std::string text = "O:" + fixed2(o) + "  H:" + fixed2(h) + "  L:" + fixed2(l) + "  C:" + fixed2(cl) +
                        "  Chg:" + fixed2(chg) + "    ( " + f + ", " + std::to_string(ctx.g.bars) + " bar )";
     c.setFont(8);
@@ -131,7 +126,7 @@ void drawTimeStamp(ChartContext& ctx) {
     const int e = ctx.g.E;
     std::string dateText = ctx.table.cellText(e, m.date);
     auto day = cellDay(dateText);
-    std::string date = day ? formatYearMonthDay(*day) : std::string(trimBlanks(dateText));
+    std::string date = day ? formatYearMonthDay(*day) : std::string(text::trimView(dateText));
     std::string stamp;
     if (!ctx.intraday()) {
         stamp = day ? date + " 00:00" : date;

@@ -1,11 +1,14 @@
 #include "chart/signal_chart_request.h"
 
 #include "chart/html_text.h"
+#include "chart/load_error_text.h"
 #include "chart/message_page.h"
 #include "chart/report_page.h"
 #include "chart/signal_chart.h"
 #include "platform/html_escape.h"
 #include "platform/files.h"
+#include "platform/text_util.h"
+#include "quotes/chart_choices.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/number_text.h"
 #include "quotes/symbol_forms.h"
@@ -28,8 +31,8 @@ ChartChoices storedChartChoices(const SettingsStore& store, const RemoteConfig& 
     c.chartSize = storedInt(store, "ChartSize", 1, 3);
     c.period = storedInt(store, "Period", 1, 5);
     c.candle = storedInt(store, "Candle", 1, 2);
-    c.frequency = storedInt(store, "Frequency", chart::kDaily, chart::kDaily);
-    if (config.SRV.empty() || config.SRC.empty() || config.SH3.empty()) c.frequency = chart::kDaily;
+    c.frequency = storedInt(store, "Frequency", kDailyFrequency, kDailyFrequency);
+    if (config.SRV.empty() || config.SRC.empty() || config.SH3.empty()) c.frequency = kDailyFrequency;
     c.realTime = store.get(kSignalSection, "RealTime", "0") == "1";
     return c;
 }
@@ -37,10 +40,10 @@ ChartChoices storedChartChoices(const SettingsStore& store, const RemoteConfig& 
 chart::ChartRequest chartRequest(const std::string& symbol, const ChartChoices& choices) {
     chart::ChartRequest r;
     r.symbol = symbol;
-    r.frequency = choices.frequency >= 0 && choices.frequency <= chart::kDaily ? choices.frequency : chart::kDaily;
-    r.frequencyText = std::string(chart::kFrequencyTexts[static_cast<std::size_t>(r.frequency)]);
+    r.frequency = choices.frequency >= 0 && choices.frequency <= kDailyFrequency ? choices.frequency : kDailyFrequency;
+    r.frequencyText = std::string(kFrequencyTexts[static_cast<std::size_t>(r.frequency)]);
     r.barsChoice = choices.period >= 0 && choices.period <= 5 ? choices.period : 1;
-    r.barsText = std::string(chart::kBarsTexts[static_cast<std::size_t>(r.barsChoice)]);
+    r.barsText = std::string(kBarsTexts[static_cast<std::size_t>(r.barsChoice)]);
     r.chartSize = choices.chartSize >= 0 && choices.chartSize <= 3 ? choices.chartSize : 1;
     r.chartType = choices.candle >= 0 && choices.candle <= 2 ? static_cast<chart::ChartType>(choices.candle)
                                                              : chart::ChartType::Candle;
@@ -70,7 +73,7 @@ void SignalChartRequest::procSignalChart(const std::string& symbol) {
     if (sym.find('+') != std::string::npos) {
         for (char& ch : sym)
             if (ch == '+') ch = ' ';
-        sym = std::string(trimBlanks(sym));
+        sym = std::string(text::trimView(sym));
     }
     if (sym.find(' ') != std::string::npos) {
         s_.dialogs.message(kMultipleStocksWarning, MessageIcon::Warning);
@@ -87,13 +90,13 @@ void SignalChartRequest::procSignalChart(const std::string& symbol) {
 
 bool SignalChartRequest::getSignalFile(const std::string& symbol) {
     QuoteTable& table = s_.table;
-    table.loadError.clear();
+    table.loadError = LoadError::None;
     const std::string s = chartSymbol(symbol);
     const std::string shown = htmlEscape(s);
     displayMSG(s_.pane, "<font size=+1>Loading data for " + shown + ", please wait ...</font>");
 
     const ChartChoices ch = choices();
-    bool loaded = table.barCount >= chart::kMinimumBars && upperCase(s) == upperCase(table.loadedSymbol);
+    bool loaded = table.barCount >= chart::kMinimumBars && text::upper(s) == text::upper(table.loadedSymbol);
     if (!loaded) {
         LoadEnvironment env{s_.fetcher, s_.events, s_.clock, s_.random, s_.config, ch.frequency, ch.realTime};
         loaded = loadSeriesForFrequency(table, env, s) && table.barCount >= chart::kMinimumBars;
@@ -108,15 +111,12 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
             files::makeFolder(files::programPath(folder_, kChartFolder));
             if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
             // A page whose image cannot be written would show a stale or broken chart.
-            table.loadError = "<font size=+1>Cannot save Signal Chart for " + shown + "</font>";
+            table.loadError = LoadError::CannotSaveChart;
         }
     }
 
-    if (table.loadError.empty()) {
-        table.loadError = "<font size=+1>Cannot get Signal Chart for " + shown + "</font>";
-        if (ch.frequency != chart::kDaily) table.loadError += "<br><br>Signal Chart Server is not avaiable";
-    }
-    displayMSG(s_.pane, table.loadError);
+    if (table.loadError == LoadError::None) table.loadError = LoadError::CannotGetChart;
+    displayMSG(s_.pane, loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency));
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "chart/chart_layout.h"
 #include "platform/browser_pane.h"
 #include "platform/canvas.h"

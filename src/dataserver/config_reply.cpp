@@ -1,6 +1,6 @@
 #include "dataserver/config_reply.h"
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "dataserver/quote_formats.h"
 
 namespace tavrix::dataserver {

@@ -11,16 +11,10 @@
 
 #include "dataserver/calendar.h"
 #include "dataserver/symbols.h"
+#include "platform/text_util.h"
 
 namespace tavrix::dataserver {
 namespace {
-
-std::string trim(const std::string& text) {
-    auto begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    auto end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
 
 // Splits one CSV line; fields may be double-quoted ("" inside is a quote).
 std::vector<std::string> splitCsvLine(const std::string& line) {
@@ -41,13 +35,13 @@ std::vector<std::string> splitCsvLine(const std::string& line) {
         } else if (c == '"') {
             quoted = true;
         } else if (c == ',') {
-            fields.push_back(trim(field));
+            fields.push_back(text::trim(field, text::kBlanksAndReturns));
             field.clear();
         } else {
             field += c;
         }
     }
-    fields.push_back(trim(field));
+    fields.push_back(text::trim(field, text::kBlanksAndReturns));
     return fields;
 }
 
@@ -77,10 +71,10 @@ CsvParseResult parseCsvPrices(const std::string& text) {
     while (!haveHeader && std::getline(in, line)) {
         ++lineNumber;
         if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // byte order mark
-        if (trim(line).empty()) continue;
+        if (text::trimView(line, text::kBlanksAndReturns).empty()) continue;
         auto names = splitCsvLine(line);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            std::string name = upperCase(names[i]);
+            std::string name = text::upper(names[i]);
             for (int c = 0; c < kColumnCount; ++c) {
                 if (name == kColumnNames[c] && position[c] < 0) position[c] = static_cast<int>(i);
             }
@@ -101,7 +95,7 @@ CsvParseResult parseCsvPrices(const std::string& text) {
     std::vector<DailyBar> bars;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (trim(line).empty()) continue;
+        if (text::trimView(line, text::kBlanksAndReturns).empty()) continue;
         auto fields = splitCsvLine(line);
         auto field = [&](Column c) -> std::string {
             int p = position[c];
@@ -142,12 +136,12 @@ std::vector<PriceFile> loadPriceFolder(const std::string& folder, std::vector<st
     std::vector<fs::path> paths;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        if (upperCase(entry.path().extension().string()) == ".CSV") paths.push_back(entry.path());
+        if (text::upper(entry.path().extension().string()) == ".CSV") paths.push_back(entry.path());
     }
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
         std::string name = path.filename().string();
-        std::string symbol = upperCase(path.stem().string());
+        std::string symbol = text::upper(path.stem().string());
         if (!isValidSymbol(symbol)) {
             warnings.push_back(name + ": the file name is not a symbol");
             continue;

@@ -13,6 +13,7 @@
 #include "platform/sha256.h"
 #include "dataserver/symbols.h"
 #include "dataserver/web_pages.h"
+#include "platform/text_util.h"
 
 namespace tavrix::dataserver {
 namespace {
@@ -78,7 +79,7 @@ std::optional<std::string> symbolParam(const QueryParams& params, std::string& e
         error = "malformed symbol";
         return std::nullopt;
     }
-    return upperCase(*s);
+    return text::upper(*s);
 }
 
 // A date from three parameters (0-based month, day, year), for example a, b, c.
@@ -318,7 +319,7 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
     const std::string* g = param(params, "g");
     char period = 'd';
     if (g) {
-        std::string p = upperCase(*g);
+        std::string p = text::upper(*g);
         if (p != "D" && p != "W" && p != "M") return badRequest("period g must be d, w or m");
         period = static_cast<char>(p[0] - 'A' + 'a');
     }
@@ -345,7 +346,7 @@ Reply DataService::quotes(const std::string&, const QueryParams& params, const S
     std::string current;
     for (char c : *list + " ") {
         if (c == ' ' || c == ',' || c == '+') {
-            if (!current.empty()) symbols.push_back(upperCase(current));
+            if (!current.empty()) symbols.push_back(text::upper(current));
             current.clear();
         } else {
             current += c;

@@ -1,6 +1,7 @@
 #include "dataserver/market_universe.h"
 
 #include "dataserver/symbols.h"
+#include "platform/text_util.h"
 
 namespace tavrix::dataserver {
 
@@ -39,7 +40,7 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange) {
         {"GM", "General Motors"},
     };
     static const std::vector<Listing> none;
-    std::string name = upperCase(exchange);
+    std::string name = text::upper(exchange);
     if (name == "NASDAQ") return nasdaq;
     if (name == "AMEX") return amex;
     if (name == "NYSE") return nyse;
@@ -82,9 +83,9 @@ const std::vector<IndexComponents>& indexComponentTable() {
 }
 
 const IndexComponents* findIndexComponents(ComponentStyle style, const std::string& key) {
-    std::string wanted = upperCase(key);
+    std::string wanted = text::upper(key);
     for (const auto& entry : indexComponentTable()) {
-        if (entry.style == style && upperCase(entry.key) == wanted) return &entry;
+        if (entry.style == style && text::upper(entry.key) == wanted) return &entry;
     }
     return nullptr;
 }
@@ -93,7 +94,7 @@ const IndexComponents* findIndexComponents(ComponentStyle style, const std::stri
 
 namespace tavrix::dataserver {
 std::string companyName(const std::string& symbol) {
-    std::string key = upperCase(symbol);
+    std::string key = text::upper(symbol);
     for (const char* exchange : {"NASDAQ", "NYSE", "AMEX"}) {
         for (const auto& listing : exchangeListings(exchange)) {
             if (key == listing.symbol) return listing.company;

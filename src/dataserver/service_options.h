@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 
 namespace tavrix::dataserver {
 

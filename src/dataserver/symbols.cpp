@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dataserver/market_universe.h"
+#include "platform/text_util.h"
 
 namespace tavrix::dataserver {
 namespace {
@@ -46,13 +47,8 @@ bool isValidSymbol(const std::string& symbol) {
     });
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string seriesKey(const std::string& symbol) {
-    std::string s = upperCase(symbol);
+    std::string s = text::upper(symbol);
     std::string exchange = splitExchange(s);
     if (exchange == "TSE" && !s.empty()) return s + ".TO";
     bool index = exchange == "INDEX";

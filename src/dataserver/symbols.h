@@ -9,8 +9,6 @@ namespace tavrix::dataserver {
 // Letters, digits and . ^ $ : _ * - (at most 40 characters, not empty).
 bool isValidSymbol(const std::string& symbol);
 
-std::string upperCase(std::string text);
-
 // The key of the series a symbol names: upper case, without an exchange prefix
 // ("NASDAQ:"), a leading "^", "." or "$" or a trailing ".X"; index families
 // collapse to one name (COMP, SPX, DJI); "TSE:BCE" becomes "BCE.TO".

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/fetch_habit.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 #include "quotes/source_date.h"
 #include "quotes/symbol_forms.h"
@@ -14,23 +15,6 @@ namespace {
 
 constexpr std::string_view kRealTimeMark = " ( RT )";
 constexpr int kIntradayBars = 520;
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Visits the lines of a response in order (split at LF, one trailing CR removed);
 // f(index, line) returns false to stop.
@@ -107,8 +91,8 @@ void startLoad(QuoteTable& table, const std::string& symbol) {
     table.loadedSymbol = symbol;
 }
 
-bool fail(QuoteTable& table, const char* message) {
-    table.loadError = message;
+bool fail(QuoteTable& table, LoadError error) {
+    table.loadError = error;
     return false;
 }
 
@@ -140,7 +124,7 @@ RealTimeQuote requestRealTimeQuote(LoadEnvironment& env, const std::string& quot
     // The answer is one line; its line end is not part of the price.
     std::string line = withoutChars(got.text, "\r\n");
     q.time = withoutChars(fieldAt(line, 1), "\"");
-    q.price = std::string(trimBlanks(fieldAt(line, 2)));
+    q.price = std::string(text::trimView(fieldAt(line, 2)));
     return q;
 }
 
@@ -182,9 +166,9 @@ bool realTimeTail(QuoteTable& table, LoadEnvironment& env, Loader loader, bool s
 }
 
 std::string intradayUrl(const LoadEnvironment& env, const std::string& requestSymbol) {
-    std::string url = replaceAll(env.config.SH3, "(symbol)", requestSymbol);
-    url = replaceAll(url, "(random)", randomText(env.random));
-    return replaceAll(url, "(interval)", frequencyText(env.frequency));
+    std::string url = text::replaceAll(env.config.SH3, "(symbol)", requestSymbol);
+    url = text::replaceAll(url, "(random)", randomText(env.random));
+    return text::replaceAll(url, "(interval)", frequencyText(env.frequency));
 }
 
 // A same-day quote that became (or may become) the newest daily bar.
@@ -196,12 +180,12 @@ struct SameDayQuote {
 // Fetches the same-day quote; false when the fetcher stayed busy.
 bool fetchSameDayQuote(LoadEnvironment& env, const std::string& lowerSymbol, std::chrono::sys_days newestDay,
                        SameDayQuote& quote) {
-    FetchOutcome got = fetchWithRetries(env.fetcher, env.events, replaceAll(env.config.SDY, "(symbol)", lowerSymbol),
+    FetchOutcome got = fetchWithRetries(env.fetcher, env.events, text::replaceAll(env.config.SDY, "(symbol)", lowerSymbol),
                                         BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return false;
     std::string text = withoutChars(got.text, "\r\n\"");
-    if (trimBlanks(text).empty()) return true;
-    auto field = [&](int i) { return std::string(trimBlanks(fieldAt(text, i))); };
+    if (text::trimView(text).empty()) return true;
+    auto field = [&](int i) { return std::string(text::trimView(fieldAt(text, i))); };
     quote.last = field(1);
     quote.date = field(2);
     quote.time = field(3);
@@ -249,27 +233,27 @@ std::string randomText(Random& random) {
 bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SHI.empty()) return fail(table, kMsgServerBusy);
+    if (cfg.SHI.empty()) return fail(table, LoadError::ServerBusy);
     const std::string request = caretSymbol(symbol);
-    const std::string requestLower = lowerCase(request);
+    const std::string requestLower = text::lower(request);
 
     const std::tm now = env.clock.localNow();
     const int year = now.tm_year + 1900, month0 = now.tm_mon, day = now.tm_mday;
-    std::string url = replaceAll(cfg.SHI, "(symbol)", requestLower);
-    url = replaceAll(url, "(y1)", std::to_string(year - 2));
-    url = replaceAll(url, "(m1)", std::to_string(month0));
-    url = replaceAll(url, "(d1)", std::to_string(day));
-    url = replaceAll(url, "(y2)", std::to_string(year));
-    url = replaceAll(url, "(m2)", std::to_string(month0));
-    url = replaceAll(url, "(d2)", std::to_string(day));
+    std::string url = text::replaceAll(cfg.SHI, "(symbol)", requestLower);
+    url = text::replaceAll(url, "(y1)", std::to_string(year - 2));
+    url = text::replaceAll(url, "(m1)", std::to_string(month0));
+    url = text::replaceAll(url, "(d1)", std::to_string(day));
+    url = text::replaceAll(url, "(y2)", std::to_string(year));
+    url = text::replaceAll(url, "(m2)", std::to_string(month0));
+    url = text::replaceAll(url, "(d2)", std::to_string(day));
 
     FetchOutcome page1 = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
-    if (page1.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (page1.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     std::string page2;
     bool hasPage2 = false;
     if (lineCount(page1.text) == 202) {
         FetchOutcome second =
-            fetchWithRetries(env.fetcher, env.events, replaceAll(url, "y=0", "y=200"), BusyPolicy::GiveUp);
+            fetchWithRetries(env.fetcher, env.events, text::replaceAll(url, "y=0", "y=200"), BusyPolicy::GiveUp);
         if (!second.gaveUpBusy) {
             page2 = std::move(second.text);
             hasPage2 = true;
@@ -277,9 +261,9 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     }
 
     table.setHeader(lineAt(page1.text, 0), false);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(page1.text);
-    if (j <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
     const int dateColumn = table.columns().date;
 
     // Same-day quote for a newest line older than today.
@@ -288,7 +272,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     if (!cfg.SDY.empty()) {
         auto newestDay = parseSourceDate(fieldAt(newestLine, dateColumn));
         if (newestDay && *newestDay < calendarDay(now)) {
-            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote)) return fail(table, kMsgServerBusyRetry);
+            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote)) return fail(table, LoadError::ServerBusyRetry);
         }
     }
 
@@ -349,17 +333,17 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
 bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, kMsgIntradayUnavailable);
+    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, LoadError::IntradayUnavailable);
     std::string url = intradayUrl(env, plainSourceSymbol(symbol));
-    if (!env.realTime) url = replaceAll(url, "realTime=true", "realTime=false");
-    if (upperCase(url).find("REALTIME=TRUE") != std::string::npos) table.realTimeBar = true;
+    if (!env.realTime) url = text::replaceAll(url, "realTime=true", "realTime=false");
+    if (text::upper(url).find("REALTIME=TRUE") != std::string::npos) table.realTimeBar = true;
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
-    if (got.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     table.setHeader(cfg.SF3, true);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int last = lastNonEmptyLine(got.text);
-    if (last <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (last <= 29) return fail(table, LoadError::NotEnoughHistory);
     const int bars = std::min(last, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, last - bars + 1, last);
     std::string buffer;
@@ -378,14 +362,14 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
 bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std::string& symbol) {
     startLoad(table, symbol);
     const RemoteConfig& cfg = env.config;
-    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, kMsgSignalServerUnavailable);
+    if (cfg.SRC.empty() || cfg.SH3.empty()) return fail(table, LoadError::SignalServerUnavailable);
     std::string request = exchangeSymbol(symbol);
 
     // Exchange look-up: "...=NASDAQ:MSFT..." turns MSFT into NASDAQ:MSFT.
     if (request.find(':') == std::string::npos && !cfg.SH2.empty()) {
-        FetchOutcome look = fetchWithRetries(env.fetcher, env.events, replaceAll(cfg.SH2, "(symbol)", request),
+        FetchOutcome look = fetchWithRetries(env.fetcher, env.events, text::replaceAll(cfg.SH2, "(symbol)", request),
                                              BusyPolicy::GiveUp);
-        if (look.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+        if (look.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
         std::size_t p = request.empty() ? std::string::npos : look.text.find(":" + request);
         if (p != std::string::npos && p > 0) {
             std::size_t e = look.text.rfind('=', p - 1);
@@ -394,11 +378,11 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
     }
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, intradayUrl(env, request), BusyPolicy::GiveUp);
-    if (got.gaveUpBusy) return fail(table, kMsgServerBusyRetry);
+    if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     table.setHeader(withoutChars(lineAt(got.text, 0), "\""), true);
-    if (!table.hasRequiredColumns()) return fail(table, kMsgNotEnoughHistory);
+    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(got.text);
-    if (j <= 29) return fail(table, kMsgNotEnoughHistory);
+    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
     // The newest lines that fit (the source lists oldest first).
     const int bars = std::min(j - 1, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, j - bars, j - 1);

@@ -5,25 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/page_fetcher.h"
 #include "platform/random.h"
+#include "quotes/chart_choices.h"
 #include "quotes/quote_table.h"
 
 namespace tavrix {
 
-// Messages a failed load leaves in loadError.
-inline constexpr const char* kMsgServerBusy = "<font size=+1>Server is Busy</font>";
-inline constexpr const char* kMsgServerBusyRetry =
-    "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>";
-inline constexpr const char* kMsgNotEnoughHistory = "<font size=+1>Not Enough History or Server is Busy</font>";
-inline constexpr const char* kMsgIntradayUnavailable = "<font size=+1>Intraday Server is not available</font>";
-inline constexpr const char* kMsgSignalServerUnavailable = "<font size=+1>Signal Chart Server is not available</font>";
-
-// Frequency list positions: 0 = 5 minutes .. 4 = 60 minutes, 5 = daily.
-inline constexpr int kDailyFrequency = 5;
 // "5", "10", "15", "30", "60" or "D" (any other position counts as daily).
 std::string_view frequencyText(int frequency);
 

@@ -1,5 +1,6 @@
 #include "quotes/indicator_engine.h"
 
+#include "platform/text_util.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/number_text.h"
 
@@ -25,7 +26,7 @@ const IndicatorDef* findIndicator(std::string_view code) {
 
 int slotSourceColumn(const QuoteTable& table, std::string_view sourceText) {
     const auto& col = table.columns();
-    std::string upper = upperCase(sourceText);
+    std::string upper = text::upper(sourceText);
     if (upper == "OPEN") return col.open;
     if (upper == "HIGH") return col.high;
     if (upper == "LOW") return col.low;

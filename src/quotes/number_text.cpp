@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text_util.h"
+
 namespace tavrix {
 
 namespace {
@@ -40,22 +42,8 @@ std::string shortest(T value) {
 
 }  // namespace
 
-std::string_view trimBlanks(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-    return text.substr(b, e - b);
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::optional<double> parseNumber(std::string_view text) {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = text::trimView(text);
     if (s.empty() || s.size() > 400) return std::nullopt;
     const char first = s.front();
     if (!isDigit(first) && first != '-' && first != '+' && first != '.') return std::nullopt;  // marks, names, dates

@@ -47,12 +47,7 @@ std::string shortestText(float value);
 // Shortest text that reads back as the same double.
 std::string shortestText(double value);
 
-// Trims blanks (spaces and tabs) from both ends.
-std::string_view trimBlanks(std::string_view text);
-
 // Field `position` (from 0) of a comma-separated line; "" when the line is shorter.
 std::string_view fieldAt(std::string_view line, int position);
-// ASCII upper case.
-std::string upperCase(std::string_view text);
 
 }  // namespace tavrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 #include "quotes/source_date.h"
 
@@ -32,7 +33,7 @@ std::string withoutQuotes(std::string_view line) {
     return out;
 }
 
-bool blankLine(std::string_view line) { return trimBlanks(line).empty(); }
+bool blankLine(std::string_view line) { return text::trimView(line).empty(); }
 
 }  // namespace
 
@@ -56,7 +57,7 @@ bool loadPriceCsv(QuoteTable& table, std::string_view text, std::string& error) 
         std::string_view rest = clean;
         while (true) {
             std::size_t comma = rest.find(',');
-            header += trimBlanks(rest.substr(0, comma));
+            header += text::trimView(rest.substr(0, comma));
             if (comma == std::string_view::npos) break;
             header += ',';
             rest.remove_prefix(comma + 1);
@@ -83,7 +84,7 @@ bool loadPriceCsv(QuoteTable& table, std::string_view text, std::string& error) 
     eachLine(data, [&](std::string_view line) {
         if (blankLine(line)) return true;
         std::string clean = withoutQuotes(line);
-        std::string date(trimBlanks(fieldAt(clean, dateColumn)));
+        std::string date(text::trimView(fieldAt(clean, dateColumn)));
         if (count == 0) firstDate = date;
         lastDate = std::move(date);
         ++count;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -18,9 +19,7 @@ constexpr std::array<std::string_view, kAppendedColumns> kAppended = {
 bool equalsUpper(std::string_view text, std::string_view upperName) {
     if (text.size() != upperName.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperName[i]) return false;
+        if (text::upperChar(text[i]) != upperName[i]) return false;
     }
     return true;
 }

@@ -49,6 +49,19 @@ struct ColumnValues {
     std::optional<float> at(int row) const { return has[row] ? std::optional<float>(value[row]) : std::nullopt; }
 };
 
+// Why the last load or chart failed. The message page tells it in the system's
+// words; the words and their HTML are made where that page is written.
+enum class LoadError {
+    None,
+    ServerBusy,               // no daily history source
+    ServerBusyRetry,          // the fetcher stayed busy
+    NotEnoughHistory,         // too few bars, or no usable columns
+    IntradayUnavailable,      // no plain intraday source
+    SignalServerUnavailable,  // no exchange intraday source
+    CannotGetChart,           // no usable series and no reason from the loader
+    CannotSaveChart,          // the chart image could not be written
+};
+
 class QuoteTable {
 public:
     QuoteTable();
@@ -60,7 +73,7 @@ public:
     std::int16_t firstUsableBar = 0;  // first bar the chart shows and the report scans
     int firstEvaluatedBar = 0;        // largest slot parameter + 5 (may exceed 16 bits: 32767 + 5)
     bool realTimeBar = false;         // the newest bar carries real-time data
-    std::string loadError;            // HTML fragment telling why a load or a chart failed
+    LoadError loadError = LoadError::None;  // why a load or a chart failed
 
     // ---- shape ----
     // Row 0 becomes the header line's fields plus the appended names; rebuilds the

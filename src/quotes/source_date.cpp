@@ -7,6 +7,8 @@
 
 #include <date/date.h>
 
+#include "platform/text_util.h"
+
 namespace tavrix {
 
 namespace {
@@ -21,15 +23,13 @@ struct Token {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Month number of a name ("Dec", "december", "DEC."); 0 when none.
 int monthOf(std::string_view name) {
     if (name.size() < 3) return 0;
     for (std::size_t m = 0; m < kMonths.size(); ++m) {
         std::string_view abbr = kMonths[m];
-        if (lower(name[0]) == lower(abbr[0]) && lower(name[1]) == lower(abbr[1]) && lower(name[2]) == lower(abbr[2]))
-            return static_cast<int>(m) + 1;
+        if (text::equalsNoCase(name.substr(0, 3), abbr.substr(0, 3))) return static_cast<int>(m) + 1;
     }
     return 0;
 }

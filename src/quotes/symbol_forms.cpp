@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -27,7 +28,7 @@ constexpr std::array<Family, 3> kFamilies = {{
      "INDEX:INDU"},
 }};
 
-std::string normal(std::string_view text) { return upperCase(trimBlanks(text)); }
+std::string normal(std::string_view text) { return text::upper(text::trimView(text)); }
 
 const Family* familyOf(std::string_view upper) {
     if (upper.empty()) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -76,14 +77,6 @@ constexpr std::string_view kFixedInputCodes[] = {"BBAND", "PENV", "PCHL", "ATR",
 
 constexpr const char* kWarningTitle = "Signal Chart";
 
-// Trims blanks (spaces) from both ends, as the parameter boxes are trimmed.
-std::string trimSpaces(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return std::string(text.substr(b, e - b));
-}
-
 bool requiredHolds(Required rule, int v1, int v2, int v3) {
     switch (rule) {
     case Required::None: return true;
@@ -143,7 +136,7 @@ std::string indName(std::string_view itemText) {
     std::size_t open = itemText.find('(');
     std::size_t close = itemText.find(')');
     if (open == std::string_view::npos || close == std::string_view::npos || open > close) return {};
-    return trimSpaces(itemText.substr(0, open));
+    return text::trim(itemText.substr(0, open), text::kSpaces);
 }
 
 std::string slotCode(const IndicatorSlot& slot) { return indCode(catalogueText(slot.indicator)); }
@@ -193,9 +186,9 @@ std::int16_t parameterValue(std::string_view text) { return paramValue(text); }
 bool validate(Strategy& strategy, Dialogs& dialogs) {
     for (int n = 1; n <= 8; ++n) {
         IndicatorSlot& slot = strategy.indicatorSlots[static_cast<std::size_t>(n - 1)];
-        slot.param1 = trimSpaces(slot.param1);
-        slot.param2 = trimSpaces(slot.param2);
-        slot.param3 = trimSpaces(slot.param3);
+        slot.param1 = text::trim(slot.param1, text::kSpaces);
+        slot.param2 = text::trim(slot.param2, text::kSpaces);
+        slot.param3 = text::trim(slot.param3, text::kSpaces);
         std::string_view item = catalogueText(slot.indicator);
         std::string code = indCode(item);
         if (code.empty()) continue;

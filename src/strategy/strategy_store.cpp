@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -27,10 +28,7 @@ std::string storedParameter(std::string_view text) {
     std::string out;
     for (char c : text)
         if (c != ',') out += c;
-    std::size_t b = out.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = out.find_last_not_of(' ');
-    return out.substr(b, e - b + 1);
+    return text::trim(out, text::kSpaces);
 }
 
 // A stored list position within 0..last; nullopt when it cannot be converted.
@@ -304,7 +302,7 @@ DisplayChoices loadDisplayChoices(const SettingsStore& store) {
     d.chartSize = read("ChartSize", 1, 3);
     d.period = read("Period", 1, 5);
     d.candle = read("Candle", 1, 2);
-    d.frequency = read("Frequency", 5, 5);
+    d.frequency = read("Frequency", kDailyFrequency, kDailyFrequency);
     d.realTime = read("RealTime", 0, 1) == 1;
     return d;
 }

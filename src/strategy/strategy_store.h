@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "quotes/chart_choices.h"
 #include "strategy/strategy.h"
 
 namespace tavrix {
@@ -63,7 +64,7 @@ struct DisplayChoices {
     int chartSize = 1;   // 520, 620, 720, 820
     int period = 1;      // bars 60, 90, 120, 180, 240, 380
     int candle = 1;      // "OHLC", "Candle", "Line"
-    int frequency = 5;   // "5Min" .. "Daily"
+    int frequency = kDailyFrequency;  // "5Min" .. "Daily"
     bool realTime = false;
 };
 DisplayChoices loadDisplayChoices(const SettingsStore& store);

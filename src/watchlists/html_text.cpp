@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
@@ -104,15 +104,15 @@ private:
 }  // namespace
 
 std::optional<std::string> htmlToCommaText(std::string_view html, std::string_view keyword, std::string_view openTag,
-                                           std::string_view closeTag, std::string_view mode) {
+                                           std::string_view closeTag, CommaTextMode mode) {
     std::string upper = text::upper(html);
-    if (mode == "ALLTEXT") return cellText(std::move(upper));
+    if (mode == CommaTextMode::AllText) return cellText(std::move(upper));
 
     const std::string key = text::upper(keyword), open = text::upper(openTag), close = text::upper(closeTag);
     const std::string_view u(upper);
     std::size_t s = u.find(key);
     std::size_t a = s == std::string_view::npos ? s : u.rfind(open, s);
-    if (a == std::string_view::npos) return mode == "TABLE" ? std::string() : cellText(std::string());
+    if (a == std::string_view::npos) return mode == CommaTextMode::Table ? std::string() : cellText(std::string());
 
     // From the keyword on: the next close tag ends the table unless a table
     // opens before it; then that inner table is skipped with its close.
@@ -126,7 +126,7 @@ std::optional<std::string> htmlToCommaText(std::string_view html, std::string_vi
         if (o == std::string_view::npos || o >= c) break;
         s = c + open.size();
     }
-    if (mode == "TABLE") return std::string(html.substr(a, c - a)).append(closeTag);
+    if (mode == CommaTextMode::Table) return std::string(html.substr(a, c - a)).append(closeTag);
     upper.resize(c);
     upper.erase(0, a);
     upper.append(close);

@@ -8,12 +8,15 @@
 
 namespace tavrix {
 
-// mode "ALLTEXT": the whole page's text. "TEXT": the text of the table
+// What htmlToCommaText returns (the system names the modes "TEXT", "ALLTEXT"
+// and "TABLE"). AllText: the whole page's text. Text: the text of the table
 // (openTag ... closeTag) around the first occurrence of keyword, skipping
-// tables nested inside it. "TABLE": that table's HTML as written.
+// tables nested inside it. Table: that table's HTML as written.
+enum class CommaTextMode { Text, AllText, Table };
+
 // A keyword or openTag that does not occur gives an empty result; a missing
 // closeTag is a failure (nullopt), which callers treat as an empty result.
 std::optional<std::string> htmlToCommaText(std::string_view html, std::string_view keyword, std::string_view openTag,
-                                           std::string_view closeTag, std::string_view mode);
+                                           std::string_view closeTag, CommaTextMode mode);
 
 }  // namespace tavrix

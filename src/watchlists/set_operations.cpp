@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "platform/dialogs.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 #include "watchlists/watch_edit.h"
 #include "watchlists/watch_files.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
@@ -57,7 +57,7 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs) {
     return added;
 }
 
-TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, const std::string& kind) {
+TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, ItemKind kind) {
     auto answer = dialogs.input("Please enter new watchlist name:", "Add New Watchlist");
     if (!answer) return nullptr;
     std::string name = text::trim(*answer);

@@ -27,7 +27,7 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs);
 // "Add New Watchlist": asks for a name and appends a root of the given kind,
 // which becomes the selected item. A name equal to a root's without regard to
 // case is reported as already existing. Returns the new root or null.
-TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, const std::string& kind);
+TreeItem* addWatchlist(WatchTree& tree, Dialogs& dialogs, ItemKind kind);
 
 // Toolbar "Delete" on the selected item, with its confirmations; returns true
 // when something was removed.

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "watchlists/index_table.h"
 #include "watchlists/record_line.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 
@@ -21,7 +21,7 @@ void appendRecord(std::string& out, std::string_view kind, std::string_view text
 }
 
 void appendWithChildren(std::string& out, const TreeItem* item) {
-    appendRecord(out, item->kind, item->text);
+    appendRecord(out, kindText(item->kind), item->text);
     for (const TreeItem* child : item->children) appendWithChildren(out, child);
 }
 
@@ -33,7 +33,7 @@ bool saveWatchFile(const WatchTree& tree, const std::string& path) {
     for (const TreeItem* root : tree.roots())
         if (!isUnsavedRoot(root->text)) appendWithChildren(out, root);
     for (const TreeItem* item : tree.treeOrder())
-        if (item->isList()) appendRecord(out, kKindList, item->kind.size() >= 2 ? item->kind.substr(item->kind.size() - 2) : item->kind);
+        if (item->isList()) appendRecord(out, kKindListText, listDigits(item->kind));
     return files::writeFileAtomic(path, out);
 }
 
@@ -47,17 +47,17 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
         if (line.empty()) continue;
         auto fields = records::parseRecord(line);
         if (!fields || fields->size() != 2) break;  // a record that cannot be read ends the file
-        const std::string& kind = (*fields)[0];
+        const std::optional<ItemType> type = kindTypeOfText((*fields)[0]);
         std::string& text = (*fields)[1];
-        if (kind == kKindGroup) {
+        if (type == ItemType::Group) {
             parent = text == kIndexRoot ? indexRoot : tree.addRoot(std::move(text), kKindGroup);
-        } else if (kind == kKindSubgroup) {
+        } else if (type == ItemType::Subgroup) {
             if (!parent) continue;
             TreeItem* existing = tree.findFirstByText(text);
             parent = existing ? existing : tree.addChild(parent, std::move(text), kKindSubgroup);
-        } else if (kind == kKindSymbol) {
+        } else if (type == ItemType::Symbol) {
             if (parent) tree.addChild(parent, std::move(text), kKindSymbol);
-        } else if (isListKind(kind)) {
+        } else if (type == ItemType::List) {
             if (!scanRoot || text < "00" || text > "99") continue;
             long entry = 0;
             if (!text::parseWholeNumber(text, entry)) break;

@@ -5,7 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "watchlists/text_util.h"
+#include "platform/text_util.h"
 
 namespace tavrix {
 

@@ -4,12 +4,31 @@
 
 namespace tavrix {
 
-bool isListKind(std::string_view kind) { return kind.substr(0, 4) == kKindList; }
+namespace {
 
-std::string listKind(int entry) {
-    std::string digits = std::to_string(entry);
+// The kind texts, in ItemType order.
+constexpr std::string_view kKindTexts[] = {"Group", "Subgroup", "Symbol", kKindListText};
+
+}  // namespace
+
+std::string kindText(ItemKind kind) {
+    std::string text(kKindTexts[static_cast<std::size_t>(kind.type)]);
+    if (kind.type != ItemType::List) return text;
+    std::string digits = std::to_string(kind.listEntry);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    return std::string(kKindList) + digits;
+    return text + digits;
+}
+
+std::string listDigits(ItemKind kind) {
+    std::string text = kindText(kind);
+    return text.size() >= 2 ? text.substr(text.size() - 2) : text;
+}
+
+std::optional<ItemType> kindTypeOfText(std::string_view text) {
+    if (text.substr(0, 4) == kKindListText) return ItemType::List;
+    for (ItemType type : {ItemType::Group, ItemType::Subgroup, ItemType::Symbol})
+        if (text == kKindTexts[static_cast<std::size_t>(type)]) return type;
+    return std::nullopt;
 }
 
 bool isSystemRootText(std::string_view text) {
@@ -35,26 +54,26 @@ std::vector<TreeItem*> WatchTree::treeOrder() const {
     return all;
 }
 
-TreeItem* WatchTree::addRoot(std::string text, std::string kind) { return addChild(nullptr, std::move(text), std::move(kind)); }
+TreeItem* WatchTree::addRoot(std::string text, ItemKind kind) { return addChild(nullptr, std::move(text), kind); }
 
-TreeItem* WatchTree::addChild(TreeItem* parent, std::string text, std::string kind) {
+TreeItem* WatchTree::addChild(TreeItem* parent, std::string text, ItemKind kind) {
     auto owned = std::make_unique<TreeItem>();
     TreeItem* item = owned.get();
     item->text = std::move(text);
-    item->kind = std::move(kind);
+    item->kind = kind;
     item->parent = parent;
     items_.push_back(std::move(owned));
     (parent ? parent->children : roots_).push_back(item);
     return item;
 }
 
-TreeItem* WatchTree::insertAfter(TreeItem* sibling, std::string text, std::string kind) {
+TreeItem* WatchTree::insertAfter(TreeItem* sibling, std::string text, ItemKind kind) {
     TreeItem* parent = sibling->parent;
     auto& level = parent ? parent->children : roots_;
     auto owned = std::make_unique<TreeItem>();
     TreeItem* item = owned.get();
     item->text = std::move(text);
-    item->kind = std::move(kind);
+    item->kind = kind;
     item->parent = parent;
     items_.push_back(std::move(owned));
     auto at = std::find(level.begin(), level.end(), sibling);

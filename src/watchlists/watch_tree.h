@@ -8,17 +8,29 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavrix {
 
-// Item kinds.
-inline constexpr const char* kKindGroup = "Group";
-inline constexpr const char* kKindSubgroup = "Subgroup";
-inline constexpr const char* kKindSymbol = "Symbol";
-inline constexpr const char* kKindList = "List";  // followed by a two-digit link entry number
+// An item's kind. Written as a text in watch.dat: "Group", "Subgroup",
+// "Symbol", or "List" followed by the two-digit number of the link library
+// entry whose URL runs a scan-result list ("List07").
+enum class ItemType { Group, Subgroup, Symbol, List };
+
+struct ItemKind {
+    ItemType type = ItemType::Group;
+    int listEntry = 0;  // a List's link library entry number
+    bool operator==(const ItemKind&) const = default;
+};
+
+inline constexpr ItemKind kKindGroup{ItemType::Group};
+inline constexpr ItemKind kKindSubgroup{ItemType::Subgroup};
+inline constexpr ItemKind kKindSymbol{ItemType::Symbol};
+// The text of a List kind before its number, and the kind of a list's record in watch.dat.
+inline constexpr const char* kKindListText = "List";
 
 // The five system roots, always first and in this order.
 inline constexpr const char* kIndexRoot = "@ Index Components";
@@ -30,10 +42,16 @@ inline constexpr const char* kSystemRoots[5] = {kIndexRoot, kVolumeLeaderRoot, k
 // The market activity roots' children, in this order.
 inline constexpr const char* kExchangeLists[3] = {"NASDAQ", "AMEX", "NYSE"};
 
-// A scan-result list's kind: its first four characters are "List".
-bool isListKind(std::string_view kind);
-// "List" followed by the entry number written with two digits.
-std::string listKind(int entry);
+// The kind of a scan-result list run by link library entry `entry`.
+constexpr ItemKind listKind(int entry) { return {ItemType::List, entry}; }
+// The kind as a text: "Group", "Subgroup", "Symbol", or "List" followed by the
+// entry number written with at least two digits.
+std::string kindText(ItemKind kind);
+// The last two characters of the kind's text (a List's two-digit entry number).
+std::string listDigits(ItemKind kind);
+// The type a kind text names: "Group", "Subgroup" and "Symbol" by equality, a
+// List by its first four characters being "List"; nothing for any other text.
+std::optional<ItemType> kindTypeOfText(std::string_view text);
 bool isSystemRootText(std::string_view text);
 bool isExchangeListText(std::string_view text);
 // "$" + the text between "(" and the next ")" ("AM Airline (XAL)" -> "$XAL"); empty when there is none.
@@ -41,14 +59,14 @@ std::string indexSymbol(std::string_view subgroupText);
 
 struct TreeItem {
     std::string text;
-    std::string kind;
+    ItemKind kind;
     bool checked = false;
     bool expanded = false;
     TreeItem* parent = nullptr;          // none for roots
     std::vector<TreeItem*> children;     // display order
 
-    bool is(std::string_view k) const { return kind == k; }
-    bool isList() const { return isListKind(kind); }
+    bool is(ItemKind k) const { return kind == k; }
+    bool isList() const { return kind.type == ItemType::List; }
 
 private:
     friend class WatchTree;
@@ -69,11 +87,11 @@ public:
     // Every item in tree order.
     std::vector<TreeItem*> treeOrder() const;
 
-    TreeItem* addRoot(std::string text, std::string kind);
+    TreeItem* addRoot(std::string text, ItemKind kind);
     // Appends as the last child of parent (a root when parent is null).
-    TreeItem* addChild(TreeItem* parent, std::string text, std::string kind);
+    TreeItem* addChild(TreeItem* parent, std::string text, ItemKind kind);
     // Inserts directly after sibling, under the same parent.
-    TreeItem* insertAfter(TreeItem* sibling, std::string text, std::string kind);
+    TreeItem* insertAfter(TreeItem* sibling, std::string text, ItemKind kind);
 
     // Removes the item with everything below it; the selection is cleared when it was among them.
     void remove(TreeItem* item);

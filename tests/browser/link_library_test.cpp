@@ -6,7 +6,7 @@
 #include <random>
 
 #include "browser/favorite_pages.h"
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "temp_folder.h"

@@ -12,7 +12,7 @@
 #include <QTreeWidgetItemIterator>
 #include <filesystem>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "platform/sha256.h"
 #include "browser/startup.h"
 #include "browser/ui/frm_main.h"

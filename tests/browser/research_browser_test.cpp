@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "browser/research_browser.h"
 #include "browser/trading_notes.h"
 #include "fake_main_view.h"

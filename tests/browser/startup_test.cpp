@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "browser/remote_configuration.h"
 #include "platform/sha256.h"
 #include "browser/startup.h"

@@ -6,8 +6,8 @@
 #include <QImageReader>
 #include <QProcess>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
 #include "dataserver/data_server.h"

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "chart/load_error_text.h"
 #include "chart/message_page.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
@@ -127,13 +128,16 @@ TEST_F(RequestTest, FailurePages) {
         std::string src;
         std::string shi;
         std::string page;  // the fragment shown
+        LoadError error;
     };
     const std::vector<Case> cases = {
         // The loader's own reason.
-        {5, "1", "", kMsgServerBusy},
-        {5, "1", "http://data/daily?s=(symbol)", kMsgNotEnoughHistory},
+        {5, "1", "", "<font size=+1>Server is Busy</font>", LoadError::ServerBusy},
+        {5, "1", "http://data/daily?s=(symbol)", "<font size=+1>Not Enough History or Server is Busy</font>",
+         LoadError::NotEnoughHistory},
         // No reason: the request's own message, with the server line on intraday.
-        {0, "3", "", "<font size=+1>Cannot get Signal Chart for .COMPX</font><br><br>Signal Chart Server is not avaiable"},
+        {0, "3", "", "<font size=+1>Cannot get Signal Chart for .COMPX</font><br><br>Signal Chart Server is not avaiable",
+         LoadError::CannotGetChart},
     };
     for (const Case& c : cases) {
         table = QuoteTable{};
@@ -149,7 +153,7 @@ TEST_F(RequestTest, FailurePages) {
         ASSERT_EQ(pane.navigations.size(), 2u);
         EXPECT_EQ(pane.navigations[1], folder.path() + "TEMQ.htm");
         EXPECT_TRUE(canvas.saved.empty());
-        EXPECT_EQ(table.loadError, c.page);
+        EXPECT_EQ(table.loadError, c.error);
     }
 }
 
@@ -168,6 +172,7 @@ TEST_F(RequestTest, UnsavedImageIsReportedInsteadOfAStaleChart) {
     request.procSignalChart("IBM");
     EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
     EXPECT_NE(messagePage().find("Cannot save Signal Chart for IBM"), std::string::npos);
+    EXPECT_EQ(table.loadError, LoadError::CannotSaveChart);
     EXPECT_FALSE(folder.exists("TEMP.htm"));
 }
 
@@ -259,6 +264,34 @@ TEST(FirstChartTest, TheChartPageFollowsTheMessagePage) {
     EXPECT_TRUE(pane.lost.empty()) << pane.lost.front();
     EXPECT_EQ(pane.location, request.pagePath());
     EXPECT_LE(events.waits, kMessageWaitMs / 10);
+}
+
+TEST(LoadErrorTextTest, EachErrorHasItsFragment) {
+    struct Case {
+        LoadError error;
+        bool intraday;
+        std::string fragment;
+    } cases[] = {
+        {LoadError::ServerBusy, false, "<font size=+1>Server is Busy</font>"},
+        {LoadError::ServerBusyRetry, true, "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>"},
+        {LoadError::NotEnoughHistory, false, "<font size=+1>Not Enough History or Server is Busy</font>"},
+        {LoadError::IntradayUnavailable, true, "<font size=+1>Intraday Server is not available</font>"},
+        {LoadError::SignalServerUnavailable, true, "<font size=+1>Signal Chart Server is not available</font>"},
+        {LoadError::CannotSaveChart, true, "<font size=+1>Cannot save Signal Chart for A&amp;B</font>"},
+        {LoadError::CannotGetChart, false, "<font size=+1>Cannot get Signal Chart for A&amp;B</font>"},
+        {LoadError::CannotGetChart, true,
+         "<font size=+1>Cannot get Signal Chart for A&amp;B</font><br><br>Signal Chart Server is not avaiable"},
+        {LoadError::None, false, "<font size=+1>Cannot get Signal Chart for A&amp;B</font>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loadErrorFragment(c.error, "A&amp;B", c.intraday), c.fragment) << static_cast<int>(c.error);
+        // The plain words are the fragment's text, for the loaders' own reasons only.
+        const std::string_view words = loadErrorWords(c.error);
+        if (c.fragment.find("Signal Chart for") == std::string::npos)
+            EXPECT_EQ("<font size=+1>" + std::string(words) + "</font>", c.fragment);
+        else
+            EXPECT_TRUE(words.empty()) << static_cast<int>(c.error);
+    }
 }
 
 TEST(MessagePageTest, ThreeLinesAroundTheFragment) {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
 #include "dataserver/data_service.h"

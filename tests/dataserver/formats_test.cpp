@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "dataserver/calendar.h"
 #include "dataserver/config_reply.h"
 #include "dataserver/market_universe.h"

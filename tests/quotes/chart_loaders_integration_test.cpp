@@ -9,8 +9,8 @@
 #include <memory>
 #include <sys/wait.h>
 
-#include "browser/remote_config_parse.h"
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_parse.h"
+#include "config/remote_config_protocol.h"
 #include "dataserver/data_server.h"
 #include "fakes.h"
 #include "platform/fetch_habit.h"
@@ -63,7 +63,7 @@ protected:
 
     bool load(const std::string& symbol, int frequency, bool realTime) {
         LoadEnvironment env{fetcher_, events_, clock_, random_, config_, frequency, realTime};
-        table_.loadError.clear();
+        table_.loadError = LoadError::None;
         return loadSeriesForFrequency(table_, env, chartSymbol(symbol));
     }
 
@@ -92,7 +92,7 @@ protected:
 std::unique_ptr<QCoreApplication> LoadersOverHttp::app_;
 
 TEST_F(LoadersOverHttp, DailyHistoryTwoPagesAndTheSameDayBar) {
-    ASSERT_TRUE(load("MSFT", kDailyFrequency, false)) << table_.loadError;
+    ASSERT_TRUE(load("MSFT", kDailyFrequency, false)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("y=0"));
     EXPECT_TRUE(requested("y=200"));
     EXPECT_TRUE(requested("/data/sameday"));
@@ -112,14 +112,15 @@ TEST_F(LoadersOverHttp, DailyHistoryTwoPagesAndTheSameDayBar) {
 }
 
 TEST_F(LoadersOverHttp, DailyRealTimeAndIndexes) {
-    ASSERT_TRUE(load("MSFT", kDailyFrequency, true)) << table_.loadError;
+    ASSERT_TRUE(load("MSFT", kDailyFrequency, true)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("/data/quote?s=MSFT"));
     EXPECT_TRUE(table_.realTimeBar);
     const std::string date = table_.cellText(table_.barCount, table_.columns().date);
     EXPECT_EQ(date.substr(date.size() - 7), " ( RT )");
 
     server_->clearRequestLog();
-    ASSERT_TRUE(load("$INDU", kDailyFrequency, true)) << table_.loadError;  // chart symbol .INDU, caret ^DJI
+    // chart symbol .INDU, caret ^DJI
+    ASSERT_TRUE(load("$INDU", kDailyFrequency, true)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("s=%5Edji") || requested("s=^dji"));
     EXPECT_FALSE(requested("/data/quote"));
     EXPECT_TRUE(table_.realTimeBar);
@@ -128,7 +129,7 @@ TEST_F(LoadersOverHttp, DailyRealTimeAndIndexes) {
 
 TEST_F(LoadersOverHttp, ExchangeIntraday) {
     ASSERT_EQ(config_.SRC, "1");
-    ASSERT_TRUE(load("msft", 0, false)) << table_.loadError;
+    ASSERT_TRUE(load("msft", 0, false)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("/data/lookup"));
     EXPECT_TRUE(requested("s=NASDAQ:MSFT") || requested("s=NASDAQ%3AMSFT") || requested("s=NYSE") || requested("s=AMEX"));
     EXPECT_EQ(table_.barCount, 500);
@@ -140,7 +141,7 @@ TEST_F(LoadersOverHttp, ExchangeIntraday) {
     ASSERT_EQ(time.size(), 5u);
     EXPECT_EQ(time[2], ':');
 
-    ASSERT_TRUE(load("COMPX", 2, false)) << table_.loadError;
+    ASSERT_TRUE(load("COMPX", 2, false)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(table_.realTimeBar);
     EXPECT_EQ(table_.cellText(table_.barCount, table_.columns().time), " ( RT )");
 }
@@ -149,7 +150,7 @@ TEST_F(LoadersOverHttp, PlainIntraday) {
     dataserver::ConfigReplyOptions config;
     config.src = "2";
     start(config);
-    ASSERT_TRUE(load("MSFT", 4, true)) << table_.loadError;
+    ASSERT_TRUE(load("MSFT", 4, true)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("i=60"));
     EXPECT_TRUE(requested("realTime=true"));
     EXPECT_EQ(table_.barCount, 520);
@@ -162,13 +163,13 @@ TEST_F(LoadersOverHttp, PlainIntraday) {
 TEST_F(LoadersOverHttp, WithheldDataFails) {
     server_->withhold("MSFT");
     EXPECT_FALSE(load("MSFT", kDailyFrequency, false));
-    EXPECT_EQ(table_.loadError, kMsgNotEnoughHistory);
+    EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
     EXPECT_EQ(table_.barCount, 0);
     EXPECT_FALSE(load("MSFT", 0, false));
-    EXPECT_EQ(table_.loadError, kMsgNotEnoughHistory);
+    EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
     server_->setWithholdMode(dataserver::WithholdMode::ServerError);
     EXPECT_FALSE(load("MSFT", kDailyFrequency, false));
-    EXPECT_EQ(table_.loadError, kMsgNotEnoughHistory);
+    EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
 }
 
 TEST_F(LoadersOverHttp, AComputedChartOfLoadedData) {

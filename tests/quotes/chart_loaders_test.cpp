@@ -200,22 +200,22 @@ TEST_F(Loaders, DailyFailures) {
     struct Case {
         const char* what;
         std::function<void(Loaders&)> arrange;
-        const char* message;
+        LoadError error;
     };
     const Case cases[] = {
-        {"no SHI", [](Loaders& f) { f.cfg.SHI.clear(); }, "<font size=+1>Server is Busy</font>"},
+        {"no SHI", [](Loaders& f) { f.cfg.SHI.clear(); }, LoadError::ServerBusy},
         {"busy fetcher",
          [](Loaders& f) {
              f.fetcher.busy = true;
              f.fetcher.busyAfterCancel = true;
          },
-         "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>"},
-        {"empty answers", [](Loaders&) {}, "<font size=+1>Not Enough History or Server is Busy</font>"},
+         LoadError::ServerBusyRetry},
+        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory},
         {"no DATE column",
          [](Loaders& f) { f.fetcher.answers[f.page1Url] = "Day,Open,High,Low,Close\n1,2,3,4,5\n"; },
-         "<font size=+1>Not Enough History or Server is Busy</font>"},
+         LoadError::NotEnoughHistory},
         {"28 data lines", [](Loaders& f) { f.fetcher.answers[f.page1Url] = dailyPage(28, f.today); },
-         "<font size=+1>Not Enough History or Server is Busy</font>"},
+         LoadError::NotEnoughHistory},
         {"busy at the same-day quote",
          [](Loaders& f) {
              f.cfg.SDY = "http://d/sameday?s=(symbol)";
@@ -225,7 +225,7 @@ TEST_F(Loaders, DailyFailures) {
                  return dailyPage(40, f.today - days{3});
              };
          },
-         "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>"},
+         LoadError::ServerBusyRetry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,7 +235,7 @@ TEST_F(Loaders, DailyFailures) {
         table.barCount = 77;
         c.arrange(*this);
         EXPECT_FALSE(daily("MSFT"));
-        EXPECT_EQ(table.loadError, c.message);
+        EXPECT_EQ(table.loadError, c.error);
         EXPECT_EQ(table.barCount, 0);
         EXPECT_EQ(table.loadedSymbol, "MSFT");
     }
@@ -300,7 +300,7 @@ TEST_F(Loaders, PlainIntradayRealTime) {
     // Without the configuration values there is no intraday server.
     cfg.SH3.clear();
     EXPECT_FALSE(plain("MSFT"));
-    EXPECT_EQ(table.loadError, "<font size=+1>Intraday Server is not available</font>");
+    EXPECT_EQ(table.loadError, LoadError::IntradayUnavailable);
 }
 
 // Exchange intraday: quoted header, yymmdd dates, hhmm times, oldest first.
@@ -339,7 +339,7 @@ TEST_F(Loaders, ExchangeIntradayRewritesDatesTimesAndVolumes) {
 
     cfg.SRC.clear();
     EXPECT_FALSE(exchange("MSFT"));
-    EXPECT_EQ(table.loadError, "<font size=+1>Signal Chart Server is not available</font>");
+    EXPECT_EQ(table.loadError, LoadError::SignalServerUnavailable);
 }
 
 TEST_F(Loaders, LoaderChoiceAndRandomText) {
@@ -387,7 +387,7 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
         EXPECT_EQ(daily("MSFT"), c.ok);
         EXPECT_LE(table.barCount, kMaxBars);
         if (!c.ok) {
-            EXPECT_EQ(table.loadError, kMsgNotEnoughHistory);
+            EXPECT_EQ(table.loadError, LoadError::NotEnoughHistory);
         }
     }
     // The million lines keep the newest 530; the odd numbers read as no value or as -0.

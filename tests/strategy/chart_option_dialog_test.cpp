@@ -449,14 +449,14 @@ TEST_F(ChartOptionDialogTest, ReDrawChartsTheSymbolByTheSymbolRule) {
     struct Case {
         const char* what;
         std::string symbolBox, loaded;
-        std::optional<std::pair<std::string, std::string>> selected;  // text, kind
+        std::optional<std::pair<std::string, ItemKind>> selected;  // text, kind
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"the symbol box, trimmed", "  ibm ", "AAPL", std::pair<std::string, std::string>{"INTC", kKindSymbol}, "ibm"},
-        {"the loaded symbol", "", "AAPL", std::pair<std::string, std::string>{"INTC", kKindSymbol}, "AAPL"},
-        {"the tree's selected symbol", "   ", "", std::pair<std::string, std::string>{"INTC", kKindSymbol}, "INTC"},
-        {"a selected watchlist is no symbol", "", "", std::pair<std::string, std::string>{"Tech", kKindGroup}, "MSFT"},
+        {"the symbol box, trimmed", "  ibm ", "AAPL", std::pair<std::string, ItemKind>{"INTC", kKindSymbol}, "ibm"},
+        {"the loaded symbol", "", "AAPL", std::pair<std::string, ItemKind>{"INTC", kKindSymbol}, "AAPL"},
+        {"the tree's selected symbol", "   ", "", std::pair<std::string, ItemKind>{"INTC", kKindSymbol}, "INTC"},
+        {"a selected watchlist is no symbol", "", "", std::pair<std::string, ItemKind>{"Tech", kKindGroup}, "MSFT"},
         {"nothing at all", "", "", std::nullopt, "MSFT"},
     };
     for (const Case& c : cases) {

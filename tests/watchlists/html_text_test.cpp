@@ -10,11 +10,13 @@ namespace {
 
 struct Case {
     const char* what;
-    std::string html, keyword, openTag, closeTag, mode;
+    std::string html, keyword, openTag, closeTag;
+    CommaTextMode mode;
     std::optional<std::string> expected;
 };
 
 TEST(HtmlToCommaText, Cases) {
+    using enum CommaTextMode;
     const std::string row = "<TR><TD>IBM</TD><TD>INTL BUS MACH</TD><TD>85.10</TD></TR>";
     const std::string nested =
         "<table id=layout><tr><td>menu</td><td><TABLE id=quotes><tr><td>Symbol</td><td>Price</td></tr>"
@@ -23,37 +25,37 @@ TEST(HtmlToCommaText, Cases) {
         "<table><tr><td>Price</td><td><table><tr><td>x</td></tr></table></td></tr><tr><td>ibm</td></tr></table>"
         "<table><tr><td>other</td></tr></table>";
     const std::vector<Case> cases = {
-        {"a table row becomes <TR and its cells", "<TABLE>" + row + "</TABLE>", "", "", "", "ALLTEXT",
+        {"a table row becomes <TR and its cells", "<TABLE>" + row + "</TABLE>", "", "", "", AllText,
          ",<TR,IBM,INTL BUS MACH,85.10,"},
-        {"&nbsp; around a symbol leaves the bare symbol", "<td>&nbsp;msft&nbsp;</td>", "", "", "", "ALLTEXT", ",MSFT,"},
-        {"inner text of a link", "<a href=\"/q?s=ibm\">ibm</a>", "", "", "", "ALLTEXT", ",IBM,"},
-        {"commas inside a cell are removed", "<td>1,250</td>", "", "", "", "ALLTEXT", ",1250,"},
-        {"&gt; and &lt; removed, other entities kept", "<td>a &gt; b &lt; c &amp; d</td>", "", "", "", "ALLTEXT",
+        {"&nbsp; around a symbol leaves the bare symbol", "<td>&nbsp;msft&nbsp;</td>", "", "", "", AllText, ",MSFT,"},
+        {"inner text of a link", "<a href=\"/q?s=ibm\">ibm</a>", "", "", "", AllText, ",IBM,"},
+        {"commas inside a cell are removed", "<td>1,250</td>", "", "", "", AllText, ",1250,"},
+        {"&gt; and &lt; removed, other entities kept", "<td>a &gt; b &lt; c &amp; d</td>", "", "", "", AllText,
          ",A B C &AMP; D,"},
         {"line breaks and tabs removed, blanks collapsed", "<td>\r\n  intl \t bus\n mach  </td>", "", "", "",
-         "ALLTEXT", ", INTL BUS MACH ,"},
-        {"a lower-case row tag with attributes", "<tr class=odd><td>a</td></tr>", "", "", "", "ALLTEXT", "<TR,A,"},
-        {"a < with no later > keeps the rest as text", "<td>ibm</td>x < y", "", "", "", "ALLTEXT", ",IBM,X < Y"},
-        {"only a <", "<", "", "", "", "ALLTEXT", "<"},
-        {"empty input, ALLTEXT", "", "", "", "", "ALLTEXT", ""},
-        {"empty input, TEXT", "", "Price", "<TABLE", "</TABLE>", "TEXT", ""},
-        {"empty input, TABLE", "", "Price", "<TABLE", "</TABLE>", "TABLE", ""},
-        {"keyword not found, TEXT", nested, "Volume", "<TABLE", "</TABLE>", "TEXT", ""},
-        {"keyword not found, TABLE", nested, "Volume", "<TABLE", "</TABLE>", "TABLE", ""},
-        {"no open tag before the keyword", "<p>Price</p></TABLE>", "Price", "<TABLE", "</TABLE>", "TEXT", ""},
-        {"missing close tag fails", "<TABLE><tr><td>Price</td>", "Price", "<TABLE", "</TABLE>", "TEXT", std::nullopt},
-        {"missing close tag fails in TABLE mode", "<TABLE><tr><td>Price", "price", "<TABLE", "</TABLE>", "TABLE",
+         AllText, ", INTL BUS MACH ,"},
+        {"a lower-case row tag with attributes", "<tr class=odd><td>a</td></tr>", "", "", "", AllText, "<TR,A,"},
+        {"a < with no later > keeps the rest as text", "<td>ibm</td>x < y", "", "", "", AllText, ",IBM,X < Y"},
+        {"only a <", "<", "", "", "", AllText, "<"},
+        {"empty input, ALLTEXT", "", "", "", "", AllText, ""},
+        {"empty input, TEXT", "", "Price", "<TABLE", "</TABLE>", Text, ""},
+        {"empty input, TABLE", "", "Price", "<TABLE", "</TABLE>", Table, ""},
+        {"keyword not found, TEXT", nested, "Volume", "<TABLE", "</TABLE>", Text, ""},
+        {"keyword not found, TABLE", nested, "Volume", "<TABLE", "</TABLE>", Table, ""},
+        {"no open tag before the keyword", "<p>Price</p></TABLE>", "Price", "<TABLE", "</TABLE>", Text, ""},
+        {"missing close tag fails", "<TABLE><tr><td>Price</td>", "Price", "<TABLE", "</TABLE>", Text, std::nullopt},
+        {"missing close tag fails in TABLE mode", "<TABLE><tr><td>Price", "price", "<TABLE", "</TABLE>", Table,
          std::nullopt},
-        {"the table around the keyword is the inner one", nested, "Price", "<TABLE", "</TABLE>", "TABLE",
+        {"the table around the keyword is the inner one", nested, "Price", "<TABLE", "</TABLE>", Table,
          "<TABLE id=quotes><tr><td>Symbol</td><td>Price</td></tr><tr><td>ibm</td><td>85</td></tr></TABLE>"},
-        {"TEXT of the inner table", nested, "price", "<TABLE", "</TABLE>", "TEXT",
+        {"TEXT of the inner table", nested, "price", "<TABLE", "</TABLE>", Text,
          ",<TR,SYMBOL,PRICE,<TR,IBM,85,"},
         {"a table nested after the keyword is skipped with its close", outerWithInner, "Price", "<TABLE", "</TABLE>",
-         "TEXT", ",<TR,PRICE,<TR,X,<TR,IBM,"},
+         Text, ",<TR,PRICE,<TR,X,<TR,IBM,"},
         {"the table keeps its letter case and the close tag as given", "<Table><TD>Price</td></Table>", "PRICE",
-         "<table", "</table>", "TABLE", "<Table><TD>Price</td></table>"},
-        {"removals run in order: a removed &GT; can form a &LT;", "&L&GT;T;x", "", "", "", "ALLTEXT", "X"},
-        {"a removed &LT; does not re-form an earlier entity", "&G&LT;T;x", "", "", "", "ALLTEXT", "&GT;X"},
+         "<table", "</table>", Table, "<Table><TD>Price</td></table>"},
+        {"removals run in order: a removed &GT; can form a &LT;", "&L&GT;T;x", "", "", "", AllText, "X"},
+        {"a removed &LT; does not re-form an earlier entity", "&G&LT;T;x", "", "", "", AllText, "&GT;X"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(htmlToCommaText(c.html, c.keyword, c.openTag, c.closeTag, c.mode), c.expected) << c.what;
@@ -65,7 +67,7 @@ TEST(HtmlToCommaText, ComponentTableGivesSymbolColumnOffset) {
         "<html><body><table><tr><th>Company</th><th>Symbol</th><th>Weight</th></tr>"
         "<tr><td>Intl Business Machines</td><td>IBM</td><td>5.1</td></tr>"
         "<tr><td>Microsoft</td><td>MSFT</td><td>7,2</td></tr></table></body></html>";
-    auto text = htmlToCommaText(page, "", "", "", "ALLTEXT");
+    auto text = htmlToCommaText(page, "", "", "", CommaTextMode::AllText);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, ",<TR,COMPANY,SYMBOL,WEIGHT,<TR,INTL BUSINESS MACHINES,IBM,5.1,<TR,MICROSOFT,MSFT,72,");
 }
@@ -114,7 +116,7 @@ TEST(HtmlToCommaText, SamePassResultAsRepeatedReplacements) {
         std::string html;
         int n = static_cast<int>(rng() % 25);
         for (int i = 0; i < n; ++i) html += pieces[rng() % pieces.size()];
-        ASSERT_EQ(htmlToCommaText(html, "", "", "", "ALLTEXT"), literalConversion(html)) << html;
+        ASSERT_EQ(htmlToCommaText(html, "", "", "", CommaTextMode::AllText), literalConversion(html)) << html;
     }
 }
 

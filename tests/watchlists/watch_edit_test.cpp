@@ -29,7 +29,7 @@ TEST_F(WatchEditTest, AddSymbolsSplitsOnBlanksCommasAndPlus) {
     dialogs.inputAnswers = {std::string("ibm, msft+intc  dell")};
     EXPECT_EQ(addSymbols(tree, dialogs), 4);
     EXPECT_EQ(texts(list->children), (Texts{"IBM", "MSFT", "INTC", "DELL"}));
-    for (const TreeItem* s : list->children) EXPECT_EQ(s->kind, "Symbol");
+    for (const TreeItem* s : list->children) EXPECT_EQ(kindText(s->kind), "Symbol");
     EXPECT_EQ(tree.selected()->text, "DELL");
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(dialogs.questions[0], "Please enter symbols separated by SPACE\r\rFor example: IBM INTC CSCO MSFT");
@@ -80,10 +80,10 @@ TEST_F(WatchEditTest, AddSymbolsRefusesWhatWatchDatOrAFileNameCannotHold) {
 
 TEST_F(WatchEditTest, AddWatchlist) {
     dialogs.inputAnswers = {std::string("  My List  ")};
-    TreeItem* added = addWatchlist(tree, dialogs, "Group");
+    TreeItem* added = addWatchlist(tree, dialogs, kKindGroup);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->text, "My List");
-    EXPECT_EQ(added->kind, "Group");
+    EXPECT_EQ(kindText(added->kind), "Group");
     EXPECT_EQ(tree.roots().back(), added);
     EXPECT_EQ(tree.selected(), added);
     EXPECT_EQ(dialogs.questions[0], "Please enter new watchlist name:");
@@ -107,7 +107,7 @@ TEST_F(WatchEditTest, AddWatchlistRefusals) {
         dialogs.messages.clear();
         dialogs.inputAnswers = {c.answer};
         std::size_t roots = tree.roots().size();
-        EXPECT_EQ(addWatchlist(tree, dialogs, "Group"), nullptr);
+        EXPECT_EQ(addWatchlist(tree, dialogs, kKindGroup), nullptr);
         EXPECT_EQ(tree.roots().size(), roots);
         if (c.message.empty()) {
             EXPECT_TRUE(dialogs.messages.empty());

@@ -97,7 +97,7 @@ TEST_F(WatchFileTest, SaveThenBuildGivesTheListsBack) {
     EXPECT_TRUE(again.roots()[2]->children[0]->children.empty());
     ASSERT_EQ(again.roots()[4]->children.size(), 1u);
     EXPECT_EQ(again.roots()[4]->children[0]->text, "Q & A");
-    EXPECT_EQ(again.roots()[4]->children[0]->kind, "List05");
+    EXPECT_EQ(kindText(again.roots()[4]->children[0]->kind), "List05");
     EXPECT_TRUE(again.roots()[4]->children[0]->children.empty());
     EXPECT_GE(pump.count, 1);
 }
@@ -114,7 +114,7 @@ TEST_F(WatchFileTest, ListRecords) {
     for (const auto& c : cases) {
         loadBytes(records({R"("List",")" + c.text + "\"", R"("Group","After")"}));
         Texts kinds;
-        for (const TreeItem* i : tree.roots()[4]->children) kinds.push_back(i->kind);
+        for (const TreeItem* i : tree.roots()[4]->children) kinds.push_back(kindText(i->kind));
         EXPECT_EQ(kinds, c.kinds) << c.text;
         EXPECT_NE(userList("After"), nullptr) << c.text;
     }
@@ -143,7 +143,7 @@ TEST_F(WatchFileTest, SubgroupRecords) {
     EXPECT_EQ(tree.findFirstByText("ORPHAN"), nullptr);
     EXPECT_EQ(tree.findFirstByText("ORPHAN LIST"), nullptr);
     ASSERT_EQ(texts(tree.roots()[0]->children), (Texts{"Old Index (OLD)"}));
-    EXPECT_EQ(tree.roots()[0]->children[0]->kind, "Subgroup");
+    EXPECT_EQ(kindText(tree.roots()[0]->children[0]->kind), "Subgroup");
     EXPECT_EQ(texts(tree.roots()[0]->children[0]->children), (Texts{"OLD1"}));
     EXPECT_EQ(texts(tree.roots()[1]->children[2]->children), (Texts{"NYSE1"}));
     EXPECT_EQ(texts(userList("Mine")->children), (Texts{"M1"}));
@@ -228,7 +228,7 @@ TEST_F(WatchFileTest, IndexDatIsWrittenAtEveryStart) {
     ASSERT_EQ(index->children.size(), 28u);
     for (std::size_t i = 0; i < 28; ++i) {
         EXPECT_EQ(index->children[i]->text, (*lines)[i * 3 + 1]);
-        EXPECT_EQ(index->children[i]->kind, "Subgroup");
+        EXPECT_EQ(kindText(index->children[i]->kind), "Subgroup");
     }
     EXPECT_EQ(index->children[7]->text, "AM Broker/Dealer (XBD)");
     EXPECT_EQ(index->children[20]->text, "PH Bank (BKX)");

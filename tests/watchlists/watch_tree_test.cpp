@@ -34,22 +34,29 @@ TEST(WatchTree, SystemRootsInOrderWithExchangeLists) {
     addSystemRoots(tree);
     ASSERT_EQ(texts(tree.roots()), (Texts{"@ Index Components", "@ Volme Leader", "@ Percent % Gainer",
                                          "@ Percent % Loser", "@ Scan Result Watchlist"}));
-    for (const TreeItem* root : tree.roots()) EXPECT_EQ(root->kind, "Group");
+    for (const TreeItem* root : tree.roots()) EXPECT_EQ(kindText(root->kind), "Group");
     EXPECT_TRUE(tree.roots()[0]->children.empty());
     EXPECT_TRUE(tree.roots()[4]->children.empty());
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(texts(tree.roots()[r]->children), (Texts{"NASDAQ", "AMEX", "NYSE"}));
-        for (const TreeItem* c : tree.roots()[r]->children) EXPECT_EQ(c->kind, "Subgroup");
+        for (const TreeItem* c : tree.roots()[r]->children) EXPECT_EQ(kindText(c->kind), "Subgroup");
     }
 }
 
 TEST(WatchTree, KindsAndIndexSymbols) {
-    EXPECT_EQ(listKind(5), "List05");
-    EXPECT_EQ(listKind(42), "List42");
-    EXPECT_TRUE(isListKind("List07"));
-    EXPECT_TRUE(isListKind("Listxx"));
-    EXPECT_FALSE(isListKind("Lis"));
-    EXPECT_FALSE(isListKind("list07"));
+    EXPECT_EQ(kindText(listKind(5)), "List05");
+    EXPECT_EQ(kindText(listKind(42)), "List42");
+    EXPECT_EQ(listDigits(listKind(7)), "07");
+    // Kind texts as watch.dat holds them: three by equality, a list by its first four characters.
+    const std::vector<std::pair<std::string, std::optional<ItemType>>> texts = {
+        {"Group", ItemType::Group}, {"Subgroup", ItemType::Subgroup}, {"Symbol", ItemType::Symbol},
+        {"List07", ItemType::List}, {"Listxx", ItemType::List},       {"List", ItemType::List},
+        {"Lis", std::nullopt},      {"list07", std::nullopt},         {"group", std::nullopt},
+        {"Symbols", std::nullopt},  {"", std::nullopt},
+    };
+    for (const auto& [text, type] : texts) EXPECT_EQ(kindTypeOfText(text), type) << text;
+    for (ItemKind kind : {kKindGroup, kKindSubgroup, kKindSymbol, listKind(0), listKind(99)})
+        EXPECT_EQ(kindTypeOfText(kindText(kind)), kind.type) << kindText(kind);
     const std::vector<std::pair<std::string, std::string>> symbols = {
         {"AM Airline (XAL)", "$XAL"}, {"AM Biotech (BTK)", "$BTK"}, {"NASDAQ", ""},
         {"open (only", ""},           {"a) b (c) (d)", "$c"},      {"()", "$"},

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "browser/server_address.h"
+#include "config/server_address.h"
 #include "browser/toolbar.h"
 #include "browser/ui/main_toolbar.h"
 #include "browser/ui/quick_link_button.h"

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 #include "platform/shell.h"
 
 namespace tavrix {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/text_util.h"
 #include "quotes/number_text.h"
 #include "strategy/strategy_store.h"
 
@@ -13,7 +14,7 @@ bool intradayOffered(std::string_view SRC, std::string_view SH3, std::string_vie
 }
 
 std::string redrawSymbol(std::string_view symbolBox, std::string_view loadedSymbol, const TreeItem* selected) {
-    std::string_view typed = trimBlanks(symbolBox);
+    std::string_view typed = text::trimView(symbolBox);
     if (!typed.empty()) return std::string(typed);
     if (!loadedSymbol.empty()) return std::string(loadedSymbol);
     if (selected && selected->is(kKindSymbol)) return selected->text;

@@ -26,8 +26,8 @@ bool validRule(RuleGroup group, int rule) {
 }  // namespace
 
 int periodBars(int position) {
-    if (position < 0 || position >= static_cast<int>(std::size(kPeriodTexts))) return 90;
-    return std::stoi(kPeriodTexts[position]);
+    if (position < 0 || position >= static_cast<int>(kBarsTexts.size())) return 90;
+    return std::stoi(std::string(kBarsTexts[static_cast<std::size_t>(position)]));
 }
 
 std::array<int, 4> rulePositions(const Strategy& s, RuleGroup group, int rule) {

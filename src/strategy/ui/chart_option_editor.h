@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
+#include "quotes/chart_choices.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
 #include "strategy/strategy_store.h"
@@ -14,13 +15,6 @@ namespace tavrix {
 
 // The four rule groups of the dialog.
 enum class RuleGroup { Bull, Bear, Buy, Sell };
-
-// The display lists' texts, in position order.
-inline constexpr const char* kChartSizeTexts[] = {"520", "620", "720", "820"};
-inline constexpr const char* kPeriodTexts[] = {"60", "90", "120", "180", "240", "380"};
-inline constexpr const char* kCandleTexts[] = {"OHLC", "Candle", "Line"};
-inline constexpr const char* kFrequencyTexts[] = {"5Min", "10Min", "15Min", "30Min", "60Min", "Daily"};
-inline constexpr int kDailyFrequency = 5;
 
 // The number of bars a bars-list position stands for (90 outside the list).
 int periodBars(int position);

@@ -113,9 +113,9 @@ QWidget* frmChartOption::buildTopBar() {
     cboChartSize = listBox("cboChartSize", bar);
     fill(cboChartSize, kChartSizeTexts);
     cboPeriod = listBox("cboPeriod", bar);
-    fill(cboPeriod, kPeriodTexts);
+    fill(cboPeriod, kBarsTexts);
     cboCandle = listBox("cboCandle", bar);
-    fill(cboCandle, kCandleTexts);
+    fill(cboCandle, kChartTypeTexts);
     cboFreq = listBox("cboFreq", bar);
     fill(cboFreq, kFrequencyTexts);
     chkRealtime = new QCheckBox("Real-Time Chart", bar);

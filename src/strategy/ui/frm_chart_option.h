@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "quotes/quote_table.h"

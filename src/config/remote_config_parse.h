@@ -2,7 +2,7 @@
 // Reading the remote configuration reply.
 #include <string_view>
 
-#include "browser/remote_config.h"
+#include "config/remote_config.h"
 
 namespace tavrix {
 

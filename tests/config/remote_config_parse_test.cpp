@@ -1,8 +1,8 @@
-#include "browser/remote_config_parse.h"
+#include "config/remote_config_parse.h"
 
 #include <gtest/gtest.h>
 
-#include "browser/remote_config_protocol.h"
+#include "config/remote_config_protocol.h"
 
 namespace tavrix {
 namespace {

@@ -16,7 +16,8 @@ using tavrix::kVersionMinor;
 using tavrix::kVersionRevision;
 using tavrix::kVersionText;
 
-// "lc.cgi?a1=QX&a2=2.6&a8=2.6.4": the path and query after "/cgi-bin/".
+// "lc.cgi?a1=QX&a2=" + major.minor + "&a8=" + the version text: the path and
+// query after "/cgi-bin/".
 inline std::string configurationQuery() {
     return std::string("lc.cgi?a1=QX&a2=") + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
            "&a8=" + kVersionText;

@@ -1,4 +1,4 @@
-#include "browser/server_address.h"
+#include "config/server_address.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,39 @@
+#include "chart/load_error_text.h"
+
+namespace tavrix {
+
+namespace {
+
+struct ErrorWords {
+    LoadError error;
+    std::string_view words;
+};
+
+constexpr ErrorWords kWords[] = {
+    {LoadError::ServerBusy, "Server is Busy"},
+    {LoadError::ServerBusyRetry, "Server is Busy, Please try again after 10 seconds !"},
+    {LoadError::NotEnoughHistory, "Not Enough History or Server is Busy"},
+    {LoadError::IntradayUnavailable, "Intraday Server is not available"},
+    {LoadError::SignalServerUnavailable, "Signal Chart Server is not available"},
+};
+
+std::string font(std::string_view words) { return "<font size=+1>" + std::string(words) + "</font>"; }
+
+}  // namespace
+
+std::string_view loadErrorWords(LoadError error) {
+    for (const ErrorWords& w : kWords)
+        if (w.error == error) return w.words;
+    return {};
+}
+
+std::string loadErrorFragment(LoadError error, std::string_view shownSymbol, bool intraday) {
+    if (error == LoadError::CannotSaveChart) return font("Cannot save Signal Chart for " + std::string(shownSymbol));
+    if (std::string_view words = loadErrorWords(error); !words.empty()) return font(words);
+    // The spelling "avaiable" is the system's own.
+    std::string fragment = font("Cannot get Signal Chart for " + std::string(shownSymbol));
+    if (intraday) fragment += "<br><br>Signal Chart Server is not avaiable";
+    return fragment;
+}
+
+}  // namespace tavrix
