@@ -45,7 +45,8 @@ QuoteTable fullTable() {
 
 SlotInput defaultsOf(std::string_view code) {
     const CatalogueItem& item = indicatorCatalogue()[static_cast<std::size_t>(cataloguePosition(code))];
-    return SlotInput{std::string(code), std::string(item.p1), std::string(item.p2), std::string(item.p3), "Close"};
+    return SlotInput{std::string(code), std::string(item.p1), std::string(item.p2), std::string(item.p3),
+                     parseSlotSource("Close")};
 }
 
 void BM_Indicator(benchmark::State& state, std::string_view code) {

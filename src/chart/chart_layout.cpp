@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quotes/indicator_table.h"
 #include "quotes/number_text.h"
 
 namespace tavrix::chart {
@@ -36,10 +37,6 @@ Range roundPriceRange(double highest, double lowest) {
     if (atLeastOne(r / 5)) return roundOut(highest, lowest, 0.5, 0);
     if (atLeastOne(r * 10 / 5)) return roundOut(highest, lowest, 0.05, 1);
     return roundOut(highest, lowest, 0.005, 2);
-}
-
-bool isOverlayCode(std::string_view code) {
-    return code == "EMA" || code == "SMA" || code == "BBAND" || code == "PENV" || code == "PCHL";
 }
 
 int indicatorPaneCount(const Strategy& strategy) {

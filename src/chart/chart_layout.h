@@ -43,9 +43,7 @@ struct Range {
 };
 Range roundPriceRange(double highest, double lowest);
 
-// EMA, SMA, BBAND, PENV and PCHL are drawn over the prices; every other code has a pane.
-bool isOverlayCode(std::string_view code);
-// Number of slots with a pane code, at most seven.
+// Number of slots with a pane code (not an overlay of the indicator table), at most seven.
 int indicatorPaneCount(const Strategy& strategy);
 
 struct ChartLayout {

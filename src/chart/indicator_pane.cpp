@@ -66,9 +66,9 @@ Range paneRange(const PaneStyle& style, double largest, double smallest) {
     const int decimals = fine ? 1 : 0;
     max = roundHalfEven(max + half, decimals);
     if (mode != ScaleMode::Max0) min = -roundHalfEven(half - min, decimals);
-    if (style.code == "CMF") {
-        max = std::max(max, 0.3);
-        min = std::min(min, -0.3);
+    if (style.span > 0) {
+        max = std::max(max, style.span);
+        min = std::min(min, -style.span);
     }
     return {max, min};
 }
@@ -79,6 +79,7 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
     const QuoteTable& t = ctx.table;
     const IndicatorSlot& def = ctx.strategy.indicatorSlots[static_cast<std::size_t>(slot)];
     if (pane < 1 || pane + 1 >= static_cast<int>(g.paneBottom.size())) return;
+    const std::array<Rgb, 3> colours = {lineRgb(style.lines[0]), lineRgb(style.lines[1]), lineRgb(style.lines[2])};
 
     PaneScale sc;
     sc.top = g.paneBottom[static_cast<std::size_t>(pane)];
@@ -147,9 +148,9 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
     std::vector<Hosted> hosted;
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
-        if (k == slot || p.host != slot || (p.code != "EMA" && p.code != "SMA")) continue;
-        SourceLine src = sourceLine(ctx.strategy, k);
-        const Rgb colour = style.lines[static_cast<std::size_t>(std::clamp(src.line, 1, 3) - 1)];
+        if (k == slot || p.host != slot || p.indicator->plot != Plot::Average) continue;
+        const SlotSource src = slotSource(ctx.strategy, k);
+        const Rgb colour = colours[static_cast<std::size_t>(std::clamp(src.line, 1, 3) - 1)];
         hosted.push_back({k, colour});
         c.setPen({colour, isPaneGrey(colour) ? 2.0 : 1.0});
         for (int line = 1; line <= 3; ++line) {
@@ -168,7 +169,7 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
     auto plainLine = [&](int line) {
         if (!ctx.computed(slot, line)) return;
         const int col = ctx.lineColumn(slot, line);
-        const Rgb colour = style.lines[static_cast<std::size_t>(line - 1)];
+        const Rgb colour = colours[static_cast<std::size_t>(line - 1)];
         c.setPen({colour, isPaneGrey(colour) ? 2.0 : 1.0});
         for (int b = F; b <= g.E; ++b) {
             auto v0 = t.cellValue(b - 1, col), v1 = t.cellValue(b, col);
@@ -194,25 +195,25 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
     };
     const int col1 = ctx.lineColumn(slot, 1);
     switch (style.histogram) {
-        case Histogram::CmfLine1:
+        case Histogram::Line1BySign:
             if (ctx.computed(slot, 1))
                 pairedBoxes(col1, g.s / 2, g.s / 2, g.s, [](int, float v) { return v > 0 ? kUp : kPaneRed; });
             break;
-        case Histogram::RocLine1:
+        case Histogram::Line1Red:
             if (ctx.computed(slot, 1)) pairedBoxes(col1, g.s / 2, g.s / 2, g.s, [](int, float) { return kPaneRed; });
             break;
         case Histogram::None:
-        case Histogram::MacdLine3:
-        case Histogram::BopLine1: {
-            if (style.histogram == Histogram::MacdLine3 && ctx.computed(slot, 3)) {
+        case Histogram::Line3Bars:
+        case Histogram::Line1ByClose: {
+            if (style.histogram == Histogram::Line3Bars && ctx.computed(slot, 3)) {
                 const int col3 = ctx.lineColumn(slot, 3);
                 for (int b = F; b <= g.E; ++b)
-                    if (auto v = t.cellValue(b, col3)) fillBox(g.barX(b), g.barX(b) + g.s / 2, *v, style.lines[2]);
+                    if (auto v = t.cellValue(b, col3)) fillBox(g.barX(b), g.barX(b) + g.s / 2, *v, colours[2]);
             } else {
                 plainLine(3);
             }
             plainLine(2);
-            if (style.histogram == Histogram::BopLine1) {
+            if (style.histogram == Histogram::Line1ByClose) {
                 if (ctx.computed(slot, 1)) {
                     const int close = ctx.cols().close;
                     pairedBoxes(col1, g.s / 4, g.s / 2, 3 * g.s / 4, [&](int b, float) {
@@ -241,7 +242,7 @@ void drawIndicatorPane(ChartContext& ctx, int slot, int pane, const PaneStyle& s
     for (int line = 1; line <= 3; ++line)
         if (ctx.computed(slot, line))
             pieces.push_back({fixed2(ctx.at(g.E, ctx.lineColumn(slot, line))) + " ",
-                              legendColour(style.lines[static_cast<std::size_t>(line - 1)])});
+                              legendColour(colours[static_cast<std::size_t>(line - 1)])});
     for (const Hosted& h : hosted) {
         const IndicatorSlot& avg = ctx.strategy.indicatorSlots[static_cast<std::size_t>(h.slot)];
         pieces.push_back({ctx.place[static_cast<std::size_t>(h.slot)].code, kBlack});
@@ -256,7 +257,7 @@ void drawIndicatorPanes(ChartContext& ctx) {
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
         if (p.pane == 0) continue;
-        if (const PaneStyle* style = findPaneStyle(p.code)) drawIndicatorPane(ctx, k, p.pane, *style);
+        if (p.indicator && p.indicator->plot == Plot::Pane) drawIndicatorPane(ctx, k, p.pane, p.indicator->pane);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "chart/chart_layout.h"
 #include "chart/pane_styles.h"
+#include "quotes/indicator_table.h"
 
 namespace tavrix::chart {
 
@@ -13,7 +14,7 @@ struct ChartContext;
 // The scale range of a pane from the largest and smallest value of its lines
 // (for "Max": largest = the largest absolute value, smallest ignored). Fixed
 // modes give their fixed range; the "Max" modes turn 0 ends into 1 / -1 and round
-// outwards; a CMF pane spans at least -0.3..0.3.
+// outwards, then widen to the style's span (a CMF pane spans at least -0.3..0.3).
 Range paneRange(const PaneStyle& style, double largest, double smallest);
 
 // Draws the slot's pane n (between paneBottom[n] and paneBottom[n + 1]).

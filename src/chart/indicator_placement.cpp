@@ -17,34 +17,35 @@ std::string_view param(const IndicatorSlot& slot, int n) {
     return {};
 }
 
-bool fixedInputs(std::string_view code) { return code == "BBAND" || code == "PENV" || code == "PCHL"; }
+// The slot whose line a source reads; nullptr for a price source or an empty slot.
+const IndicatorSlot* sourceSlot(const Strategy& strategy, SlotSource src) {
+    if (!src.isLine()) return nullptr;
+    const IndicatorSlot& from = strategy.indicatorSlots[static_cast<std::size_t>(src.slot)];
+    return slotCode(from).empty() ? nullptr : &from;
+}
 
 }  // namespace
 
-SourceLine sourceLine(const Strategy& strategy, int slot) {
-    std::string text = slotSourceText(strategy, slot);
-    // "Indicator #j - Line n": j is the 12th character, n the 21st.
-    if (text.size() < 21 || text.rfind("Indicator #", 0) != 0) return {};
-    int j = text[11] - '0', n = text[20] - '0';
-    if (j < 1 || j > kSlotCount || n < 1 || n > 3) return {};
-    return {j - 1, n};
-}
-
 std::string whatDesc2(const Strategy& strategy, int slot) {
     if (slot < 0 || slot >= kSlotCount) return {};
-    std::string text = slotSourceText(strategy, slot);
-    if (text == "Open") return " on OPEN ";
-    if (text == "High") return " on HIGH ";
-    if (text == "Low") return " on LOW ";
-    SourceLine src = sourceLine(strategy, slot);
-    if (src.slot < 0) return {};
-    const IndicatorSlot& from = strategy.indicatorSlots[static_cast<std::size_t>(src.slot)];
-    std::string code = slotCode(from);
-    if (code.empty()) return {};
-    if (code == "EMA" || code == "SMA")
-        return " on " + code + "(" + std::string(text::trimView(param(from, src.line))) + ") ";
-    return " on " + code + "(" + std::string(text::trimView(from.param1)) + "," + std::string(text::trimView(from.param2)) +
-           "," + std::string(text::trimView(from.param3)) + ") ";
+    const SlotSource src = slotSource(strategy, slot);
+    switch (src.kind) {
+        case SlotSource::Kind::Open: return " on OPEN ";
+        case SlotSource::Kind::High: return " on HIGH ";
+        case SlotSource::Kind::Low: return " on LOW ";
+        case SlotSource::Kind::Default:
+        case SlotSource::Kind::Close: return {};
+        case SlotSource::Kind::Line: break;
+    }
+    const IndicatorSlot* from = sourceSlot(strategy, src);
+    if (!from) return {};
+    const std::string code = slotCode(*from);
+    // An average's line n is the average of period pn: that one period names it.
+    const IndicatorDef* def = findIndicator(code);
+    if (def && def->plot == Plot::Average)
+        return " on " + code + "(" + std::string(text::trimView(param(*from, src.line))) + ") ";
+    return " on " + code + "(" + std::string(text::trimView(from->param1)) + "," + std::string(text::trimView(from->param2)) +
+           "," + std::string(text::trimView(from->param3)) + ") ";
 }
 
 std::array<SlotPlacement, kSlotCount> placeSlots(const Strategy& strategy) {
@@ -54,16 +55,17 @@ std::array<SlotPlacement, kSlotCount> placeSlots(const Strategy& strategy) {
         SlotPlacement& p = out[static_cast<std::size_t>(k)];
         p.code = slotCode(strategy.indicatorSlots[static_cast<std::size_t>(k)]);
         if (p.code.empty()) continue;
-        if (!isOverlayCode(p.code)) {
+        p.indicator = findIndicator(p.code);
+        if (!p.indicator || !p.indicator->overlay()) {
             p.host = k;
             if (panes < kMaxPanes) p.pane = ++panes;
             continue;
         }
-        // Price-band overlays take their own price inputs.
-        std::string desc = fixedInputs(p.code) ? std::string() : whatDesc2(strategy, k);
-        SourceLine src = sourceLine(strategy, k);
-        bool onPrices = desc.empty() || desc == " on OPEN " || desc == " on HIGH " || desc == " on LOW ";
-        p.host = onPrices || src.slot < 0 ? kPricePane : out[static_cast<std::size_t>(src.slot)].host;
+        // An overlay on a line of a non-empty earlier slot shares that slot's host;
+        // on the prices, or with its own price inputs, it is drawn in the price pane.
+        const SlotSource src = slotSource(strategy, k);
+        const bool onLine = p.indicator->source != SourceUse::Fixed && sourceSlot(strategy, src);
+        p.host = onLine ? out[static_cast<std::size_t>(src.slot)].host : kPricePane;
     }
     return out;
 }

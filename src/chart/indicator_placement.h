@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "quotes/indicator_table.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
 
@@ -14,21 +15,14 @@ inline constexpr int kNoHost = -1;
 inline constexpr int kPricePane = -2;
 
 // "" (close or no source), " on OPEN ", " on HIGH ", " on LOW ",
-// " on MACD(12,26,9) " (a line of another slot), " on EMA(50) " (line n of an EMA/SMA slot).
+// " on MACD(12,26,9) " (a line of another slot), " on EMA(50) " (line n of an average's slot).
 std::string whatDesc2(const Strategy& strategy, int slot);
 
-// The slot (0..7) and line (1..3) a source text "Indicator #j - Line n" names;
-// slot -1 when the text names no slot line.
-struct SourceLine {
-    int slot = -1;
-    int line = 0;
-};
-SourceLine sourceLine(const Strategy& strategy, int slot);
-
 struct SlotPlacement {
-    std::string code;     // "" for an empty slot
-    int host = kNoHost;   // kPricePane, a slot index, or kNoHost
-    int pane = 0;         // own pane number 1..7 for a pane code; 0 = none
+    std::string code;                         // "" for an empty slot
+    const IndicatorDef* indicator = nullptr;  // the code's row; nullptr for an empty slot
+    int host = kNoHost;                       // kPricePane, a slot index, or kNoHost
+    int pane = 0;                             // own pane number 1..7 for a pane code; 0 = none
 };
 
 // Placement of all eight slots, decided in slot order.

@@ -20,7 +20,8 @@ constexpr std::array<Rgb, 6> kPalette = {
 };
 constexpr double kLegendRow = 14;
 
-bool isAverage(std::string_view code) { return code == "EMA" || code == "SMA"; }
+// An average (EMA, SMA) rather than a price band.
+bool isAverage(const SlotPlacement& p) { return p.indicator && p.indicator->plot == Plot::Average; }
 
 // Draws the part of a segment that lies between two heights, so that an average
 // far from the prices never runs over the title or the volume pane.
@@ -44,7 +45,7 @@ std::array<std::array<Rgb, 3>, kSlotCount> paletteColours(const ChartContext& ct
     std::size_t next = 0;
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
-        if (p.host != kPricePane || !isAverage(p.code)) continue;
+        if (p.host != kPricePane || !isAverage(p)) continue;
         for (int line = 1; line <= 3; ++line)
             if (ctx.computed(k, line)) colours[k][line - 1] = kPalette[next++ % kPalette.size()];
     }
@@ -61,7 +62,7 @@ void drawPriceOverlays(ChartContext& ctx) {
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
         if (p.host != kPricePane) continue;
-        const bool average = isAverage(p.code);
+        const bool average = isAverage(p);
         for (int line = 1; line <= 3; ++line) {
             if (!ctx.computed(k, line)) continue;
             const int col = ctx.lineColumn(k, line);
@@ -93,7 +94,7 @@ void drawOverlayLegends(ChartContext& ctx) {
     double x = g.xL;
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
-        if (p.host != kPricePane || !isAverage(p.code)) continue;
+        if (p.host != kPricePane || !isAverage(p)) continue;
         const IndicatorSlot& slot = ctx.strategy.indicatorSlots[static_cast<std::size_t>(k)];
         if (l % 2 == 0) x = g.xL;  // every row starts at the left edge
         std::vector<TextPiece> pieces;
@@ -110,7 +111,7 @@ void drawOverlayLegends(ChartContext& ctx) {
     int row = (l + 1) / 2;
     for (int k = 0; k < kSlotCount; ++k) {
         const SlotPlacement& p = ctx.place[static_cast<std::size_t>(k)];
-        if (p.host != kPricePane || isAverage(p.code)) continue;
+        if (p.host != kPricePane || isAverage(p)) continue;
         const IndicatorSlot& slot = ctx.strategy.indicatorSlots[static_cast<std::size_t>(k)];
         std::string text = " " + indName(catalogueText(slot.indicator)) + " (" + slot.param1;
         text += slot.param2 == "---" ? ") " : "," + slot.param2 + ") ";

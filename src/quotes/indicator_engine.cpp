@@ -6,37 +6,18 @@
 
 namespace tavrix {
 
-bool guardHolds(Guard guard, int p1, int p2, int p3) {
-    switch (guard) {
-    case Guard::Always: return true;
-    case Guard::P1: return p1 > 0;
-    case Guard::P1AndP2: return p1 > 0 && p2 > 0;
-    case Guard::P1OrP2: return p1 > 0 || p2 > 0;
-    case Guard::All: return p1 > 0 && p2 > 0 && p3 > 0;
-    }
-    return false;
-}
-
-const IndicatorDef* findIndicator(std::string_view code) {
-    if (code.empty()) return nullptr;
-    for (const auto& def : indicatorTable())
-        if (def.code == code) return &def;
-    return nullptr;
-}
-
-int slotSourceColumn(const QuoteTable& table, std::string_view sourceText) {
+int sourceColumn(const QuoteTable& table, SlotSource source) {
     const auto& col = table.columns();
-    std::string upper = text::upper(sourceText);
-    if (upper == "OPEN") return col.open;
-    if (upper == "HIGH") return col.high;
-    if (upper == "LOW") return col.low;
-    if (upper == "CLOSE") return col.close;
-    // "Indicator #j - Line m": slot digit at character 12, line digit at character 21.
-    constexpr std::string_view kPrefix = "Indicator #";
-    if (sourceText.size() >= 21 && sourceText.substr(0, kPrefix.size()) == kPrefix) {
-        char slot = sourceText[11];
-        char line = sourceText[20];
-        if (slot >= '1' && slot <= '8' && line >= '1' && line <= '3') return table.slotColumn(slot - '1', line - '0');
+    switch (source.kind) {
+    case SlotSource::Kind::Open: return col.open;
+    case SlotSource::Kind::High: return col.high;
+    case SlotSource::Kind::Low: return col.low;
+    case SlotSource::Kind::Line:
+        if (source.slot >= 0 && source.slot < kSlotCount && source.line >= 1 && source.line <= 3)
+            return table.slotColumn(source.slot, source.line);
+        break;
+    case SlotSource::Kind::Default:
+    case SlotSource::Kind::Close: break;
     }
     return col.close;
 }
@@ -44,10 +25,10 @@ int slotSourceColumn(const QuoteTable& table, std::string_view sourceText) {
 void computeSlot(QuoteTable& table, int k, const SlotInput& slot) {
     if (k < 0 || k >= kSlotCount || slot.code.empty()) return;
     const IndicatorDef* def = findIndicator(slot.code);
-    if (!def || !def->routine) return;
+    if (!def) return;
     int p1 = paramValue(slot.param1), p2 = paramValue(slot.param2), p3 = paramValue(slot.param3);
     if (!guardHolds(def->guard, p1, p2, p3)) return;
-    IndicatorCall call{table, ind::barsOf(table), p1, p2, p3, slotSourceColumn(table, slot.sourceText),
+    IndicatorCall call{table, ind::barsOf(table), p1, p2, p3, sourceColumn(table, slot.source),
                        {table.slotColumn(k, 1), table.slotColumn(k, 2), table.slotColumn(k, 3)}};
     def->routine(call);
 }

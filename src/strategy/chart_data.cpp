@@ -12,7 +12,7 @@ SlotInput slotInput(const Strategy& strategy, int k) {
     in.param1 = slot.param1;
     in.param2 = slot.param2;
     in.param3 = slot.param3;
-    in.sourceText = slotSourceText(strategy, k);
+    in.source = slotSource(strategy, k);
     return in;
 }
 

@@ -8,7 +8,7 @@
 
 namespace tavrix {
 
-// The engine's view of slot k (0..7): its code, parameter texts and source text.
+// The engine's view of slot k (0..7): its code, parameter texts and source.
 SlotInput slotInput(const Strategy& strategy, int k);
 
 // firstUsableBar = 10; indicator headers (and stale indicator lines) cleared;

@@ -9,49 +9,23 @@ namespace tavrix {
 
 namespace {
 
-using S = SourceUse;
-using R = Required;
+// The catalogue: every position filled exactly once, by a line or by an indicator row.
+constexpr std::array<CatalogueItem, kCatalogueSize> buildCatalogue() {
+    std::array<CatalogueItem, kCatalogueSize> items{};
+    std::array<int, kCatalogueSize> filled{};
+    auto place = [&](int position, const CatalogueItem& item) {
+        if (position < 0 || position >= kCatalogueSize || filled[static_cast<std::size_t>(position)]++ != 0)
+            throw "a catalogue position is used twice or lies outside the catalogue";
+        items[static_cast<std::size_t>(position)] = item;
+    };
+    for (const CatalogueLine& line : kCatalogueLines)
+        place(line.position, {line.text, "", "", "", SourceUse::None, Guard::Always});
+    for (const IndicatorDef& def : indicatorTable())
+        place(def.position, {def.text, def.defaults[0], def.defaults[1], def.defaults[2], def.source, def.required});
+    return items;
+}
 
-constexpr std::array<CatalogueItem, kCatalogueSize> kCatalogue = {{
-    {"", "", "", "", S::None, R::None},
-    {"==OVERLAY ANALYSIS===================", "", "", "", S::None, R::None},
-    {"  EMA (EMA)", "20", "50", "100", S::List, R::AnyOfThree},
-    {"  SMA (SMA)", "13", "25", "50", S::List, R::AnyOfThree},
-    {"  Bollinger Bands (BBAND)", "20", "2", "---", S::Fixed, R::P1AndP2},
-    {"  Price Envelope (PENV)", "25", "10", "---", S::Fixed, R::P1AndP2},
-    {"  Price Channel (PCHL)", "20", "---", "---", S::Fixed, R::P1},
-    {"", "", "", "", S::None, R::None},
-    {"==PRICE ANALYSIS=====================", "", "", "", S::None, R::None},
-    {"  Balance of Power (BOP)", "14", "---", "---", S::List, R::P1},
-    {"  MACD & Histogram (MACD)", "12", "26", "9", S::List, R::AllThree},
-    {"  Rate-of-Change (ROC)", "12", "---", "---", S::List, R::P1},
-    {"  Relative Strength Index (RSI)", "14", "---", "---", S::List, R::P1},
-    {"  Stochastics (STOC)", "14", "3", "3", S::List, R::AllThree},
-    {"  Ultimate Oscillator (ULT)", "7", "14", "28", S::List, R::AllThree},
-    {"  Williams' %R (WPR)", "14", "---", "---", S::List, R::P1},
-    {"", "", "", "", S::None, R::None},
-    {"==VOLUME ANALYSIS====================", "", "", "", S::None, R::None},
-    {"  Chaikin Money Flow (CMF)", "21", "---", "---", S::List, R::P1},
-    {"  Ease of Movement (EOM)", "20", "9", "---", S::List, R::P1AndP2},
-    {"  Elders Force Index (EFI)", "9", "---", "---", S::List, R::P1},
-    {"  Money Flow Index (MFI)", "14", "---", "---", S::List, R::P1},
-    {"  Positive Volume Index (PVI)", "25", "---", "---", S::List, R::P1},
-    {"  Negative Volume Index (NVI)", "25", "---", "---", S::List, R::P1},
-    {"  Price Volume Trend (PVT)", "30", "---", "---", S::List, R::P1},
-    {"  Volume Accumulation (A/D)", "20", "---", "---", S::List, R::P1},
-    {"  On Balance Volume (OBV)", "20", "---", "---", S::List, R::P1},
-    {"  Up/Down Volume Ratio (UDVR)", "10", "9", "---", S::List, R::P1},
-    {"", "", "", "", S::None, R::None},
-    {"==VOLATILITY & TREND ANALYSIS========", "", "", "", S::None, R::None},
-    {"  Average True Range (ATR)", "14", "---", "---", S::Fixed, R::P1},
-    {"  Bollinger Bands Width (BBW)", "20", "2", "---", S::Fixed, R::P1AndP2},
-    {"  Chaikin Volatility Index (CVI)", "10", "10", "---", S::Fixed, R::P1AndP2},
-    {"  Avg Directional Move (ADX)", "14", "9", "---", S::Fixed, R::P1AndP2},
-    {"  Commodity Channel Idx (CCI)", "20", "---", "---", S::Fixed, R::P1},
-    {"  Aroon Indicator (ARL)", "25", "---", "---", S::Fixed, R::P1},
-    {"  Aroon Oscillator (ARO)", "25", "---", "---", S::Fixed, R::P1},
-    {"  Trend Detection Index (TDI)", "20", "---", "---", S::Fixed, R::P1},
-}};
+constexpr std::array<CatalogueItem, kCatalogueSize> kCatalogue = buildCatalogue();
 
 constexpr std::string_view kSlotChoices[] = {"",             "Indicator #1", "Indicator #2",
                                              "Indicator #3", "Indicator #4", "Indicator #5",
@@ -72,21 +46,7 @@ constexpr std::string_view kSignalOperand[] = {"",    "Ind-Line1", "Ind-Line2", 
                                                "30",  "50",        "70",        "80",        "100",
                                                "-20", "-50",       "-80",       "-100"};
 
-constexpr std::string_view kFixedInputCodes[] = {"BBAND", "PENV", "PCHL", "ATR", "BBW", "CVI",
-                                                 "ADX",   "CCI",  "ARL",  "ARO", "TDI"};
-
 constexpr const char* kWarningTitle = "Signal Chart";
-
-bool requiredHolds(Required rule, int v1, int v2, int v3) {
-    switch (rule) {
-    case Required::None: return true;
-    case Required::AnyOfThree: return v1 > 0 || v2 > 0 || v3 > 0;
-    case Required::P1: return v1 > 0;
-    case Required::P1AndP2: return v1 > 0 && v2 > 0;
-    case Required::AllThree: return v1 > 0 && v2 > 0 && v3 > 0;
-    }
-    return true;
-}
 
 template <typename Rule>
 int usedPositions(const Rule& r, std::int16_t Rule::*a, std::int16_t Rule::*b, std::int16_t Rule::*c,
@@ -111,10 +71,8 @@ std::string_view catalogueText(int position) {
 }
 
 int cataloguePosition(std::string_view code) {
-    if (code.empty()) return -1;
-    for (int i = 0; i < kCatalogueSize; ++i)
-        if (indCode(kCatalogue[static_cast<std::size_t>(i)].text) == code) return i;
-    return -1;
+    const IndicatorDef* def = findIndicator(code);
+    return def ? def->position : -1;
 }
 
 std::span<const std::string_view> slotChoiceList() { return kSlotChoices; }
@@ -142,43 +100,56 @@ std::string indName(std::string_view itemText) {
 std::string slotCode(const IndicatorSlot& slot) { return indCode(catalogueText(slot.indicator)); }
 
 void applyDefaults(IndicatorSlot& slot, std::string_view code) {
-    int position = cataloguePosition(code);
-    if (position < 0) {
+    const IndicatorDef* def = findIndicator(code);
+    if (!def) {
         slot.param1.clear();
         slot.param2.clear();
         slot.param3.clear();
         slot.source = 0;
         return;
     }
-    const CatalogueItem& item = kCatalogue[static_cast<std::size_t>(position)];
-    slot.param1 = item.p1;
-    slot.param2 = item.p2;
-    slot.param3 = item.p3;
+    slot.param1 = def->defaults[0];
+    slot.param2 = def->defaults[1];
+    slot.param3 = def->defaults[2];
     slot.source = 4;
 }
 
 bool sourceSelectable(std::string_view code) {
-    return std::find(std::begin(kFixedInputCodes), std::end(kFixedInputCodes), code) == std::end(kFixedInputCodes);
+    const IndicatorDef* def = findIndicator(code);
+    return !def || def->source != SourceUse::Fixed;
 }
+
+namespace {
+
+// Source positions 0..4 are the same for every slot; then three per earlier slot.
+constexpr SlotSource::Kind kPriceSources[] = {SlotSource::Kind::Default, SlotSource::Kind::Open,
+                                              SlotSource::Kind::High, SlotSource::Kind::Low,
+                                              SlotSource::Kind::Close};
+constexpr int kFirstLineSource = 5;
+
+}  // namespace
 
 std::vector<std::string> sourceList(int k) {
     k = std::clamp(k, 1, 8);
-    std::vector<std::string> list = {"", "Open", "High", "Low", "Close"};
-    for (int j = 1; j < k; ++j)
-        for (int line = 1; line <= 3; ++line)
-            list.push_back("Indicator #" + std::to_string(j) + " - Line " + std::to_string(line));
+    std::vector<std::string> list;
+    for (SlotSource::Kind kind : kPriceSources) list.push_back(sourceText({kind}));
+    for (int j = 0; j < k - 1; ++j)
+        for (int line = 1; line <= 3; ++line) list.push_back(sourceText(SlotSource::lineOf(j, line)));
     return list;
 }
 
+SlotSource slotSource(const Strategy& strategy, int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= kSlotCount) return {};
+    const int position = strategy.indicatorSlots[static_cast<std::size_t>(slotIndex)].source;
+    if (position < 0) return {};
+    if (position < kFirstLineSource) return {kPriceSources[static_cast<std::size_t>(position)]};
+    const int slot = (position - kFirstLineSource) / 3, line = (position - kFirstLineSource) % 3 + 1;
+    if (slot >= slotIndex) return {};  // only earlier slots are offered
+    return SlotSource::lineOf(slot, line);
+}
+
 std::string slotSourceText(const Strategy& strategy, int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= 8) return {};
-    int position = strategy.indicatorSlots[static_cast<std::size_t>(slotIndex)].source;
-    // Positions 0..4 are the same for every slot; then three per earlier slot.
-    static const std::string kPrices[] = {"", "Open", "High", "Low", "Close"};
-    if (position >= 0 && position <= 4) return kPrices[position];
-    int j = (position - 5) / 3 + 1, line = (position - 5) % 3 + 1;
-    if (position < 0 || j > slotIndex) return {};
-    return "Indicator #" + std::to_string(j) + " - Line " + std::to_string(line);
+    return sourceText(slotSource(strategy, slotIndex));
 }
 
 std::int16_t parameterValue(std::string_view text) { return paramValue(text); }
@@ -193,8 +164,8 @@ bool validate(Strategy& strategy, Dialogs& dialogs) {
         std::string code = indCode(item);
         if (code.empty()) continue;
         const CatalogueItem& entry = kCatalogue[static_cast<std::size_t>(slot.indicator)];
-        if (requiredHolds(entry.required, parameterValue(slot.param1), parameterValue(slot.param2),
-                          parameterValue(slot.param3)))
+        if (guardHolds(entry.required, parameterValue(slot.param1), parameterValue(slot.param2),
+                       parameterValue(slot.param3)))
             continue;
         dialogs.message("Indicator Definition Line # " + std::to_string(n) + " -- " + indName(item) +
                             " -- Required Parameters not supplied\r\rClick OK to use default parameter value",

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "quotes/indicator_table.h"
+#include "quotes/slot_source.h"
 
 namespace tavrix {
 
 struct IndicatorSlot {
-    std::int16_t indicator = 0;  // catalogue position 0..37; 0 = none
+    std::int16_t indicator = 0;  // catalogue position; 0 = none
     std::string param1, param2, param3;
     std::int16_t source = 0;     // position in the slot's source list
     friend bool operator==(const IndicatorSlot&, const IndicatorSlot&) = default;
@@ -50,21 +52,32 @@ struct Strategy {
 };
 
 // ---- the indicator catalogue ----
-
-enum class SourceUse { None, List, Fixed };
-enum class Required { None, AnyOfThree, P1, P1AndP2, AllThree };
+// The dialog's indicator list: the rows of the indicator table at their
+// positions, between blank lines and group headers. The positions are the stored form.
 
 struct CatalogueItem {
     std::string_view text;  // exactly as listed, with its two leading blanks
     std::string_view p1, p2, p3;
     SourceUse source;
-    Required required;
+    Guard required;
 };
 
-inline constexpr int kCatalogueSize = 38;
-// Positions 0..37 in their stored order.
+// The catalogue lines that are not indicators, at their positions.
+struct CatalogueLine {
+    int position;
+    std::string_view text;
+};
+inline constexpr CatalogueLine kCatalogueLines[] = {
+    {0, ""},  {1, "==OVERLAY ANALYSIS==================="},
+    {7, ""},  {8, "==PRICE ANALYSIS====================="},
+    {16, ""}, {17, "==VOLUME ANALYSIS===================="},
+    {28, ""}, {29, "==VOLATILITY & TREND ANALYSIS========"},
+};
+
+inline constexpr int kCatalogueSize = static_cast<int>(std::size(kCatalogueLines) + indicatorTable().size());
+// Positions 0..kCatalogueSize - 1 in their stored order.
 const std::array<CatalogueItem, kCatalogueSize>& indicatorCatalogue();
-// The item text of a position; "" outside 0..37.
+// The item text of a position; "" outside the catalogue.
 std::string_view catalogueText(int position);
 // Position of the catalogue item whose code is `code`; -1 when none.
 int cataloguePosition(std::string_view code);
@@ -90,12 +103,15 @@ std::string slotCode(const IndicatorSlot& slot);
 
 // Parameters to the catalogue defaults of `code`; source "Close" (4), or 0 for "".
 void applyDefaults(IndicatorSlot& slot, std::string_view code);
-// False for the codes with fixed inputs (BBAND, PENV, PCHL, ATR, BBW, CVI, ADX, CCI, ARL, ARO, TDI).
+// False for the codes whose indicator row takes its own price inputs (SourceUse::Fixed).
 bool sourceSelectable(std::string_view code);
 // Source list of slot number k (1..8): "", "Open", "High", "Low", "Close", then
 // "Indicator #j - Line m" for every earlier slot j.
 std::vector<std::string> sourceList(int k);
-// The source text of a slot (slot index 0..7): its entry in sourceList, "" when out of range.
+// What a slot (slot index 0..7) is computed on, from its source position: the
+// default when the position is not in its source list.
+SlotSource slotSource(const Strategy& strategy, int slotIndex);
+// The source text of a slot: its entry in sourceList, "" when out of range.
 std::string slotSourceText(const Strategy& strategy, int slotIndex);
 
 // Numeric value of a parameter text: 16-bit, halves to even; 0 when not numeric or out of range.

@@ -1,12 +1,15 @@
 // Placement of the indicator slots, their legends, and the indicator panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chart/chart_format.h"
 #include "chart/indicator_pane.h"
 #include "chart/indicator_placement.h"
 #include "chart/pane_styles.h"
 #include "chart/signal_chart.h"
 #include "chart_tables.h"
+#include "quotes/indicator_table.h"
 #include "strategy/chart_data.h"
 
 namespace tavrix {
@@ -88,7 +91,7 @@ TEST(PaneRangeTest, ScaleModes) {
         {"ARO", 10, -10, 100, -100},
     };
     for (const Case& c : cases) {
-        const chart::PaneStyle* style = chart::findPaneStyle(c.code);
+        const PaneStyle* style = findPaneStyle(c.code);
         ASSERT_NE(style, nullptr) << c.code;
         chart::Range r = chart::paneRange(*style, c.largest, c.smallest);
         EXPECT_NEAR(r.max, c.max, 1e-9) << c.code << " " << c.largest;
@@ -100,9 +103,11 @@ TEST(PaneStylesTest, EveryPaneCodeHasAStyleAndOverlaysHaveNone) {
     for (int pos = 0; pos < kCatalogueSize; ++pos) {
         std::string code = indCode(catalogueText(pos));
         if (code.empty()) continue;
-        EXPECT_EQ(chart::findPaneStyle(code) == nullptr, chart::isOverlayCode(code)) << code;
+        EXPECT_EQ(findPaneStyle(code) == nullptr, isOverlayCode(code)) << code;
     }
-    EXPECT_EQ(chart::paneStyles().size(), 25u);
+    EXPECT_EQ(std::count_if(indicatorTable().begin(), indicatorTable().end(),
+                            [](const IndicatorDef& d) { return findPaneStyle(d.code) != nullptr; }),
+              25);
 }
 
 // A computed chart of 150 daily bars.

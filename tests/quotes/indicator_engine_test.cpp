@@ -15,7 +15,7 @@ using test::makeTable;
 using test::wavyBars;
 
 SlotInput slot(const char* code, const char* p1, const char* p2 = "", const char* p3 = "", const char* source = "") {
-    return SlotInput{code, p1, p2, p3, source};
+    return SlotInput{code, p1, p2, p3, parseSlotSource(source)};
 }
 
 // Expected cells of one line: nullopt = no value.
@@ -197,7 +197,7 @@ TEST(IndicatorEngine, SlotSources) {
         {"Indicator #1", t.columns().close},
         {"whatever", t.columns().close},
     };
-    for (const auto& c : cases) EXPECT_EQ(slotSourceColumn(t, c.text), c.column) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(sourceColumn(t, parseSlotSource(c.text)), c.column) << c.text;
 
     // Slot 2 is an SMA of line 2 of slot 1: it reads IND10.
     computeSlot(t, 0, slot("EMA", "5", "10"));
@@ -211,6 +211,19 @@ TEST(IndicatorEngine, SlotSources) {
     sum -= v(11);
     sum += v(15);
     EXPECT_EQ(*t.cellValue(15, out), round5(sum / 4));
+}
+
+TEST(SlotSourceText, EveryChoiceReadsBackAndOtherTextsAreTheDefault) {
+    using Kind = SlotSource::Kind;
+    std::vector<SlotSource> all = {{Kind::Default}, {Kind::Open}, {Kind::High}, {Kind::Low}, {Kind::Close}};
+    for (int j = 0; j < kSlotCount; ++j)
+        for (int line = 1; line <= 3; ++line) all.push_back(SlotSource::lineOf(j, line));
+    for (const SlotSource& s : all) EXPECT_EQ(parseSlotSource(sourceText(s)), s) << sourceText(s);
+    EXPECT_EQ(sourceText(SlotSource::lineOf(7, 3)), "Indicator #8 - Line 3");
+    EXPECT_EQ(parseSlotSource("cLoSe"), SlotSource{Kind::Close});
+    for (const char* text : {"Indicator #1 - Line 2 ", "Indicator #0 - Line 1", "Indicator #1 - Line 0",
+                             "Indicator #12 - Line 1", "Indicator #1 ~ Line 2", "indicator #1 - Line 2", " Open"})
+        EXPECT_EQ(parseSlotSource(text), SlotSource{}) << text;
 }
 
 TEST(IndicatorEngine, EmaCarriesTheLastReadableSourceValue) {

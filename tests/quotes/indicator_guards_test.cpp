@@ -35,6 +35,7 @@ const GuardRow kGuards[] = {
 bool expectedToRun(Guard g, int p1, int p2, int p3) {
     switch (g) {
     case Guard::Always: return p1 > 0 || p2 > 0 || p3 > 0;  // EMA/SMA: each line by its own period
+    case Guard::Any: return p1 > 0 || p2 > 0 || p3 > 0;
     case Guard::P1: return p1 > 0;
     case Guard::P1AndP2: return p1 > 0 && p2 > 0;
     case Guard::P1OrP2: return p1 > 0 || p2 > 0;
@@ -90,7 +91,7 @@ TEST(IndicatorGuards, BadParametersStayInsideTheSlotAndFollowTheGuard) {
             for (const auto& p2 : firstTwo)
                 for (const auto& p3 : usesThird ? allThird : noThird) {
                     SCOPED_TRACE(std::string(g.code) + " " + p1 + "," + p2 + "," + p3);
-                    computeSlot(t, slotK, SlotInput{g.code, p1, p2, p3, "Close"});
+                    computeSlot(t, slotK, SlotInput{g.code, p1, p2, p3, parseSlotSource("Close")});
                     const int v1 = paramValue(p1), v2 = paramValue(p2), v3 = paramValue(p3);
                     const bool runs = expectedToRun(g.guard, v1, v2, v3);
                     std::vector<int> own = {t.columns().temp1, t.columns().temp2};
@@ -154,7 +155,7 @@ TEST(IndicatorGuards, OddTablesAndSourcesNeverCrash) {
                 QuoteTable t = shape.table;
                 for (const auto& params : std::vector<std::array<const char*, 3>>{
                          {"14", "3", "3"}, {"1", "1", "1"}, {"32767", "32767", "32767"}, {"2", "-1", "32767"}}) {
-                    computeSlot(t, 3, SlotInput{std::string(def.code), params[0], params[1], params[2], source});
+                    computeSlot(t, 3, SlotInput{std::string(def.code), params[0], params[1], params[2], parseSlotSource(source)});
                 }
                 EXPECT_EQ(t.barCount, shape.table.barCount);
                 EXPECT_EQ(t.columnCount(), shape.table.columnCount());
@@ -167,13 +168,13 @@ TEST(IndicatorGuards, SlotsOutsideTheEightAndUnknownCodesDoNothing) {
     const QuoteTable base = test::makeTable(test::wavyBars(50));
     for (int k : {-1, 8, 100}) {
         QuoteTable t = base;
-        computeSlot(t, k, SlotInput{"RSI", "14", "", "", ""});
+        computeSlot(t, k, SlotInput{"RSI", "14", "", "", parseSlotSource("")});
         for (int column = 0; column < t.columnCount(); ++column)
             for (int r = 0; r <= kMaxBars; ++r) ASSERT_TRUE(sameCell(t, base, r, column)) << k;
     }
     for (const char* code : {"", "XYZ", "rsi", "RSI ", "(RSI)"}) {
         QuoteTable t = base;
-        computeSlot(t, 0, SlotInput{code, "14", "3", "3", ""});
+        computeSlot(t, 0, SlotInput{code, "14", "3", "3", parseSlotSource("")});
         for (int column = 0; column < t.columnCount(); ++column)
             for (int r = 0; r <= kMaxBars; ++r) ASSERT_TRUE(sameCell(t, base, r, column)) << code;
     }

@@ -56,7 +56,7 @@ QuoteTable loadFixture(const std::string& name) {
 
 SlotInput slot(const std::string& code, const std::string& p1, const std::string& p2 = "",
                const std::string& p3 = "", const std::string& source = "") {
-    return SlotInput{code, p1, p2, p3, source};
+    return SlotInput{code, p1, p2, p3, parseSlotSource(source)};
 }
 
 // Row-0 state of an indicator line: drawn, hidden, or never touched (its own name).

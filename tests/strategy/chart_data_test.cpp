@@ -73,7 +73,7 @@ TEST(ComputeChartData, SlotInputs) {
     Strategy s = eightSlots();
     SlotInput in = slotInput(s, 4);
     EXPECT_EQ(in.code, "SMA");
-    EXPECT_EQ(in.sourceText, "Indicator #3 - Line 1");
+    EXPECT_EQ(sourceText(in.source), "Indicator #3 - Line 1");
     EXPECT_EQ(slotInput(s, 7).code, "");
     EXPECT_EQ(slotInput(s, 8).code, "");
     s.indicatorSlots[0].indicator = 8;  // a group header computes nothing

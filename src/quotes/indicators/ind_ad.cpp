@@ -6,8 +6,8 @@
 // predecessor, every later bar without a value. Such a bar adds nothing and
 // the line carries its previous value: the same money-flow volume of 0 that
 // CMF gives that bar.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -9,8 +9,8 @@
 // the lines then show the raw +DI, -DI and DX, starting after the delay.
 #include <cmath>
 
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

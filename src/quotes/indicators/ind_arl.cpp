@@ -1,7 +1,7 @@
 // ARL: Aroon up and down over the n bars before each bar (the bar itself is
 // not looked at; ties keep the more recent bar). From row n + 2.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,7 +1,7 @@
 // ARO: Aroon oscillator = Aroon up - Aroon down (not rounded); the two Aroon
 // lines are kept in lines 2 and 3, hidden. From row n + 2.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

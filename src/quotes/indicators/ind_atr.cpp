@@ -1,7 +1,7 @@
 // ATR: average true range; the plain average of the first n true ranges at
 // row n (blank), then Wilder's smoothing; from row n + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,7 +1,7 @@
 // BBW: Bollinger band width on the close, upper minus lower band of SMA(n)
 // +/- m population standard deviations, in price units; from row n + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

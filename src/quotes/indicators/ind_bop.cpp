@@ -1,7 +1,7 @@
 // BOP: balance of power (source - open) / (high - low), smoothed by EMA(n).
 // A bar whose high equals its low has no ratio; the average carries across it.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -2,8 +2,8 @@
 // SMA(n) (TEMP2) and mean deviation, in double precision; from row n + 1.
 #include <cmath>
 
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,7 +1,7 @@
 // CMF: Chaikin money flow, the n-bar sum of money-flow volume (TEMP1 =
 // close-location value x volume) over the n-bar sum of volume; from row n + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,7 +1,7 @@
 // CVI: Chaikin volatility, the percent change of the EMA(n) of the high-low
 // range (TEMP2) against its value d bars back; from row n + d + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

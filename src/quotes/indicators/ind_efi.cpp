@@ -1,7 +1,7 @@
 // EFI: Elder's force index, volume / 1000 x change of the source (TEMP1),
 // smoothed by EMA(n); from row n + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,6 +1,6 @@
 // EMA: up to three exponential moving averages of the source, one per positive period.
 #include "quotes/indicator_blocks.h"
-#include "quotes/indicators/indicators.h"
+#include "quotes/indicator_call.h"
 
 namespace tavrix::ind {
 

@@ -3,8 +3,8 @@
 // range) in TEMP1, smoothed by EMA(q); from row q + 1. A zero volume or a
 // range that rounds to 0 gives the bar no value, and the average carries
 // the previous input across it.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

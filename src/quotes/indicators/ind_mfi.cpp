@@ -1,8 +1,8 @@
 // MFI: money flow index. Typical price (TEMP1) and raw money flow (TEMP2);
 // the positive and negative flows of the last n bars give 100 - 100 / (1 + P / Q).
 // From row n + 2.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

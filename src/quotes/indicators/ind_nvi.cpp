@@ -1,7 +1,7 @@
 // NVI: negative volume index from 100 at bar 1; it moves by the source's
 // relative change only on bars whose volume fell, and its EMA(n).
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

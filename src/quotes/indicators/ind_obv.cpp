@@ -1,7 +1,7 @@
 // OBV: on-balance volume (volume / 1000 added on an up bar, taken away on a
 // down bar) from 0 at bar 1, and its EMA(n).
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

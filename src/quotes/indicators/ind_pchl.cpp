@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "quotes/indicator_blocks.h"
-#include "quotes/indicators/indicators.h"
+#include "quotes/indicator_call.h"
 
 namespace tavrix::ind {
 

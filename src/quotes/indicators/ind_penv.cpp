@@ -1,6 +1,6 @@
 // PENV: price envelope: EMA(n) of the close and lines w percent above and below it.
 #include "quotes/indicator_blocks.h"
-#include "quotes/indicators/indicators.h"
+#include "quotes/indicator_call.h"
 
 namespace tavrix::ind {
 

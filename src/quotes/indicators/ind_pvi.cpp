@@ -1,7 +1,7 @@
 // PVI: positive volume index, as NVI but moving on bars whose volume rose.
 // A period not smaller than the number of bars computes nothing at all.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

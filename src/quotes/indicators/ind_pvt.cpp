@@ -1,7 +1,7 @@
 // PVT: price-volume trend from 100 at bar 1 (volume / 1000 x relative change
 // of the source), and its EMA(n).
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

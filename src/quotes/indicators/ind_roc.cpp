@@ -1,6 +1,6 @@
 // ROC: rate of change in percent against the source n bars back; from row n + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,8 +1,8 @@
 // RSI: relative strength index with Wilder's smoothed average gain (TEMP1) and
 // loss (TEMP2). Line 2 holds their ratio (hidden) unless a smoothing period q
 // is given, in which case it becomes the EMA(q) of the RSI and is the one drawn.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

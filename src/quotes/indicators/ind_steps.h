@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "quotes/indicator_blocks.h"
-#include "quotes/indicator_engine.h"
+#include "quotes/indicator_call.h"
 
 namespace tavrix::ind {
 

@@ -1,8 +1,8 @@
 // STOC: stochastic oscillator. Line 3 holds the raw %K of the n bars ending at
 // each bar (hidden), line 1 its s-bar average (%K), line 2 the d-bar average
 // of %K (%D); both drawn lines start at row n + s + d + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -3,8 +3,8 @@
 // Lines 2 and 3 keep the n- and 2n-bar sums of absolute momenta (hidden).
 #include <cmath>
 
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

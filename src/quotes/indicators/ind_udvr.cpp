@@ -1,7 +1,7 @@
 // UDVR: up/down volume ratio of the last n bars (line 2, hidden) and its
 // EMA(q), the drawn line 1, from row n + q + 1.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

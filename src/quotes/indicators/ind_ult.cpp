@@ -2,8 +2,8 @@
 // source (TEMP2) summed over three windows a, b, c, weighted 4, 2 and 1.
 #include <algorithm>
 
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 

@@ -1,7 +1,7 @@
 // WPR: Williams %R of the n bars ending at each bar, -100..0; a flat window
 // stores the previous bar's value again.
+#include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/indicators/indicators.h"
 
 namespace tavrix::ind {
 
