@@ -18,6 +18,7 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "info_options.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
@@ -32,6 +33,7 @@
 #include "watchlists/ui/frm_mng_watch.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = tavrix::answerInfoOption(argc, argv)) return *exitCode;
     QElapsedTimer sinceStart;
     sinceStart.start();
     tavrix::prepareWebEngine();
