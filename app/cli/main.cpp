@@ -1,10 +1,14 @@
 // tavrix-cli: headless tools of the workstation.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "commands.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tavrix headless tools"};
+    app.set_version_flag("--version", std::string("tavrix-cli ") + tavrix::kVersionText);
     app.require_subcommand(1);
     addComputeCommand(app);
     addChartCommand(app);

@@ -11,11 +11,13 @@
 
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
+#include "platform/version.h"
 
 using namespace tavrix::dataserver;
 
 int main(int argc, char** argv) {
     CLI::App app{"Tavrix local data service: configuration, quotes and pages on loopback"};
+    app.set_version_flag("--version", std::string("tavrix-dataserver ") + tavrix::kVersionText);
     int port = 8642;
     std::string bind = "127.0.0.1";
     std::string dataDir;

@@ -18,6 +18,7 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "info_options.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
@@ -33,6 +34,7 @@
 #include "watchlists/ui/mng_watch_tool.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = tavrix::answerInfoOption(argc, argv)) return *exitCode;
     QElapsedTimer sinceStart;
     sinceStart.start();
     tavrix::prepareWebEngine();

@@ -104,6 +104,9 @@ class Layers:
         checked = set()
         for name in sorted(self.targets):
             allowed = self.closure(name) | {name}
+            # A header beside one of the target's own sources is the target's own,
+            # also where another target owns the folder.
+            own_stems = {os.path.splitext(p)[0] for p in self.files_of(name)}
             for path in self.files_of(name):
                 if (name, path) in checked:
                     continue
@@ -118,6 +121,8 @@ class Layers:
                             continue
                         header = self.resolve(path, m.group(1))
                         owner = self.owner_of(header) if header else None
+                        if header and os.path.splitext(header)[0] in own_stems:
+                            continue
                         if owner and owner not in allowed:
                             out.append(
                                 f"{rel}:{number}: includes {m.group(1)} of {owner}, which {name} does not link"
