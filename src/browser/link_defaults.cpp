@@ -134,6 +134,13 @@ std::array<LinkEntry, kLinkCount> defaultLinkLibrary(const std::string& serverBa
     return library;
 }
 
+std::vector<ServerLink> serverLinks() {
+    std::vector<ServerLink> links;
+    for (const auto& d : kDefaultLinks)
+        if (!d.site) links.push_back({d.number, std::string(d.path)});
+    return links;
+}
+
 std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> defaultQuickLinks() {
     std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> cells{};
     for (int t = 0; t < kTabCount; ++t)

@@ -2,6 +2,7 @@
 // The built-in link library, quick-link assignment and tab titles.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "browser/link_library.h"
 
@@ -12,6 +13,14 @@ namespace tavrix {
 std::array<LinkEntry, kLinkCount> defaultLinkLibrary(const std::string& serverBase,
                                                      const std::array<std::string, 5>& chartLinkUrls);
 std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> defaultQuickLinks();
+
+// The built-in entries on the maker's server: entry number and the address
+// after the server's base.
+struct ServerLink {
+    int number;
+    std::string path;
+};
+std::vector<ServerLink> serverLinks();
 std::array<std::string, kTabCount> defaultTabTitles();
 
 }  // namespace tavrix

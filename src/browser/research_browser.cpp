@@ -1,5 +1,6 @@
 #include "browser/research_browser.h"
 
+#include "browser/configured_links.h"
 #include "browser/url_format.h"
 #include "browser/window_state.h"
 #include "platform/dialogs.h"
@@ -65,6 +66,7 @@ bool ResearchBrowser::loadTables() {
     if (!remote_.accepted || remote_.values.URL.empty()) return false;
     links_.takeChartLinks(remote_.values);
     links_.loadAtStartUp();
+    refreshConfiguredLinks(links_.library, services_.serverBase, links_.chartLinkUrls);
     buildWatchTree(tree_, services_.folder, [this](int entry) { return links_.linkName(entry); }, &services_.events);
     tablesLoaded_ = true;
     return true;

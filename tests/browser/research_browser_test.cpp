@@ -10,6 +10,7 @@
 #include <set>
 
 #include "config/remote_config_protocol.h"
+#include "browser/configured_links.h"
 #include "browser/research_browser.h"
 #include "browser/trading_notes.h"
 #include "fake_main_view.h"
@@ -923,6 +924,65 @@ TEST(CommandTableTest, RowsBindingsAndTooltips) {
     EXPECT_EQ(runs, 1);
     table.bind("Back", {});  // unbound: not part of this build
     EXPECT_FALSE(table.available("Back"));
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// A restart against a server at another address: the links that came from the
+// first server's configuration follow the second; the user's own stay.
+TEST_F(ResearchBrowserTest, RestartAgainstAnotherServerLeavesNoLinkToTheFirst) {
+    ASSERT_TRUE(start());
+    browser->links().library[97].url = "http://mine.example/chart?s=MSFT";  // the user's own
+    browser->links().library[27].url = "http://srv/my-own-page";            // another page on that server
+    ASSERT_TRUE(browser->shutDown().empty());
+    ASSERT_NE(folder.read("setsys.dat").value_or("").find("http://srv/img?s=MSFT&p=d"), std::string::npos);
+
+    const std::string other = "http://127.0.0.1:9";
+    std::string reply = acceptedReply();
+    for (std::size_t at = reply.find(kBase); at != std::string::npos; at = reply.find(kBase, at + other.size()))
+        reply.replace(at, std::string(kBase).size(), other);
+    std::array<BrowserPane*, kPaneCount> ptrs{};
+    for (std::size_t i = 0; i < panes.size(); ++i) ptrs[i] = &panes[i];
+    ResearchBrowser again(BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), other},
+                          view, ptrs);
+    fetcher.answers[configurationUrl(other)] = reply;
+    ASSERT_TRUE(again.startUp());
+    const auto& library = again.links().library;
+    for (std::size_t n = 0; n < library.size(); ++n) {
+        if (n == 27) continue;
+        EXPECT_EQ(library[n].url.find("http://srv/"), std::string::npos) << n << " " << library[n].url;
+    }
+    EXPECT_EQ(library[95].url, other + "/img?s=MSFT&p=d");
+    EXPECT_EQ(library[41].url.rfind(other + "/cgi-bin/store.pl?", 0), 0u) << library[41].url;
+    EXPECT_EQ(library[97].url, "http://mine.example/chart?s=MSFT");
+    EXPECT_EQ(library[27].url, "http://srv/my-own-page");
+}
+
+TEST(ConfiguredLinksTest, OriginsAndRefreshRules) {
+    struct Case {
+        const char* url;
+        const char* origin;
+    };
+    for (const Case& c : {Case{"http://h:1/a?b", "http://h:1"}, Case{"https://h", "https://h"},
+                          Case{"http://h?x=1", "http://h"}, Case{"/local/file", ""}, Case{"", ""}})
+        EXPECT_EQ(addressOrigin(c.url), c.origin) << c.url;
+
+    std::array<LinkEntry, kLinkCount> library{};
+    library[95].url = "http://old:1/img?s=MSFT";        // the same page elsewhere: follows
+    library[96].url = "http://old:1/other?s=MSFT";      // another page: kept
+    library[97].url = "";                               // nothing stored: kept (empty)
+    library[98].url = "http://old:1/img?s=MSFT&p=w";    // no current value: kept
+    const std::array<std::string, 5> current = {"http://new:2/img?s=MSFT", "http://new:2/img2?s=MSFT",
+                                                "http://new:2/img3", "", ""};
+    EXPECT_EQ(refreshConfiguredLinks(library, "http://new:2", current), 1);
+    EXPECT_EQ(library[95].url, "http://new:2/img?s=MSFT");
+    EXPECT_EQ(library[96].url, "http://old:1/other?s=MSFT");
+    EXPECT_EQ(library[97].url, "");
+    EXPECT_EQ(library[98].url, "http://old:1/img?s=MSFT&p=w");
 }
 
 }  // namespace
