@@ -576,3 +576,44 @@ TEST_F(MainWindowGuiTest, SignalChartDrawsIntoTheAdvancedChartingPane) {
 
 }  // namespace
 }  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// The program's own generated pages show the images their links name: the
+// Glance Chart page of the Advanced Charting tab with the data service's chart.
+TEST_F(MainWindowGuiTest, GeneratedPagesShowTheirImages) {
+    auto w = loadedWindow();
+    w->switchTab(6);
+    ui(*w).option[6][2]->click();  // Glance Chart (98)
+    ui(*w).txtSymbol->setText("IBM");
+    QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
+    ASSERT_TRUE(paneAt(*w, 6, "file://" + folder.path() + "TEMP.htm"));
+    std::string widths;
+    const bool loaded = test::waitFor(
+        [&] {
+            bool done = false;
+            w->webBrowser(6).view()->page()->runJavaScript(
+                QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1).join(',')"),
+                [&](const QVariant& v) {
+                    widths = v.toString().toStdString();
+                    done = true;
+                });
+            test::waitFor([&] { return done; });
+            if (widths.empty() || widths.find("-1") != std::string::npos) return false;
+            return true;
+        },
+        15000);
+    ASSERT_TRUE(loaded) << widths;
+    std::size_t images = 0;
+    for (std::size_t at = 0; at <= widths.size();) {
+        const std::size_t comma = std::min(widths.find(',', at), widths.size());
+        EXPECT_GT(std::stoi(widths.substr(at, comma - at)), 0) << widths;
+        ++images;
+        at = comma + 1;
+    }
+    EXPECT_GE(images, 1u);
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -50,6 +50,10 @@ void BrowserTabs::releasePanes() {
     for (auto& p : panes_) p.reset();
 }
 
+void BrowserTabs::trustLocalFolder(const std::string& folder) {
+    for (auto& p : panes_) p->trustLocalFolder(folder);
+}
+
 std::array<BrowserPane*, kTabs> BrowserTabs::panes() const {
     std::array<BrowserPane*, kTabs> all{};
     for (std::size_t t = 0; t < all.size(); ++t) all[t] = panes_[t].get();

@@ -48,6 +48,8 @@ public:
     // The frames, buttons and panes at their rectangles (pixels through toPixels).
     void place(const MainWindowLayout& layout, int current, const std::function<int(int)>& toPixels);
     void releasePanes();
+    // Every pane may show web images on the program's own generated pages.
+    void trustLocalFolder(const std::string& folder);
 
 signals:
     void tabClicked(int tab);        // 0-6, a click on the strip

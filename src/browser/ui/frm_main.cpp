@@ -102,6 +102,7 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
                                });
     buildSymbolRow();
     tabs_ = new BrowserTabs(client_);
+    tabs_->trustLocalFolder(options_.folder);
     buildAddressAndStatus();
 
     browser_ = std::make_unique<ResearchBrowser>(

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_browser_pane.h"
 
+#include <QDir>
+
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -242,6 +244,7 @@ void QtBrowserPane::navigate(const std::string& address) {
         return;
     }
     QUrl url = QUrl::fromUserInput(a, QString(), QUrl::AssumeLocalFile);
+    allowRemoteFor(url);
     readyState_ = 1;
     page_->load(url);
 }
@@ -275,7 +278,21 @@ DomDocument QtBrowserPane::document() {
     return toDocument(QJsonDocument::fromJson(result->toUtf8()).object());
 }
 
+void QtBrowserPane::trustLocalFolder(const std::string& folder) {
+    trustedFolder_ = QDir::cleanPath(QString::fromStdString(folder));
+}
+
+void QtBrowserPane::allowRemoteFor(const QUrl& url) {
+    bool own = false;
+    if (url.isLocalFile() && !trustedFolder_.isEmpty()) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        own = path.startsWith(trustedFolder_ + QLatin1Char('/'));
+    }
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, own);
+}
+
 bool QtBrowserPane::onBeforeNavigate(const QUrl& url) {
+    allowRemoteFor(url);
     return listener_ ? listener_->beforeNavigate(url.toString().toStdString()) : true;
 }
 

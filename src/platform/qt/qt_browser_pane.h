@@ -56,6 +56,10 @@ public:
     void setListener(BrowserPaneListener* listener) override { listener_ = listener; }
     void setDocumentHooks(bool enabled) override { hooks_ = enabled; }
 
+    // The program's own folder: pages generated there (chart pages, messages)
+    // may show images from the web; other local files may not.
+    void trustLocalFolder(const std::string& folder);
+
     // Popup windows this pane allowed and opened (newest last).
     const QList<QPointer<QWebEngineView>>& popups() const { return popups_; }
 
@@ -65,6 +69,8 @@ private:
     bool onBeforeNavigate(const QUrl& url);
     QString onHookMessage(const QString& json);
     void openPopup(QWebEnginePage* page);
+    // Remote images for the program's own local pages only.
+    void allowRemoteFor(const QUrl& url);
 
     QWebEngineView* view_;
     HookedPage* page_;
@@ -73,6 +79,7 @@ private:
     bool loading_ = false;
     int readyState_ = 0;
     QList<QPointer<QWebEngineView>> popups_;
+    QString trustedFolder_;
 };
 
 }  // namespace tavrix
