@@ -3,33 +3,63 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace tavrix {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString captionOr(const std::string& title) { return title.empty() ? QApplication::applicationDisplayName() : q(title); }
+
+// Window managers cut a title to the box's width ("DELETE Symbol?" became
+// "DELE..."): every box is made at least as wide as its whole title, with room
+// for the title bar's buttons.
+int titleWidth(const QWidget& box) {
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(box.windowTitle()) + 160;
+}
+
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
+}
+
+// Message texts are shown as they are: outside text (a symbol, a page's words)
+// is never read as markup.
+int runBox(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    fitTitle(box);
+    return box.exec();
+}
 }  // namespace
 
 void QtDialogs::message(const std::string& text, MessageIcon icon, const std::string& title) {
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Question, QMessageBox::Critical};
     QMessageBox box(icons[static_cast<int>(icon)], captionOr(title), q(text), QMessageBox::Ok, parent_);
-    box.exec();
+    runBox(box);
 }
 
 bool QtDialogs::question(const std::string& text, const std::string& title) {
-    return QMessageBox::question(parent_, captionOr(title), q(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, captionOr(title), q(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return runBox(box) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::input(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
-    bool ok = false;
-    QString value = QInputDialog::getText(parent_, captionOr(title), q(prompt), QLineEdit::Normal, q(defaultText), &ok);
-    if (!ok) return std::nullopt;
-    return value.toStdString();
+    QInputDialog box(parent_);
+    box.setWindowTitle(captionOr(title));
+    box.setLabelText(q(prompt));
+    box.setTextValue(q(defaultText));
+    // The dialog sizes itself to its layout: the line widens it.
+    if (auto* line = box.findChild<QLineEdit*>()) line->setMinimumWidth(titleWidth(box) - 40);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue().toStdString();
 }
 
 std::optional<std::string> QtDialogs::openFile(const std::string& title, const std::string& filter,
