@@ -11,6 +11,12 @@ namespace tavrix {
 
 void SymbolActions::processSymbol(const std::string& pppSymbol) {
     MainView& view = hub_.view();
+    // Text that names no symbol gets a message, not some other symbol's page.
+    if (!plausibleSymbolText(pppSymbol)) {
+        if (view.treeCollapsed()) view.hideFloatingTree();
+        hub_.warn(notASymbolMessage(pppSymbol));
+        return;
+    }
     view.setBusyPointer(true);
     if (view.treeCollapsed()) view.hideFloatingTree();
     const int tab = hub_.currentTab();

@@ -1,6 +1,7 @@
 #include "browser/symbol_entry.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/text_util.h"
 #include "watchlists/watch_tree.h"
@@ -60,6 +61,46 @@ std::string currentSymbol(std::string_view boxText, const WatchTree& tree) {
     if (!joined.empty()) return joined;
     if (const TreeItem* selected = tree.selected(); selected && selected->is(kKindSymbol)) return selected->text;
     return kDefaultSymbol;
+}
+
+namespace {
+
+bool tickerChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view(".^$=_/-:").find(c) != std::string_view::npos;
+}
+
+bool plausibleSymbol(std::string_view symbol) {
+    if (symbol.empty() || symbol.size() > kSymbolLimit || symbol.find("..") != std::string_view::npos) return false;
+    bool alnum = false;
+    for (char c : symbol) {
+        if (!tickerChar(c)) return false;
+        alnum = alnum || std::isalnum(static_cast<unsigned char>(c));
+    }
+    return alnum;
+}
+
+}  // namespace
+
+bool plausibleSymbolText(std::string_view text) {
+    bool any = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("+, \t", at), text.size());
+        if (end > at) {
+            if (!plausibleSymbol(text.substr(at, end - at))) return false;
+            any = true;
+        }
+        at = end + 1;
+    }
+    return any || text.find_first_not_of("+, \t") == std::string_view::npos;
+}
+
+std::string notASymbolMessage(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    return "\"" + shown + "\" is not a stock symbol. Please enter a symbol such as MSFT, or several separated by \"+\".";
 }
 
 }  // namespace tavrix

@@ -21,6 +21,15 @@ struct IndexForm {
 };
 IndexForm indexFormOf(std::string_view symbol);
 
+// Whether a typed text can name symbols at all: one or more symbols separated
+// by "+", "," or blanks, each at most kSymbolLimit characters of those found in
+// tickers (letters, digits and . ^ $ = _ / - :), with a letter or digit and no
+// "..". Empty text is left to the current-symbol rule.
+inline constexpr std::size_t kSymbolLimit = 32;
+bool plausibleSymbolText(std::string_view text);
+// The warning for text that names no symbol; long text is shown cut.
+std::string notASymbolMessage(std::string_view text);
+
 // The symbol as a link with these attributes ("image|prefix|suffix") wants it:
 // an index form becomes prefix + base + suffix unless both are empty; any
 // other symbol stays as it is (upper-cased).

@@ -12,6 +12,8 @@
 #include "config/remote_config_protocol.h"
 #include "browser/configured_links.h"
 #include "browser/research_browser.h"
+#include "browser/symbol_entry.h"
+#include "platform/text_util.h"
 #include "browser/trading_notes.h"
 #include "fake_main_view.h"
 #include "fake_tools.h"
@@ -983,6 +985,34 @@ TEST(ConfiguredLinksTest, OriginsAndRefreshRules) {
     EXPECT_EQ(library[96].url, "http://old:1/other?s=MSFT");
     EXPECT_EQ(library[97].url, "");
     EXPECT_EQ(library[98].url, "http://old:1/img?s=MSFT&p=w");
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// Text that names no symbol gets a message naming it; nothing is charted or opened.
+TEST_F(ResearchBrowserTest, TextThatIsNoSymbolIsNamedNotCharted) {
+    ASSERT_TRUE(start());
+    test::FakeSignalCharts charts;
+    browser->setSignalCharts(&charts);
+    for (int tab : {0, 6}) {
+        browser->setCurrentTab(tab);
+        for (const std::string& typed : std::vector<std::string>{"<script>alert(1)</script>", "../../x",
+                                                                  std::string(300, 'Q')}) {
+            dialogs.messages.clear();
+            const std::size_t before = pane(tab).navigations.size();
+            view.box = typed;
+            browser->symbols().goClicked();
+            ASSERT_EQ(dialogs.messages.size(), 1u) << typed;
+            EXPECT_EQ(dialogs.messages[0].text, notASymbolMessage(text::upper(typed)));
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(pane(tab).navigations.size(), before) << typed;
+        }
+    }
+    EXPECT_TRUE(charts.charted.empty());
 }
 
 }  // namespace

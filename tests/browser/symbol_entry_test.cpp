@@ -180,3 +180,46 @@ TEST(DetailChart, OneImagePerDefinedUrlInOrder) {
 
 }  // namespace
 }  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+TEST(PlausibleSymbolTest, TextThatCanNameSymbols) {
+    struct Case {
+        std::string text;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {"IBM", true},
+        {"ibm", true},
+        {"$COMPX", true},
+        {"^DJI", true},
+        {"BRK.A", true},
+        {"BRK/A", true},
+        {"NT.TO", true},
+        {"+IBM+MSFT", true},   // checked tree symbols
+        {"ibm, msft intc", true},
+        {"", true},            // left to the current-symbol rule
+        {std::string(32, 'A'), true},
+        {std::string(33, 'A'), false},
+        {std::string(300, 'x'), false},
+        {"<script>alert(1)</script>", false},
+        {"../../x", false},
+        {"$", false},
+        {"IBM+<b>", false},
+        {"AT&T", false},
+        {"IBM;rm", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plausibleSymbolText(c.text), c.plausible) << c.text;
+}
+
+TEST(PlausibleSymbolTest, TheMessageNamesTheText) {
+    EXPECT_EQ(notASymbolMessage("../../x"),
+              "\"../../x\" is not a stock symbol. Please enter a symbol such as MSFT, or several separated by \"+\".");
+    const std::string shown = notASymbolMessage(std::string(300, 'x'));
+    EXPECT_NE(shown.find(std::string(60, 'x') + "...\""), std::string::npos);
+    EXPECT_EQ(shown.find(std::string(61, 'x')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrix
