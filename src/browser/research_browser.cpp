@@ -121,6 +121,11 @@ std::vector<std::string> ResearchBrowser::shutDown() {
     return failed;
 }
 
+bool ResearchBrowser::saveWatchlists() {
+    if (!tablesLoaded_) return true;
+    return saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"));
+}
+
 // ---------------------------------------------------------------- tabs and panes
 
 std::array<std::string, 8> ResearchBrowser::buttonCaptions(int tab) const {

@@ -79,6 +79,10 @@ public:
     // written when they were loaded. A file that cannot be written is named
     // to the user (the previous file stays); returns the names of those files.
     std::vector<std::string> shutDown();
+    // Writes watch.dat now (the window does so shortly after each change of
+    // the tree, so a crash does not lose the user's lists); false when it
+    // could not be written. Nothing is written before the tables were loaded.
+    bool saveWatchlists();
 
     // The home page and the market activity pages, read when the configuration
     // is requested.

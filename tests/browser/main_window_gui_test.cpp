@@ -617,3 +617,29 @@ TEST_F(MainWindowGuiTest, GeneratedPagesShowTheirImages) {
 
 }  // namespace
 }  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// A watchlist edit is on disk shortly after it is made, so a crash (a kill
+// without the exit's writes) does not lose it; a burst makes one write.
+TEST_F(MainWindowGuiTest, WatchlistEditsAreWrittenWithoutWaitingForTheExit) {
+    auto w = loadedWindow();
+    dialogs.inputAnswers = {std::optional<std::string>("My Tech")};
+    QTest::mouseClick(ui(*w).toolbarButton("AddWatchList"), Qt::LeftButton);
+    dialogs.inputAnswers = {std::optional<std::string>("ibm intc csco")};
+    QTest::mouseClick(ui(*w).toolbarButton("AddSymbol"), Qt::LeftButton);
+    const std::string path = folder.file("watch.dat");
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            const std::string saved = folder.read("watch.dat").value_or("");
+            return saved.find("\"My Tech\"") != std::string::npos && saved.find("\"CSCO\"") != std::string::npos;
+        },
+        4000))
+        << folder.read("watch.dat").value_or("(none)");
+    // The window is still open: nothing of the exit has run.
+    EXPECT_TRUE(w->isVisible());
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -114,6 +114,14 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     browser_->links().showTabTitles = [this] { updateTabTitles(); };
     updateTabTitles();
     bindWindowCommands();
+    watchSave_ = new QTimer(this);
+    watchSave_->setSingleShot(true);
+    watchSave_->setInterval(1000);
+    connect(watchSave_, &QTimer::timeout, this, [this] {
+        if (!browser_->saveWatchlists())
+            setStatusText("Cannot write " + files::programPath(options_.folder, "watch.dat") +
+                          "; your watchlists are written again at the next change and at exit");
+    });
 
     connect(cmdGo, &QPushButton::clicked, this, [this] { browser_->symbols().goClicked(); });
     connect(txtSymbol, &QLineEdit::returnPressed, this, [this] { browser_->symbols().symbolBoxEnter(); });
@@ -512,6 +520,7 @@ void frmMain::onActivated() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    watchSave_->stop();  // the exit writes everything
     if (browser_->tablesLoaded()) saveState();
     browser_->shutDown();
     QMainWindow::closeEvent(event);
@@ -522,7 +531,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
 std::string frmMain::symbolBoxText() const { return txtSymbol->text().toStdString(); }
 void frmMain::setSymbolBoxText(const std::string& text) { txtSymbol->setText(q(text)); }
 
-void frmMain::refreshTree() { tree_->showTree(browser_->tree()); }
+void frmMain::refreshTree() {
+    tree_->showTree(browser_->tree());
+    // A burst of changes makes one write, a second after the first of them.
+    if (!watchSave_->isActive()) watchSave_->start();
+}
 
 std::array<bool, 8> frmMain::quickLinkButtons(int tab) const { return tabs_->checked(tab); }
 

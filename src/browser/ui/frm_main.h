@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <array>
 #include <functional>
@@ -187,6 +188,8 @@ private:
     bool collapseAtFirstActivation_ = false;
     bool draggingSplitter_ = false;
     int busyDepth_ = 0;
+    // watch.dat is written at most once a second after the tree changes.
+    QTimer* watchSave_ = nullptr;
 };
 
 }  // namespace tavrix
