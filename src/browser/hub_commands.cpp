@@ -154,15 +154,19 @@ void HubCommands::signalChartMenu(int item) {
 
 void HubCommands::viewTradingNotes() { hub_.currentPane().navigate(ensureTradingNotes(hub_.services().folder)); }
 
+// A desktop program opens the notes with the desktop's default editor for
+// text; an editor named in the environment only when there is none.
 void HubCommands::editTradingNotes() {
     const std::string path = ensureTradingNotes(hub_.services().folder);
+    Shell& shell = hub_.services().shell;
+    if (shell.openFile(path)) return;
     const auto command = textEditorCommand(path, [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (!value || !*value) return std::nullopt;
         return std::string(value);
     });
-    if (command) hub_.services().shell.startProgram(command->program, command->arguments, false);
-    else hub_.services().shell.openFile(path);
+    if (command && shell.startProgram(command->program, command->arguments, false)) return;
+    hub_.warn("No program to edit text files was found. Your trading notes are in " + path);
 }
 
 }  // namespace tavrix

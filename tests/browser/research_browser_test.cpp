@@ -584,6 +584,18 @@ TEST_F(ResearchBrowserTest, AddressBoxKeys) {
     const std::size_t before = pane(0).navigations.size();
     browser->address().enter("   ");
     EXPECT_EQ(pane(0).navigations.size(), before);
+    // An address typed without a scheme is a web address, as browsers take it.
+    struct Typed {
+        const char* text;
+        const char* opened;
+    };
+    for (const Typed& t : {Typed{"example.com", "http://example.com"}, Typed{"www.example.com/q?s=1", "http://www.example.com/q?s=1"},
+                           Typed{"https://x.example/", "https://x.example/"}, Typed{"about:blank", "about:blank"},
+                           Typed{"/home/u/page.htm", "/home/u/page.htm"}, Typed{"file:///tmp/a.htm", "file:///tmp/a.htm"}}) {
+        browser->address().enter(t.text);
+        EXPECT_EQ(lastNavigation(0), t.opened) << t.text;
+    }
+    EXPECT_EQ(view.entries[2], "http://example.com");
     browser->address().chosen("http://b.example/");
     EXPECT_EQ(lastNavigation(0), "http://b.example/");
     pane(0).location = "http://b.example/";
@@ -717,17 +729,28 @@ TEST_F(ResearchBrowserTest, TradingNotes) {
               "\r\n\r\n\r\n\r\n\r\n"
               "Good Luck\r\n"
               "\r\n");
-    // Edit starts the desktop's default application on the file when no editor is named.
+    // Edit opens the file with the desktop's default application for text,
+    // even when the environment names an editor (a terminal editor would take
+    // over the terminal the program was started from).
     ::unsetenv("VISUAL");
-    ::unsetenv("EDITOR");
-    browser->hubCommands().editTradingNotes();
-    EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{path}));
     ::setenv("EDITOR", "myedit --wait", 1);
     browser->hubCommands().editTradingNotes();
-    ::unsetenv("EDITOR");
+    EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{path}));
+    EXPECT_TRUE(shell.started.empty());
+    // Without a desktop default the named editor is the fallback.
+    shell.desktopOpensFiles = false;
+    browser->hubCommands().editTradingNotes();
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].first, "myedit");
     EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--wait", path}));
+    // With neither, the user is told where the notes are.
+    ::unsetenv("EDITOR");
+    dialogs.messages.clear();
+    browser->hubCommands().editTradingNotes();
+    EXPECT_EQ(shell.started.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find(path), std::string::npos);
+    shell.desktopOpensFiles = true;
     // An existing file is left as it is.
     folder.write("NOTE.txt", "mine\r\n");
     browser->hubCommands().viewTradingNotes();

@@ -140,13 +140,14 @@ public:
     std::vector<std::string> openedUrls, openedFiles;
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
     int beeps = 0;
+    bool desktopOpensFiles = true;  // false: the desktop has no default application
     bool openUrl(const std::string& url) override {
         openedUrls.push_back(url);
         return true;
     }
     bool openFile(const std::string& path) override {
         openedFiles.push_back(path);
-        return true;
+        return desktopOpensFiles;
     }
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments, bool = false) override {
         started.emplace_back(program, arguments);
