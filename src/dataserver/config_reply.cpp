@@ -39,7 +39,8 @@ std::vector<ConfigValue> configValues(const ConfigReplyOptions& options, const s
 
 std::vector<std::string> configTips() {
     return {
-        "$0$-<font size=-1>Signals are computed from the bars shown above; past signals do not promise future results.</font>",
+        "$0$-<font size=-1>The report lists the trades of the whole downloaded history, not only of the bars shown "
+        "above; past signals do not promise future results.</font>",
         "$0$-<font size=-1>Change the strategy and press Re-Draw to compare rules on the same data.</font>",
         "EMA-Exponential moving average: recent closes weigh more than older ones.",
         "SMA-Simple moving average: the plain average of the last N closes.",

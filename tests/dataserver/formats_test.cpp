@@ -338,3 +338,24 @@ TEST(Pages, StartAndInfoPages) {
 
 }  // namespace
 }  // namespace tavrix::dataserver
+
+namespace tavrix::dataserver {
+namespace {
+
+// The report lists every trade of the downloaded history, more than the bars
+// a chart shows: the report's tips must not say otherwise.
+TEST(ConfigReply, ReportTipsSayWhatTheReportCovers) {
+    int general = 0;
+    bool coverage = false;
+    for (const std::string& tip : configTips()) {
+        if (tip.rfind("$0$-", 0) != 0) continue;
+        ++general;
+        EXPECT_EQ(tip.find("computed from the bars shown above"), std::string::npos) << tip;
+        coverage = coverage || tip.find("whole downloaded history") != std::string::npos;
+    }
+    EXPECT_GE(general, 1);
+    EXPECT_TRUE(coverage);
+}
+
+}  // namespace
+}  // namespace tavrix::dataserver
