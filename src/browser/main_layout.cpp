@@ -16,9 +16,9 @@ int quickLinkButtonWidth(double fontSize, std::string_view caption) {
 int quickLinkButtonHeight(int symbolBoxHeight) { return roundTwips(1.1 * symbolBoxHeight); }
 
 QuickLinkRow layoutQuickLinkRow(const Rect& frame, const std::array<int, kButtonsPerTab>& buttonWidths,
-                                int buttonHeight, int addressBoxHeight, int U) {
+                                int buttonHeight, int addressBoxHeight, int U, int leading) {
     QuickLinkRow row;
-    int left = 20;
+    int left = 20 + leading;
     const int top = 10;
     for (std::size_t b = 0; b < row.buttons.size(); ++b) {
         row.buttons[b] = Rect{left, top, buttonWidths[b], buttonHeight};
@@ -46,8 +46,10 @@ void MainWindowLayout::placeInitially() {
 
 void MainWindowLayout::layoutQuickLinkRow(int tab) {
     const auto t = static_cast<std::size_t>(tab);
+    // Collapsed: room for the symbol box, Go and the toggle before the buttons.
+    const int leading = treeShown ? 0 : symbolBox.width - 2 + go.width + toggle.width + 20;
     rows[t] = tavrix::layoutQuickLinkRow(frames[t], buttonWidths[t], quickLinkButtonHeight(m.symbolBoxHeight),
-                                         m.addressBoxHeight, m.U);
+                                         m.addressBoxHeight, m.U, leading);
 }
 
 void MainWindowLayout::layoutWithTree(int width) {
@@ -111,12 +113,13 @@ void MainWindowLayout::collapse() {
     rememberedTreeWidth = tree.width;
     treeShown = false;
     if (tree.width < 6 * m.U) tree.width = 6 * m.U;
+    symbolBox.width = tree.width - go.width - toggle.width - 40;
     layoutWithoutTree();
     const Rect& frame = currentFrame();
-    const Rect& pane = rows[static_cast<std::size_t>(current())].pane;
-    symbolBox.width = tree.width - go.width - toggle.width - 40;
-    symbolBox.left = frame.left + pane.left + 20;
-    symbolBox.top = frame.top + pane.top;
+    const QuickLinkRow& row = rows[static_cast<std::size_t>(current())];
+    // In the quick-link row, before its buttons; the page below stays uncovered.
+    symbolBox.left = frame.left + 20;
+    symbolBox.top = frame.top + row.buttons[0].top;
     go.left = symbolBox.left + symbolBox.width - 2;
     go.top = symbolBox.top;
     toggle.left = go.left + go.width;

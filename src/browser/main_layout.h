@@ -27,8 +27,10 @@ struct QuickLinkRow {
 // Buttons from (20, 10) left to right, hidden ones taking no room; the address
 // box right of button 7 but no further than 2U from the frame's right edge;
 // the pane below the row.
+// With the tree collapsed the symbol row sits at the row's left: the buttons
+// start `leading` twips further right.
 QuickLinkRow layoutQuickLinkRow(const Rect& frame, const std::array<int, kButtonsPerTab>& buttonWidths,
-                                int buttonHeight, int addressBoxHeight, int U);
+                                int buttonHeight, int addressBoxHeight, int U, int leading = 0);
 
 // The measures the widgets give the layout.
 struct LayoutMetrics {
@@ -86,7 +88,8 @@ public:
     // The left button held at x: the tree width clamped to [4U, inner width - 4U], less one.
     int splitterDrag(int x);
 
-    // The tree toggle.
+    // The tree toggle. Collapsed, the symbol box, Go and the toggle sit at the
+    // left of the current tab's quick-link row, never over its pane.
     void collapse();
     void expand();
     // Where the floating tree shows while collapsed.

@@ -149,10 +149,13 @@ TEST(MainLayout, CollapseWidensANarrowFloatingTreeAndExpandRestoresIt) {
     EXPECT_EQ(f.left, 20);
     EXPECT_EQ(f.width, 19000 - 40);
     const Rect& pane = l.rows[0].pane;
-    EXPECT_EQ(l.symbolBox, (Rect{20 + pane.left + 20, f.top + pane.top, 6 * U - 500 - 400 - 40, 300}));
+    // The symbol row sits at the left of the quick-link row, not over the pane.
+    EXPECT_EQ(l.symbolBox, (Rect{20 + 20, f.top + 10, 6 * U - 500 - 400 - 40, 300}));
+    EXPECT_LE(l.symbolBox.bottom(), f.top + pane.top);
     EXPECT_EQ(l.go.left, l.symbolBox.right() - 2);
     EXPECT_EQ(l.go.top, l.symbolBox.top);
     EXPECT_EQ(l.toggle.left, l.go.right());
+    EXPECT_LE(l.toggle.right() + 20, f.left + l.rows[0].buttons[0].left);  // the buttons follow it
     EXPECT_EQ(l.floatingTree(), (Rect{l.symbolBox.left, l.symbolBox.bottom(), 6 * U, pane.height - 300}));
 
     l.expand();
