@@ -188,3 +188,42 @@ TEST_F(MngWatchDialogTest, CloseAndEscapeEndTheDialog) {
 
 }  // namespace
 }  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+// A newcomer's tree: 28 index lists before the user's own list. Every list is
+// in view when a drop-down opens, and an input without symbols says so.
+TEST_F(MngWatchDialogTest, ManyIndexListsHideNothingAndEmptyInputsSaySo) {
+    TreeItem* indexRoot = tree.findRoot(kIndexRoot);
+    for (int i = 0; i < 27; ++i) tree.addChild(indexRoot, "Index " + std::to_string(i), kKindSubgroup);
+    TreeItem* mine = tree.addRoot("My Tech", kKindGroup);
+    for (const char* s : {"IBM", "INTC", "CSCO"}) tree.addChild(mine, s, kKindSymbol);
+    folder.write("semis.wch", "INTC AMD NVDA\r\n");
+    frmMngWatch& d = open();
+    for (QComboBox* box : {d.Combo1, d.Combo2}) {
+        EXPECT_TRUE(items(box).contains("My Tech"));
+        EXPECT_TRUE(items(box).contains("@File@--semis"));
+        EXPECT_GE(box->maxVisibleItems(), box->count());
+    }
+    choose(d.Combo1, "My Tech");
+    choose(d.Combo2, "@File@--semis");
+    EXPECT_EQ(output(), "INTC");
+    QTest::mouseClick(d.optOr, Qt::LeftButton);
+    EXPECT_EQ(output(), "AMD CSCO IBM INTC NVDA");
+    QTest::mouseClick(d.optNot, Qt::LeftButton);
+    EXPECT_EQ(output(), "CSCO IBM");
+    EXPECT_FALSE(d.lblEmpty1->isVisible());
+    EXPECT_FALSE(d.lblEmpty2->isVisible());
+
+    // An index list that was never refreshed.
+    choose(d.Combo2, "@Index@-Index 3");
+    EXPECT_TRUE(d.lblEmpty2->isVisible());
+    EXPECT_EQ(d.lblEmpty2->text().toStdString(), "no symbols: refresh this list first");
+    EXPECT_FALSE(d.lblEmpty1->isVisible());
+    choose(d.Combo2, "@File@--semis");
+    EXPECT_FALSE(d.lblEmpty2->isVisible());
+}
+
+}  // namespace
+}  // namespace tavrix

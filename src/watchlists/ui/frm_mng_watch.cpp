@@ -1,6 +1,7 @@
 #include "watchlists/ui/frm_mng_watch.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,6 +11,8 @@ namespace tavrix {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const QString kNoSymbols = QStringLiteral("no symbols: refresh this list first");
 
 QComboBox* listBox(const QString& name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -53,7 +56,15 @@ frmMngWatch::frmMngWatch(WatchTree& tree, Dialogs& dialogs, std::string folder, 
     inputs->addWidget(Combo1, 0, 1);
     inputs->addWidget(new QLabel("Input #2", this), 1, 0);
     inputs->addWidget(Combo2, 1, 1);
-    inputs->setColumnStretch(2, 1);
+    lblEmpty1 = new QLabel(kNoSymbols, this);
+    lblEmpty2 = new QLabel(kNoSymbols, this);
+    for (QLabel* label : {lblEmpty1, lblEmpty2}) {
+        label->setStyleSheet("color: #a00000;");
+        label->hide();
+    }
+    inputs->addWidget(lblEmpty1, 0, 2);
+    inputs->addWidget(lblEmpty2, 1, 2);
+    inputs->setColumnStretch(3, 1);
     root->addLayout(inputs);
 
     auto* options = new QGridLayout;
@@ -125,12 +136,21 @@ void frmMngWatch::fillLists() {
         Combo2->addItem(q(item));
     }
     for (const std::string& item : ops_.lists.targets) Combo3->addItem(q(item));
-    for (QComboBox* box : {Combo1, Combo2, Combo3}) box->setCurrentIndex(-1);
+    // Every list in view at once (within reason): files, the user's lists,
+    // the index lists and the scan lists, so none hides below the others.
+    for (QComboBox* box : {Combo1, Combo2, Combo3}) {
+        box->setCurrentIndex(-1);
+        box->setMaxVisibleItems(std::clamp(box->count(), 20, 60));
+    }
+    lblEmpty1->hide();
+    lblEmpty2->hide();
 }
 
 void frmMngWatch::chooseInput(int which, QComboBox* box, int index) {
     if (index < 0) return;
     ops_.chooseInput(which, box->itemText(index).toStdString());
+    const std::string& symbols = which == 1 ? ops_.input1 : ops_.input2;
+    (which == 1 ? lblEmpty1 : lblEmpty2)->setVisible(symbols.find_first_not_of(" \t\r\n") == std::string::npos);
     showOutput();
 }
 

@@ -5,6 +5,7 @@
 // when it is created.
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +32,9 @@ public:
 
     QComboBox* Combo1 = nullptr;  // Input #1
     QComboBox* Combo2 = nullptr;  // Input #2
+    // Beside an input whose list holds no symbols (an index list never refreshed).
+    QLabel* lblEmpty1 = nullptr;
+    QLabel* lblEmpty2 = nullptr;
     QRadioButton* optAnd = nullptr;
     QRadioButton* optOr = nullptr;
     QRadioButton* optNot = nullptr;
