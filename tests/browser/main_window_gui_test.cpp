@@ -559,10 +559,17 @@ TEST_F(MainWindowGuiTest, SignalChartDrawsIntoTheAdvancedChartingPane) {
                                           [&] { ++hidden; }});
     w->load();
     w->show();
-    w->switchTab(6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // The user's clicks from a fresh start: the symbol typed, the Advanced
+    // Charting tab, its Signal Chart button, Go.
+    QTest::mouseClick(ui(*w).txtSymbol, Qt::LeftButton);
+    QTest::keyClicks(ui(*w).txtSymbol, "ibm");
+    QTabBar* tabs = ui(*w).TabStrip1;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
+    ASSERT_EQ(w->browser().currentTab(), 6);
     ASSERT_TRUE(ui(*w).option[6][0]->isVisible());
+    QTest::mouseClick(ui(*w).option[6][0], Qt::LeftButton);
     EXPECT_TRUE(ui(*w).option[6][0]->isChecked());
-    ui(*w).txtSymbol->setText("ibm");
     QTest::mouseClick(ui(*w).cmdGo, Qt::LeftButton);
     EXPECT_TRUE(paneAt(*w, 6, "file://" + folder.path() + "TEMP.htm", 30000));
     EXPECT_EQ(table.loadedSymbol, "IBM");
