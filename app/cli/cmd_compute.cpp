@@ -108,7 +108,9 @@ void runCompute(const ComputeOptions& o) {
 
     cli::NoEvents noEvents;
     computeChartData(table, *strategy, noEvents);
-    if (!files::writeFileAtomic(o.out, tableToCsv(table))) failWith("cannot write " + o.out);
+    if (const files::WriteResult written = files::writeFileAtomic(o.out, tableToCsv(table), files::Durability::Durable);
+        !written)
+        failWith(written.message());
     printTrades(table);
 }
 

@@ -109,13 +109,13 @@ bool LinkTables::loadQuickLinks(const std::string& fileName) {
     return true;
 }
 
-bool LinkTables::saveTabTitles() const {
+files::WriteResult LinkTables::saveTabTitles() const {
     std::vector<std::string> lines;
     for (int i = 0; i < kTabCount - 1; ++i) lines.push_back(oneLine(tabTitles[i]));
-    return files::writeTextLines(path("settab.dat"), lines);
+    return files::writeTextLines(path("settab.dat"), lines, files::Durability::Durable);
 }
 
-bool LinkTables::saveLinkLibrary() const {
+files::WriteResult LinkTables::saveLinkLibrary() const {
     std::vector<std::string> lines;
     for (int n = 0; n < kLinkCount; ++n) {
         const LinkEntry& e = library[n];
@@ -123,15 +123,15 @@ bool LinkTables::saveLinkLibrary() const {
         lines.push_back(std::to_string(n) + "," + records::quoted(e.group) + "," + records::quoted(e.name) + "," +
                         records::quoted(e.attributes) + "," + records::quoted(e.url));
     }
-    return files::writeTextLines(path("setsys.dat"), lines);
+    return files::writeTextLines(path("setsys.dat"), lines, files::Durability::Durable);
 }
 
-bool LinkTables::saveQuickLinks() const {
+files::WriteResult LinkTables::saveQuickLinks() const {
     std::vector<std::string> lines;
     for (int t = 0; t < kTabCount - 1; ++t)
         for (int b = 0; b < kQuickLinkButtons; ++b)
             lines.push_back(std::to_string(t) + "," + std::to_string(b) + "," + records::quoted(quickLinks[t][b]));
-    return files::writeTextLines(path("setshow.dat"), lines);
+    return files::writeTextLines(path("setshow.dat"), lines, files::Durability::Durable);
 }
 
 void LinkTables::loadAtStartUp() {
@@ -143,16 +143,22 @@ void LinkTables::loadAtStartUp() {
     loadQuickLinks("setshow.dat");
 }
 
-bool LinkTables::saveAll() const {
-    bool titles = saveTabTitles();
-    bool links = saveLinkLibrary();
-    bool quick = saveQuickLinks();
-    return titles && links && quick;
+std::vector<files::WriteResult> LinkTables::saveAll() const {
+    std::vector<files::WriteResult> failed;
+    for (files::WriteResult result : {saveTabTitles(), saveLinkLibrary(), saveQuickLinks()})
+        if (!result) failed.push_back(std::move(result));
+    return failed;
 }
 
 void LinkTables::saveChangesNow(Dialogs& dialogs) const {
-    if (saveAll()) dialogs.message("Change Saved Successfully", MessageIcon::Information);
-    else dialogs.message("The changes could not be saved in " + folder_, MessageIcon::Warning);
+    const std::vector<files::WriteResult> failed = saveAll();
+    if (failed.empty()) {
+        dialogs.message("Change Saved Successfully", MessageIcon::Information);
+        return;
+    }
+    std::string text = "The changes could not be saved; the earlier files are kept.";
+    for (const files::WriteResult& f : failed) text += "\n" + f.message();
+    dialogs.message(text, MessageIcon::Warning);
 }
 
 void LinkTables::backup(Dialogs& dialogs) const {
@@ -161,11 +167,16 @@ void LinkTables::backup(Dialogs& dialogs) const {
         const std::string dat = path(std::string(base) + ".dat");
         if (!files::exists(dat)) continue;
         auto bytes = files::readFile(dat);
-        if (!bytes || !files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes))
-            failed += std::string(failed.empty() ? "" : ", ") + base + ".dat";
+        if (!bytes) {
+            failed += std::string(failed.empty() ? "" : "\n") + base + ".dat cannot be read";
+            continue;
+        }
+        const files::WriteResult written =
+            files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes, files::Durability::Durable);
+        if (!written) failed += std::string(failed.empty() ? "" : "\n") + written.message();
     }
     if (failed.empty()) dialogs.message("Backup Successfully", MessageIcon::Information);
-    else dialogs.message("Backup failed for " + failed, MessageIcon::Warning);
+    else dialogs.message("Backup failed:\n" + failed, MessageIcon::Warning);
 }
 
 bool LinkTables::restoreFromBackup(Dialogs& dialogs) {

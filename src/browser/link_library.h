@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace tavrix {
 
@@ -64,15 +67,16 @@ public:
     bool loadLinkLibrary(const std::string& fileName);
     bool loadQuickLinks(const std::string& fileName);
 
-    // Write "settab.dat", "setsys.dat", "setshow.dat"; false when the write failed.
-    bool saveTabTitles() const;
-    bool saveLinkLibrary() const;
-    bool saveQuickLinks() const;
+    // Write "settab.dat", "setsys.dat", "setshow.dat" durably; on failure the
+    // earlier file is kept and the result says why.
+    files::WriteResult saveTabTitles() const;
+    files::WriteResult saveLinkLibrary() const;
+    files::WriteResult saveQuickLinks() const;
 
     // Start-up: the three defaults, then the three files.
     void loadAtStartUp();
-    // The three files; false when any of them could not be written.
-    bool saveAll() const;
+    // The three files; the writes that failed (none when all succeeded).
+    [[nodiscard]] std::vector<files::WriteResult> saveAll() const;
 
     // Setup's buttons.
     void saveChangesNow(Dialogs& dialogs) const;  // "Change Saved Successfully"

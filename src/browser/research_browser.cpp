@@ -130,8 +130,9 @@ bool ResearchBrowser::activated() {
 void ResearchBrowser::shutDown() {
     releasePageHooks();
     if (!tablesLoaded_) return;
-    saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"));
-    links_.saveAll();
+    // A failed write keeps the earlier file; the results say which file and why.
+    const files::WriteResult watchSave = saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"));
+    const std::vector<files::WriteResult> linkSaveFailures = links_.saveAll();
 }
 
 // ---------------------------------------------------------------- tabs and panes
@@ -246,7 +247,8 @@ void ResearchBrowser::showDetailChart(const std::string& symbol, int pane) {
 
 void ResearchBrowser::writeGeneratedPage(const std::vector<std::string>& lines, int index) {
     const std::string path = files::programPath(services_.folder, kGeneratedPage);
-    files::writeTextLines(path, lines);
+    // Showing the page of an earlier request would mislead.
+    if (const files::WriteResult written = files::writeTextLines(path, lines); !written) return warn(written.message());
     this->pane(index).navigate(path);
 }
 
@@ -486,11 +488,15 @@ void ResearchBrowser::signalChartMenu(int item) {
 }
 
 void ResearchBrowser::viewTradingNotes() {
-    currentPane().navigate(ensureTradingNotes(services_.folder));
+    const files::WriteResult notes = ensureTradingNotes(services_.folder);
+    if (!notes) return warn(notes.message());
+    currentPane().navigate(notes.path);
 }
 
 void ResearchBrowser::editTradingNotes() {
-    const std::string path = ensureTradingNotes(services_.folder);
+    const files::WriteResult notes = ensureTradingNotes(services_.folder);
+    if (!notes) return warn(notes.message());
+    const std::string& path = notes.path;
     const auto command = textEditorCommand(path, [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (!value || !*value) return std::nullopt;

@@ -8,13 +8,14 @@ std::vector<std::string> messagePageLines(std::string_view text) {
     return {"<html><body bgcolor=#DDDDDD>", "<p><center>" + std::string(text) + "</center>", "</body>"};
 }
 
-void displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder, EventPump& events,
-                BrowserPane* focusPane) {
+files::WriteResult displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder,
+                              EventPump& events, BrowserPane* focusPane) {
     const std::string path = files::programPath(programFolder, kMessagePage);
-    files::writeTextLines(path, messagePageLines(text));
-    pane.navigate(path);
+    files::WriteResult written = files::writeTextLines(path, messagePageLines(text));
+    if (written) pane.navigate(path);
     if (focusPane) focusPane->setFocus();
     events.processEvents();
+    return written;
 }
 
 }  // namespace tavrix

@@ -61,7 +61,9 @@ ChartChoices SignalChartRequest::choices() const {
 }
 
 void SignalChartRequest::displayMSG(BrowserPane& pane, const std::string& text) {
-    tavrix::displayMSG(pane, text, folder_, s_.events, currentTabPane ? currentTabPane() : nullptr);
+    const files::WriteResult shown =
+        tavrix::displayMSG(pane, text, folder_, s_.events, currentTabPane ? currentTabPane() : nullptr);
+    if (!shown) s_.dialogs.message(shown.message(), MessageIcon::Warning);
 }
 
 void SignalChartRequest::procSignalChart(const std::string& symbol) {
@@ -81,7 +83,11 @@ void SignalChartRequest::procSignalChart(const std::string& symbol) {
         return;
     }
     if (!getSignalFile(sym)) return;
-    writeChartPage();
+    if (const files::WriteResult written = writeChartPage(); !written) {
+        displayMSG(s_.pane, "<font size=+1>Cannot show Signal Chart for " + htmlEscape(chartSymbol(sym)) +
+                                "</font><br><br>" + htmlEscape(written.message()));
+        return;
+    }
     s_.pane.navigate(pagePath());
 }
 
@@ -106,9 +112,11 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
             currentBars_ = drawn.bars;
             if (barsShown) barsShown(drawn.bars);
             files::makeFolder(files::programPath(folder_, kChartFolder));
-            if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
+            const files::WriteResult saved = s_.canvas.save(imagePath(), ImageFormat::Bmp);
+            if (saved) return true;
             // A page whose image cannot be written would show a stale or broken chart.
-            table.loadError = "<font size=+1>Cannot save Signal Chart for " + shown + "</font>";
+            table.loadError = "<font size=+1>Cannot save Signal Chart for " + shown + "</font><br><br>" +
+                              htmlEscape(saved.message());
         }
     }
 
@@ -120,9 +128,9 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
     return false;
 }
 
-void SignalChartRequest::writeChartPage() {
-    files::writeTextLines(pagePath(),
-                          reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
+files::WriteResult SignalChartRequest::writeChartPage() {
+    return files::writeTextLines(pagePath(),
+                                 reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
 }
 
 }  // namespace tavrix

@@ -255,9 +255,9 @@ std::vector<std::string> strategyFileLines(const SettingsStore& store) {
     return out;
 }
 
-bool saveStrategyFile(const SettingsStore& store, const std::string& path) {
-    if (path.empty()) return false;
-    return files::writeTextLines(path, strategyFileLines(store));
+files::WriteResult saveStrategyFile(const SettingsStore& store, const std::string& path) {
+    if (path.empty()) return {path, "no file name was given"};
+    return files::writeTextLines(path, strategyFileLines(store), files::Durability::Durable);
 }
 
 void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view text) {

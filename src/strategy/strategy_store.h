@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/settings_store.h"
 #include "strategy/strategy.h"
 
@@ -50,8 +51,9 @@ void resetSellCloseRules(SettingsStore& store, Strategy& strategy);  // sell 4..
 
 // The six ".SIG" lines (without line ends) from the store's current values.
 std::vector<std::string> strategyFileLines(const SettingsStore& store);
-// Writes the six lines with CR LF, replacing the file; false when it cannot be written.
-bool saveStrategyFile(const SettingsStore& store, const std::string& path);
+// Writes the six lines with CR LF, replacing the file durably; on failure the
+// earlier file is kept and the result says why.
+files::WriteResult saveStrategyFile(const SettingsStore& store, const std::string& path);
 // Resets the rules, writes the file's items into the store, then loadStrategy.
 // A file that cannot be read counts as empty.
 void loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path);

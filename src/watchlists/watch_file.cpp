@@ -27,14 +27,14 @@ void appendWithChildren(std::string& out, const TreeItem* item) {
 
 }  // namespace
 
-bool saveWatchFile(const WatchTree& tree, const std::string& path) {
+files::WriteResult saveWatchFile(const WatchTree& tree, const std::string& path) {
     std::string out;
     out.reserve(tree.size() * 24);
     for (const TreeItem* root : tree.roots())
         if (!isUnsavedRoot(root->text)) appendWithChildren(out, root);
     for (const TreeItem* item : tree.treeOrder())
         if (item->isList()) appendRecord(out, kKindList, item->kind.size() >= 2 ? item->kind.substr(item->kind.size() - 2) : item->kind);
-    return files::writeFileAtomic(path, out);
+    return files::writeFileAtomic(path, out, files::Durability::Durable);
 }
 
 bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName) {

@@ -3,6 +3,8 @@
 // scan-result list definitions, one record (kind, text) per line.
 #include <string>
 
+#include "platform/files.h"
+
 #include "watchlists/watch_tree.h"
 
 namespace tavrix {
@@ -11,9 +13,9 @@ class EventPump;
 
 // Writes the tree to path, replacing the file: every root except the market
 // activity and scan roots with its children (display order, depth first), then
-// one "List" record per scan-result list in tree order. False when the file
-// could not be written.
-bool saveWatchFile(const WatchTree& tree, const std::string& path);
+// one "List" record per scan-result list in tree order. Written durably; on
+// failure the earlier file is kept and the result says why.
+files::WriteResult saveWatchFile(const WatchTree& tree, const std::string& path);
 
 // Reads path into the built tree. Reading stops at the first record that
 // cannot be read; everything read before it stays. False when the file could

@@ -168,7 +168,7 @@ TEST_F(LinkTablesTest, RandomBytesNeverCrashTheReaders) {
         for (const char* name : {"settab.dat", "setsys.dat", "setshow.dat"}) folder.write(name, bytes);
         LinkTables t = make();
         t.loadAtStartUp();
-        EXPECT_TRUE(t.saveAll());
+        EXPECT_TRUE(t.saveAll().empty());
     }
 }
 
