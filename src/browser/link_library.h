@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/read_report.h"
 
 namespace tavrix {
 
@@ -61,11 +62,13 @@ public:
     void setDefaultLinkLibrary();
     void setDefaultQuickLinks();
 
-    // Read a file of the program folder over the tables. False when the file
-    // could not be opened (the tables are unchanged then).
-    bool loadTabTitles(const std::string& fileName);
-    bool loadLinkLibrary(const std::string& fileName);
-    bool loadQuickLinks(const std::string& fileName);
+    // Read a file of the program folder over the tables. A record that cannot
+    // be read (or holds a text longer than the records' limits) is skipped,
+    // noted in the report when one is given, and reading goes on. False when
+    // the file could not be opened (the tables are unchanged then).
+    bool loadTabTitles(const std::string& fileName, ReadReport* report = nullptr);
+    bool loadLinkLibrary(const std::string& fileName, ReadReport* report = nullptr);
+    bool loadQuickLinks(const std::string& fileName, ReadReport* report = nullptr);
 
     // Write "settab.dat", "setsys.dat", "setshow.dat" durably; on failure the
     // earlier file is kept and the result says why.
@@ -73,8 +76,9 @@ public:
     files::WriteResult saveLinkLibrary() const;
     files::WriteResult saveQuickLinks() const;
 
-    // Start-up: the three defaults, then the three files.
-    void loadAtStartUp();
+    // Start-up: the three defaults, then the three files. A file that did not
+    // read cleanly is kept beside itself; the returned notices tell the user.
+    std::vector<std::string> loadAtStartUp();
     // The three files; the writes that failed (none when all succeeded).
     [[nodiscard]] std::vector<files::WriteResult> saveAll() const;
 

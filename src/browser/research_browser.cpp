@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/files.h"
+#include "platform/read_report.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "watchlists/watch_edit.h"
@@ -97,8 +98,10 @@ bool ResearchBrowser::requestConfiguration() {
 bool ResearchBrowser::loadTables() {
     if (!remote_.accepted || remote_.values.URL.empty()) return false;
     links_.takeChartLinks(remote_.values);
-    links_.loadAtStartUp();
-    buildWatchTree(tree_, services_.folder, [this](int entry) { return links_.linkName(entry); }, &services_.events);
+    storedFileNotices_ = links_.loadAtStartUp();
+    for (std::string& notice :
+         buildWatchTree(tree_, services_.folder, [this](int entry) { return links_.linkName(entry); }, &services_.events))
+        storedFileNotices_.push_back(std::move(notice));
     tablesLoaded_ = true;
     return true;
 }
@@ -115,6 +118,11 @@ bool ResearchBrowser::activated() {
     // Decided before the message box, which may activate the window again.
     const bool first = firstActivation_;
     firstActivation_ = false;
+    if (first) {
+        std::vector<std::string> notices = services_.settings.readNotices();
+        notices.insert(notices.end(), storedFileNotices_.begin(), storedFileNotices_.end());
+        if (!notices.empty()) warn(noticeText(notices));
+    }
     if (!remote_.values.MSG.empty()) {
         const std::string message = remote_.values.MSG;
         remote_.values.MSG.clear();

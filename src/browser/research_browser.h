@@ -166,6 +166,7 @@ private:
     int currentTab_ = 1;
     bool tablesLoaded_ = false;
     bool firstActivation_ = true;
+    std::vector<std::string> storedFileNotices_;  // damaged files read at start-up, told at the first activation
     bool checkJustHandled_ = false;
 };
 
