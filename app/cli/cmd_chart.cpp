@@ -36,7 +36,7 @@ struct ChartOptions {
 };
 
 [[noreturn]] void failWith(const std::string& message) {
-    std::cerr << "tavrix-cli chart: " << message << "\n";
+    cli::printError("chart", message);
     throw CLI::RuntimeError(1);
 }
 

@@ -33,7 +33,7 @@ struct ComputeOptions {
 };
 
 [[noreturn]] void failWith(const std::string& message) {
-    std::cerr << "tavrix-cli compute: " << message << "\n";
+    cli::printError("compute", message);
     throw CLI::RuntimeError(1);
 }
 
