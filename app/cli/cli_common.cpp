@@ -139,11 +139,13 @@ std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsS
         loadStrategy(userSettings, strategy);
         return strategy;
     }
-    if (!files::readFile(file)) {
-        error = "cannot read " + file;
+    const StrategyFileLoad load = loadStrategyFile(fileSettings, strategy, file);
+    if (!load.loaded()) {
+        error = load.message();
+        for (char& c : error)
+            if (c == '\r') c = '\n';
         return std::nullopt;
     }
-    loadStrategyFile(fileSettings, strategy, file);
     return strategy;
 }
 

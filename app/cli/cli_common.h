@@ -90,7 +90,8 @@ std::string joinLines(const std::vector<std::string>& lines);
 void printError(const std::string& command, const std::string& message);
 
 // The strategy of a ".SIG" file (read through `fileSettings`), or the saved one
-// when no file is given; nullopt with `error` when the file cannot be read.
+// when no file is given; nullopt with `error` when the file cannot be read,
+// is not a strategy file or holds values out of range (one per line).
 std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsStore& userSettings,
                                         SettingsStore& fileSettings, std::string& error);
 
