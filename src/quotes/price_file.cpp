@@ -267,11 +267,13 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
         if (read == LineRead::End) break;
         if (read == LineRead::TooBig) {
             check.error(0, "the file is larger than " + sizeText(limits.maxBytes));
+            file.stopped = true;
             return file;
         }
         if (read == LineRead::TooLong) {
             // Not a price file; nothing after this can be trusted either.
             check.error(reader.number(), "the line is longer than " + std::to_string(limits.maxLine) + " characters");
+            file.stopped = true;
             return file;
         }
         std::string_view text = line;
@@ -279,13 +281,19 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
         if (trimmed(text).empty()) continue;
         if (!haveHeader) {
             haveHeader = true;
-            if (!check.header(reader.number(), text)) return file;
+            if (!check.header(reader.number(), text)) {
+                file.stopped = true;
+                return file;
+            }
             continue;
         }
         check.bar(reader.number(), text);
     }
     check.finish();
-    if (!haveHeader) check.error(0, "the file is empty");
+    if (!haveHeader) {
+        check.error(0, "the file is empty");
+        file.stopped = true;
+    }
     else if (file.barLines == 0 && file.ok()) check.error(0, "the file holds no price lines");
     return file;
 }

@@ -43,6 +43,7 @@ struct PriceFile {
     bool newestFirst = false;     // the file ran newest first (bars below are oldest first either way)
     std::deque<PriceBar> bars;    // the usable bars, oldest first (the newest `keep` of them)
     int barLines = 0;             // how many usable bar lines the file had
+    bool stopped = false;         // reading ended early: no usable header, a line too long, the file too big
     std::vector<PriceProblem> errors;    // the first kMaxListedProblems lines, and the file's own
     int errorCount = 0;
     std::vector<PriceProblem> warnings;  // harmless lines and what was done with them (the first ones)
