@@ -47,7 +47,11 @@ std::string normaliseAttributes(std::string_view attributes) {
     return kDefaultAttributes;
 }
 
-std::string linkTextProblem(std::string_view text) { return records::storable(text) ? std::string() : kQuoteRule; }
+std::string linkTextProblem(std::string_view text, std::size_t limit) {
+    if (!records::storable(text)) return kQuoteRule;
+    if (text.size() > limit) return "A link text cannot be longer than " + std::to_string(limit) + " characters.";
+    return {};
+}
 
 LinkTables::LinkTables(std::string folder, std::string serverBase)
     : folder_(std::move(folder)), serverBase_(std::move(serverBase)) {
@@ -247,7 +251,9 @@ bool LinkTables::restoreDefaults(Dialogs& dialogs) {
 std::string LinkTables::setEntry(int number, const LinkEntry& entry) {
     if (!inRange(number, kLinkCount)) return "There is no link entry " + std::to_string(number) + ".";
     for (const std::string* t : {&entry.group, &entry.name, &entry.attributes, &entry.url})
-        if (std::string problem = linkTextProblem(*t); !problem.empty()) return problem;
+        if (std::string problem = linkTextProblem(*t, t == &entry.url ? records::kMaxUrlLength : records::kMaxTextLength);
+            !problem.empty())
+            return problem;
     library[number] = entry;
     return {};
 }

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/read_report.h"
+#include "watchlists/record_line.h"
 
 namespace tavrix {
 
@@ -40,8 +41,8 @@ struct LinkEntry {
 std::string normaliseAttributes(std::string_view attributes);
 
 // Why a text cannot be kept in the link files (a double quote or a line
-// break), or empty.
-std::string linkTextProblem(std::string_view text);
+// break, or more than `limit` characters), or empty.
+std::string linkTextProblem(std::string_view text, std::size_t limit = records::kMaxTextLength);
 
 class LinkTables {
 public:

@@ -232,11 +232,18 @@ TEST_F(LinkTablesTest, EditsAndRefusals) {
     EXPECT_NE(t.applyLinkEdit(60, "N", "G", "http://x/?q=\"a\"", false, "", ""), "");
     EXPECT_NE(t.applyLinkEdit(60, "N", "G", "u", false, "a|b", ""), "");
     EXPECT_NE(t.setEntry(100, LinkEntry{"G", "N", "0||", "u"}), "");
+    // Texts longer than the link files keep are refused where they are entered.
+    EXPECT_EQ(t.applyLinkEdit(60, std::string(5000, 'n'), "G", "u", false, "", ""),
+              "A link text cannot be longer than 4096 characters.");
+    EXPECT_EQ(t.applyLinkEdit(60, "N", "G", "http://x/" + std::string(9000, 'u'), false, "", ""),
+              "A link text cannot be longer than 8192 characters.");
     EXPECT_EQ(t.library[60], before);
+    EXPECT_EQ(t.applyLinkEdit(61, "N", "G", "http://x/" + std::string(8000, 'u'), false, "", ""), "");
     EXPECT_EQ(t.setQuickLink(0, 0, "60"), "");
     EXPECT_EQ(t.quickLinks[0][0], "60");
     EXPECT_NE(t.setQuickLink(0, 0, "6\"0"), "");
     EXPECT_NE(t.setQuickLink(7, 0, "1"), "");
+    EXPECT_NE(t.setQuickLink(0, 0, std::string(5000, '1')), "");
     EXPECT_EQ(t.quickLinks[0][0], "60");
     EXPECT_EQ(t.linkName(60), "R&&D");
     EXPECT_EQ(t.linkName(100), "");
