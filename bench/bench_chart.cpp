@@ -79,9 +79,11 @@ public:
     double textHeight(const std::string&) const override { return metrics_->height(); }
     void copyFrom(const Canvas&, int, int, int, int, int, int) override {}
     bool load(const std::string&) override { return false; }
-    bool save(const std::string& path, ImageFormat, int) const override {
+    files::WriteResult save(const std::string& path, ImageFormat, int, files::Durability) const override {
         painter_.reset();
-        return QImageWriter(QString::fromStdString(path), "BMP").write(image_.convertToFormat(QImage::Format_RGB888));
+        if (QImageWriter(QString::fromStdString(path), "BMP").write(image_.convertToFormat(QImage::Format_RGB888)))
+            return {path, {}};
+        return {path, "not written"};
     }
 
 private:
@@ -165,8 +167,8 @@ void BM_ChartRequestFromLoadedTable(benchmark::State& state) {
     for (auto _ : state) {
         computeChartData(table, strategy, events);
         auto drawn = drawSignalChart(canvas, table, strategy, r);
-        bool ok = drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98) &&
-                  files::writeTextLines(page, reportPageLines(table, strategy, {}, image));
+        bool ok = drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98).ok() &&
+                  files::writeTextLines(page, reportPageLines(table, strategy, {}, image)).ok();
         if (!ok || canvas.width() != 885 || canvas.height() != 700) {
             state.SkipWithError("chart not written");
             break;

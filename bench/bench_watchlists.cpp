@@ -51,7 +51,7 @@ void BM_WatchFileRoundTrip(benchmark::State& state) {
     const std::string path = folder.path() + "watch.dat";
     WatchTree loaded;
     for (auto _ : state) {
-        saveWatchFile(tree, path);
+        if (!saveWatchFile(tree, path)) state.SkipWithError("watch.dat not written");
         buildWatchTree(loaded, folder.path(), nullptr);
         benchmark::DoNotOptimize(loaded.size());
     }

@@ -1,13 +1,19 @@
 #include "cli_common.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "chart/load_error_text.h"
 #include "config/remote_config_parse.h"
 #include "config/remote_config_protocol.h"
 #include "config/server_address.h"
+#include "chart/chart_layout.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
+#include "quotes/price_file.h"
 #include "quotes/quote_csv.h"
 #include "strategy/strategy_store.h"
 
@@ -73,18 +79,52 @@ std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFet
 }
 
 bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error) {
-    auto bytes = files::readFile(path);
-    if (!bytes) {
-        error = "cannot read " + path;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": it is a folder, not a price file";
         return false;
     }
-    std::string why;
-    if (!loadPriceCsv(table, *bytes, why)) {
-        error = path + ": " + why;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
         return false;
     }
+    // Read as a stream and bounded: an endless input ends with an error.
+    const PriceFile file = readPriceFile(in, {.keep = kMaxBars});
+    if (in.bad()) {
+        error = path + ": the file could not be read to its end";
+        return false;
+    }
+    if (!file.ok()) {
+        error = joinLines(describeProblems(path, file.errors, file.errorCount));
+        return false;
+    }
+    for (const std::string& w : describeProblems(path, file.warnings, file.warningCount))
+        std::cerr << "warning: " << w << "\n";
+    if (file.barLines < chart::kMinimumBars) {
+        error = path + ": " + std::to_string(file.barLines) + (file.barLines == 1 ? " bar" : " bars") +
+                "; a signal chart needs at least " + std::to_string(chart::kMinimumBars);
+        return false;
+    }
+    loadPriceBars(table, file);
     table.loadedSymbol = path;
     return true;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += (text.empty() ? "" : "\n") + l;
+    return text;
+}
+
+void printError(const std::string& command, const std::string& message) {
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        const std::size_t end = message.find('\n', start);
+        std::cerr << "tavrix-cli " << command << ": " << message.substr(start, end - start) << "\n";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
 }
 
 std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsStore& userSettings,
@@ -94,11 +134,13 @@ std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsS
         loadStrategy(userSettings, strategy);
         return strategy;
     }
-    if (!files::readFile(file)) {
-        error = "cannot read " + file;
+    const StrategyFileLoad load = loadStrategyFile(fileSettings, strategy, file);
+    if (!load.loaded()) {
+        error = load.message();
+        for (char& c : error)
+            if (c == '\r') c = '\n';
         return std::nullopt;
     }
-    loadStrategyFile(fileSettings, strategy, file);
     return strategy;
 }
 

@@ -81,11 +81,18 @@ std::string loadFailureText(LoadError error, const std::string& symbol);
 std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFetcher& fetcher, EventPump& events,
                                                      const SettingsStore& settings, std::string& error);
 
-// A price file into the table; false with `error` set when it cannot be used.
+// A price file into the table, checked line by line; its warnings go to the
+// error stream. False with `error` set, one problem per line, each naming the
+// file and the line, when it cannot be used (also with fewer than 30 bars).
 bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error);
 
+std::string joinLines(const std::vector<std::string>& lines);
+// Each line of a message on the error stream, after "tavrix-cli COMMAND: ".
+void printError(const std::string& command, const std::string& message);
+
 // The strategy of a ".SIG" file (read through `fileSettings`), or the saved one
-// when no file is given; nullopt with `error` when the file cannot be read.
+// when no file is given; nullopt with `error` when the file cannot be read,
+// is not a strategy file or holds values out of range (one per line).
 std::optional<Strategy> loadRunStrategy(const std::string& file, const SettingsStore& userSettings,
                                         SettingsStore& fileSettings, std::string& error);
 

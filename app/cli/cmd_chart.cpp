@@ -37,7 +37,7 @@ struct ChartOptions {
 };
 
 [[noreturn]] void failWith(const std::string& message) {
-    std::cerr << "tavrix-cli chart: " << message << "\n";
+    cli::printError("chart", message);
     throw CLI::RuntimeError(1);
 }
 
@@ -63,13 +63,15 @@ public:
             return false;
         }
         const std::string base = files::programPath(o_.out, name);
-        if (!canvas_.save(base + ".bmp", ImageFormat::Bmp, 98) || (o_.png && !canvas_.save(base + ".png", ImageFormat::Png, 98))) {
-            std::cerr << "tavrix-cli chart: cannot write " << base << ".bmp\n";
-            return false;
+        const auto durable = files::Durability::Durable;
+        files::WriteResult written = canvas_.save(base + ".bmp", ImageFormat::Bmp, 98, durable);
+        if (written && o_.png) written = canvas_.save(base + ".png", ImageFormat::Png, 98, durable);
+        if (written) {
+            auto lines = reportPageLines(table, strategy_, tips_, chart::imageAddress(name + ".bmp"));
+            written = files::writeTextLines(base + ".htm", lines, durable);
         }
-        auto lines = reportPageLines(table, strategy_, tips_, chart::imageAddress(name + ".bmp"));
-        if (!files::writeTextLines(base + ".htm", lines)) {
-            std::cerr << "tavrix-cli chart: cannot write " << base << ".htm\n";
+        if (!written) {
+            std::cerr << "tavrix-cli chart: " << written.message() << "\n";
             return false;
         }
         std::printf("%s: %d bars, %zu trades, %s.htm\n", symbol.c_str(), drawn.bars, tradesFromSignals(table).size(),
@@ -98,6 +100,8 @@ void runChart(const ChartOptions& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
     if (!std::filesystem::is_directory(o.out)) failWith("cannot create " + o.out);
+    // Temporary files of an earlier run that was killed while writing.
+    files::removeLeftoverTemporaries(o.out);
 
     std::string error;
     cli::RunSettings fileSettings;

@@ -33,7 +33,7 @@ struct ComputeOptions {
 };
 
 [[noreturn]] void failWith(const std::string& message) {
-    std::cerr << "tavrix-cli compute: " << message << "\n";
+    cli::printError("compute", message);
     throw CLI::RuntimeError(1);
 }
 
@@ -105,7 +105,9 @@ void runCompute(const ComputeOptions& o) {
 
     cli::NoEvents noEvents;
     computeChartData(table, *strategy, noEvents);
-    if (!files::writeFileAtomic(o.out, tableToCsv(table))) failWith("cannot write " + o.out);
+    if (const files::WriteResult written = files::writeFileAtomic(o.out, tableToCsv(table), files::Durability::Durable);
+        !written)
+        failWith(written.message());
     printTrades(table);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text_util.h"
 #include "browser/trading_notes.h"
 #include "browser/url_format.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "watchlists/watch_edit.h"
 
@@ -152,12 +153,18 @@ void HubCommands::signalChartMenu(int item) {
     charts->chartAtFrequency(item - 1, symbol);
 }
 
-void HubCommands::viewTradingNotes() { hub_.currentPane().navigate(ensureTradingNotes(hub_.services().folder)); }
+void HubCommands::viewTradingNotes() {
+    const files::WriteResult notes = ensureTradingNotes(hub_.services().folder);
+    if (!notes) return hub_.warn(notes.message());
+    hub_.currentPane().navigate(notes.path);
+}
 
 // A desktop program opens the notes with the desktop's default editor for
 // text; an editor named in the environment only when there is none.
 void HubCommands::editTradingNotes() {
-    const std::string path = ensureTradingNotes(hub_.services().folder);
+    const files::WriteResult notes = ensureTradingNotes(hub_.services().folder);
+    if (!notes) return hub_.warn(notes.message());
+    const std::string& path = notes.path;
     Shell& shell = hub_.services().shell;
     if (shell.openFile(path)) return;
     const auto command = textEditorCommand(path, [](const char* name) -> std::optional<std::string> {

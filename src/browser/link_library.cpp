@@ -47,7 +47,11 @@ std::string normaliseAttributes(std::string_view attributes) {
     return kDefaultAttributes;
 }
 
-std::string linkTextProblem(std::string_view text) { return records::storable(text) ? std::string() : kQuoteRule; }
+std::string linkTextProblem(std::string_view text, std::size_t limit) {
+    if (!records::storable(text)) return kQuoteRule;
+    if (text.size() > limit) return "A link text cannot be longer than " + std::to_string(limit) + " characters.";
+    return {};
+}
 
 LinkTables::LinkTables(std::string folder, std::string serverBase)
     : folder_(std::move(folder)), serverBase_(std::move(serverBase)) {
@@ -71,51 +75,92 @@ void LinkTables::setDefaultLinkLibrary() { library = defaultLinkLibrary(serverBa
 
 void LinkTables::setDefaultQuickLinks() { quickLinks = defaultQuickLinks(); }
 
-bool LinkTables::loadTabTitles(const std::string& fileName) {
+bool LinkTables::loadTabTitles(const std::string& fileName, ReadReport* report) {
     auto lines = files::readTextLinesAnyEnd(path(fileName));
     if (!lines) return false;
-    for (std::size_t i = 0; i < lines->size() && i < tabTitles.size(); ++i) tabTitles[i] = (*lines)[i];
+    for (std::size_t i = 0; i < lines->size() && i < tabTitles.size(); ++i) {
+        // An unreadable title keeps the one the tab has; the next line is the next tab's.
+        if (std::string tooLong = records::lengthProblem((*lines)[i].size()); !tooLong.empty()) {
+            if (report) report->skip(static_cast<int>(i) + 1, tooLong);
+            continue;
+        }
+        tabTitles[i] = (*lines)[i];
+    }
     titlesShown();
     return true;
 }
 
-bool LinkTables::loadLinkLibrary(const std::string& fileName) {
+namespace {
+
+// The fields of each readable record line of a link file with `fieldCount`
+// fields, each within its length limit; every other line is noted in the
+// report and skipped.
+template <typename Use>
+void eachRecord(const std::vector<std::string>& lines, std::size_t fieldCount,
+                const std::vector<std::size_t>& limits, ReadReport* report, Use use) {
+    int lineNumber = 0;
+    for (const std::string& line : lines) {
+        ++lineNumber;
+        if (line.empty()) continue;
+        std::string why;
+        auto fields = records::parseRecord(line, &why);
+        if (fields && fields->size() != fieldCount)
+            why = "it has " + std::to_string(fields->size()) + (fields->size() == 1 ? " field" : " fields") +
+                  " instead of " + std::to_string(fieldCount);
+        for (std::size_t i = 0; fields && why.empty() && i < fields->size(); ++i)
+            why = records::lengthProblem((*fields)[i].size(), limits[i]);
+        if (why.empty()) why = use(*fields);
+        if (!why.empty() && report) report->skip(lineNumber, why);
+    }
+}
+
+// A table position read from a record: empty when it is a whole number in 0..count-1.
+std::string positionProblem(const std::string& text, const char* what, int count, long& value) {
+    if (!text::parseWholeNumber(text, value))
+        return std::string("the ") + what + " is not a whole number from 0 to " + std::to_string(count - 1);
+    if (!inRange(value, count)) return std::string("the ") + what + " " + std::to_string(value) + " is above " +
+                                       std::to_string(count - 1);
+    return {};
+}
+
+}  // namespace
+
+bool LinkTables::loadLinkLibrary(const std::string& fileName, ReadReport* report) {
     auto lines = records::readRecordLines(path(fileName));
     if (!lines) return false;
-    for (const std::string& line : *lines) {
-        if (line.empty()) continue;
-        auto f = records::parseRecord(line);
-        long number = -1;
-        if (!f || f->size() != 5 || !text::parseWholeNumber((*f)[0], number) || !inRange(number, kLinkCount))
-            return true;  // what was read before stays; 95-99 keep their attributes
-        library[number] = {(*f)[1], (*f)[2], normaliseAttributes((*f)[3]), (*f)[4]};
-    }
+    const std::size_t text = records::kMaxTextLength;
+    eachRecord(*lines, 5, {text, text, text, text, records::kMaxUrlLength}, report,
+               [&](const std::vector<std::string>& f) {
+                   long number = -1;
+                   std::string problem = positionProblem(f[0], "entry number", kLinkCount, number);
+                   if (problem.empty()) library[number] = {f[1], f[2], normaliseAttributes(f[3]), f[4]};
+                   return problem;
+               });
     for (int n = kFirstChartLink; n < kLinkCount; ++n) library[n].attributes = kChartLinkAttributes;
     return true;
 }
 
-bool LinkTables::loadQuickLinks(const std::string& fileName) {
+bool LinkTables::loadQuickLinks(const std::string& fileName, ReadReport* report) {
     auto lines = records::readRecordLines(path(fileName));
     if (!lines) return false;
-    for (const std::string& line : *lines) {
-        if (line.empty()) continue;
-        auto f = records::parseRecord(line);
+    const std::size_t text = records::kMaxTextLength;
+    eachRecord(*lines, 3, {text, text, text}, report, [&](const std::vector<std::string>& f) {
         long tab = -1, button = -1;
-        if (!f || f->size() != 3 || !text::parseWholeNumber((*f)[0], tab) || !text::parseWholeNumber((*f)[1], button) ||
-            !inRange(tab, kTabCount) || !inRange(button, kQuickLinkButtons))
-            break;
-        quickLinks[tab][button] = (*f)[2];
-    }
+        std::string problem = positionProblem(f[0], "tab number", kTabCount, tab);
+        if (problem.empty()) problem = positionProblem(f[1], "button number", kQuickLinkButtons, button);
+        if (problem.empty()) quickLinks[tab][button] = f[2];
+        return problem;
+    });
     return true;
 }
 
-bool LinkTables::saveTabTitles() const {
+files::WriteResult LinkTables::saveTabTitles() const {
     std::vector<std::string> lines;
     for (int i = 0; i < kTabCount - 1; ++i) lines.push_back(oneLine(tabTitles[i]));
-    return files::writeTextLines(path("settab.dat"), lines);
+    return files::writeTextLines(path("settab.dat"), lines, files::Durability::Durable);
 }
 
-bool LinkTables::saveLinkLibrary() const {
+files::WriteResult LinkTables::saveLinkLibrary() const {
     std::vector<std::string> lines;
     for (int n = 0; n < kLinkCount; ++n) {
         const LinkEntry& e = library[n];
@@ -123,36 +168,47 @@ bool LinkTables::saveLinkLibrary() const {
         lines.push_back(std::to_string(n) + "," + records::quoted(e.group) + "," + records::quoted(e.name) + "," +
                         records::quoted(e.attributes) + "," + records::quoted(e.url));
     }
-    return files::writeTextLines(path("setsys.dat"), lines);
+    return files::writeTextLines(path("setsys.dat"), lines, files::Durability::Durable);
 }
 
-bool LinkTables::saveQuickLinks() const {
+files::WriteResult LinkTables::saveQuickLinks() const {
     std::vector<std::string> lines;
     for (int t = 0; t < kTabCount - 1; ++t)
         for (int b = 0; b < kQuickLinkButtons; ++b)
             lines.push_back(std::to_string(t) + "," + std::to_string(b) + "," + records::quoted(quickLinks[t][b]));
-    return files::writeTextLines(path("setshow.dat"), lines);
+    return files::writeTextLines(path("setshow.dat"), lines, files::Durability::Durable);
 }
 
-void LinkTables::loadAtStartUp() {
+std::vector<std::string> LinkTables::loadAtStartUp() {
     setDefaultTabTitles();
     setDefaultLinkLibrary();
     setDefaultQuickLinks();
-    loadTabTitles("settab.dat");
-    loadLinkLibrary("setsys.dat");
-    loadQuickLinks("setshow.dat");
+    ReadReport titles(path("settab.dat")), library(path("setsys.dat")), quick(path("setshow.dat"));
+    loadTabTitles("settab.dat", &titles);
+    loadLinkLibrary("setsys.dat", &library);
+    loadQuickLinks("setshow.dat", &quick);
+    std::vector<std::string> notices;
+    for (const ReadReport* report : {&titles, &library, &quick})
+        if (std::string notice = keepUnreadable(*report); !notice.empty()) notices.push_back(std::move(notice));
+    return notices;
 }
 
-bool LinkTables::saveAll() const {
-    bool titles = saveTabTitles();
-    bool links = saveLinkLibrary();
-    bool quick = saveQuickLinks();
-    return titles && links && quick;
+std::vector<files::WriteResult> LinkTables::saveAll() const {
+    std::vector<files::WriteResult> failed;
+    for (files::WriteResult result : {saveTabTitles(), saveLinkLibrary(), saveQuickLinks()})
+        if (!result) failed.push_back(std::move(result));
+    return failed;
 }
 
 void LinkTables::saveChangesNow(Dialogs& dialogs) const {
-    if (saveAll()) dialogs.message("Change Saved Successfully", MessageIcon::Information);
-    else dialogs.message("The changes could not be saved in " + folder_, MessageIcon::Warning);
+    const std::vector<files::WriteResult> failed = saveAll();
+    if (failed.empty()) {
+        dialogs.message("Change Saved Successfully", MessageIcon::Information);
+        return;
+    }
+    std::string text = "The changes could not be saved; the earlier files are kept.";
+    for (const files::WriteResult& f : failed) text += "\n" + f.message();
+    dialogs.message(text, MessageIcon::Warning);
 }
 
 void LinkTables::backup(Dialogs& dialogs) const {
@@ -161,11 +217,16 @@ void LinkTables::backup(Dialogs& dialogs) const {
         const std::string dat = path(std::string(base) + ".dat");
         if (!files::exists(dat)) continue;
         auto bytes = files::readFile(dat);
-        if (!bytes || !files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes))
-            failed += std::string(failed.empty() ? "" : ", ") + base + ".dat";
+        if (!bytes) {
+            failed += std::string(failed.empty() ? "" : "\n") + base + ".dat cannot be read";
+            continue;
+        }
+        const files::WriteResult written =
+            files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes, files::Durability::Durable);
+        if (!written) failed += std::string(failed.empty() ? "" : "\n") + written.message();
     }
     if (failed.empty()) dialogs.message("Backup Successfully", MessageIcon::Information);
-    else dialogs.message("Backup failed for " + failed, MessageIcon::Warning);
+    else dialogs.message("Backup failed:\n" + failed, MessageIcon::Warning);
 }
 
 bool LinkTables::restoreFromBackup(Dialogs& dialogs) {
@@ -190,7 +251,9 @@ bool LinkTables::restoreDefaults(Dialogs& dialogs) {
 std::string LinkTables::setEntry(int number, const LinkEntry& entry) {
     if (!inRange(number, kLinkCount)) return "There is no link entry " + std::to_string(number) + ".";
     for (const std::string* t : {&entry.group, &entry.name, &entry.attributes, &entry.url})
-        if (std::string problem = linkTextProblem(*t); !problem.empty()) return problem;
+        if (std::string problem = linkTextProblem(*t, t == &entry.url ? records::kMaxUrlLength : records::kMaxTextLength);
+            !problem.empty())
+            return problem;
     library[number] = entry;
     return {};
 }

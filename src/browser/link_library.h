@@ -7,6 +7,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/read_report.h"
+#include "watchlists/record_line.h"
 
 namespace tavrix {
 
@@ -36,8 +41,8 @@ struct LinkEntry {
 std::string normaliseAttributes(std::string_view attributes);
 
 // Why a text cannot be kept in the link files (a double quote or a line
-// break), or empty.
-std::string linkTextProblem(std::string_view text);
+// break, or more than `limit` characters), or empty.
+std::string linkTextProblem(std::string_view text, std::size_t limit = records::kMaxTextLength);
 
 class LinkTables {
 public:
@@ -58,21 +63,25 @@ public:
     void setDefaultLinkLibrary();
     void setDefaultQuickLinks();
 
-    // Read a file of the program folder over the tables. False when the file
-    // could not be opened (the tables are unchanged then).
-    bool loadTabTitles(const std::string& fileName);
-    bool loadLinkLibrary(const std::string& fileName);
-    bool loadQuickLinks(const std::string& fileName);
+    // Read a file of the program folder over the tables. A record that cannot
+    // be read (or holds a text longer than the records' limits) is skipped,
+    // noted in the report when one is given, and reading goes on. False when
+    // the file could not be opened (the tables are unchanged then).
+    bool loadTabTitles(const std::string& fileName, ReadReport* report = nullptr);
+    bool loadLinkLibrary(const std::string& fileName, ReadReport* report = nullptr);
+    bool loadQuickLinks(const std::string& fileName, ReadReport* report = nullptr);
 
-    // Write "settab.dat", "setsys.dat", "setshow.dat"; false when the write failed.
-    bool saveTabTitles() const;
-    bool saveLinkLibrary() const;
-    bool saveQuickLinks() const;
+    // Write "settab.dat", "setsys.dat", "setshow.dat" durably; on failure the
+    // earlier file is kept and the result says why.
+    files::WriteResult saveTabTitles() const;
+    files::WriteResult saveLinkLibrary() const;
+    files::WriteResult saveQuickLinks() const;
 
-    // Start-up: the three defaults, then the three files.
-    void loadAtStartUp();
-    // The three files; false when any of them could not be written.
-    bool saveAll() const;
+    // Start-up: the three defaults, then the three files. A file that did not
+    // read cleanly is kept beside itself; the returned notices tell the user.
+    std::vector<std::string> loadAtStartUp();
+    // The three files; the writes that failed (none when all succeeded).
+    [[nodiscard]] std::vector<files::WriteResult> saveAll() const;
 
     // Setup's buttons.
     void saveChangesNow(Dialogs& dialogs) const;  // "Change Saved Successfully"

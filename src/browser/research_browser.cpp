@@ -5,6 +5,7 @@
 #include "browser/window_state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/read_report.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "watchlists/watch_file.h"
@@ -65,9 +66,11 @@ bool ResearchBrowser::requestConfiguration() {
 bool ResearchBrowser::loadTables() {
     if (!remote_.accepted || remote_.values.URL.empty()) return false;
     links_.takeChartLinks(remote_.values);
-    links_.loadAtStartUp();
+    storedFileNotices_ = links_.loadAtStartUp();
     refreshConfiguredLinks(links_.library, services_.serverBase, links_.chartLinkUrls);
-    buildWatchTree(tree_, services_.folder, [this](int entry) { return links_.linkName(entry); }, &services_.events);
+    for (std::string& notice :
+         buildWatchTree(tree_, services_.folder, [this](int entry) { return links_.linkName(entry); }, &services_.events))
+        storedFileNotices_.push_back(std::move(notice));
     tablesLoaded_ = true;
     return true;
 }
@@ -84,6 +87,11 @@ bool ResearchBrowser::activated() {
     // Decided before the message box, which may activate the window again.
     const bool first = firstActivation_;
     firstActivation_ = false;
+    if (first) {
+        std::vector<std::string> notices = services_.settings.readNotices();
+        notices.insert(notices.end(), storedFileNotices_.begin(), storedFileNotices_.end());
+        if (!notices.empty()) warn(noticeText(notices));
+    }
     if (!remote_.values.MSG.empty()) {
         const std::string message = remote_.values.MSG;
         remote_.values.MSG.clear();
@@ -102,28 +110,25 @@ std::vector<std::string> ResearchBrowser::shutDown() {
     std::vector<std::string> failed;
     if (!tablesLoaded_) return failed;
     // Each table on its own, so one that fails does not keep the others from being written.
-    const struct {
-        const char* name;
-        bool written;
-    } saves[] = {
-        {"watch.dat", saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"))},
-        {"settab.dat", links_.saveTabTitles()},
-        {"setsys.dat", links_.saveLinkLibrary()},
-        {"setshow.dat", links_.saveQuickLinks()},
+    const files::WriteResult saves[] = {
+        saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat")),
+        links_.saveTabTitles(),
+        links_.saveLinkLibrary(),
+        links_.saveQuickLinks(),
     };
-    for (const auto& save : saves)
-        if (!save.written) failed.push_back(files::programPath(services_.folder, save.name));
-    if (!failed.empty()) {
-        std::string text = "These files could not be written; the previous versions are kept:";
-        for (const std::string& path : failed) text += "\n" + path;
-        warn(text);
-    }
+    std::string text;
+    for (const files::WriteResult& save : saves)
+        if (!save) {
+            failed.push_back(save.path);
+            text += "\n" + save.message();
+        }
+    if (!failed.empty()) warn("These files could not be written; the previous versions are kept:" + text);
     return failed;
 }
 
 bool ResearchBrowser::saveWatchlists() {
     if (!tablesLoaded_) return true;
-    return saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat"));
+    return saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat")).ok();
 }
 
 // ---------------------------------------------------------------- tabs and panes

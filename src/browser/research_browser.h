@@ -162,6 +162,7 @@ private:
     PageHooks pageHooks_;
     AddressBox address_;
     HubCommands hubCommands_;
+    std::vector<std::string> storedFileNotices_;  // damaged files read at start-up, told at the first activation
 };
 
 }  // namespace tavrix

@@ -47,7 +47,7 @@ bool executableNameRule(const std::string& executablePath, const std::string& fo
     const std::optional<std::string> bytes = files::readFile(executablePath);
     if (!bytes || bytes->empty()) return false;
     const std::string target = files::programPath(folder, kExecutableName);
-    if (!files::writeFileAtomic(target, *bytes) || !makeExecutable(target)) return false;
+    if (!files::writeFileAtomic(target, *bytes).ok() || !makeExecutable(target)) return false;
     return shell.startProgram(target, {}, true);
 }
 
@@ -84,7 +84,7 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
             bytes = fetcher.fetchBytes(serverBase + kUpgradePath);
         }
         if (bytes.empty()) return UpgradeOutcome::Failed;
-        if (!files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        if (!files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok())
             return UpgradeOutcome::Failed;
     }
     // The digest file holds the hex digest, possibly followed by a blank and a file name.
@@ -101,7 +101,12 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
 }
 
 void prepareProgramFolders(const std::string& folder) {
-    for (const char* sub : {"HistQT", "Signal", "Image"}) files::makeFolder(files::programPath(folder, sub));
+    files::removeLeftoverTemporaries(folder);
+    for (const char* sub : {"HistQT", "Signal", "Image"}) {
+        const std::string path = files::programPath(folder, sub);
+        files::makeFolder(path);
+        files::removeLeftoverTemporaries(path);
+    }
 }
 
 }  // namespace tavrix

@@ -51,7 +51,8 @@ enum class UpgradeOutcome {
 UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,
                           const std::string& folder, Shell& shell);
 
-// "HistQT", "Signal" and "Image" in the program folder.
+// "HistQT", "Signal" and "Image" in the program folder, and the temporary
+// files that killed writes left in these folders removed.
 void prepareProgramFolders(const std::string& folder);
 
 }  // namespace tavrix

@@ -103,8 +103,9 @@ void SymbolActions::showDetailChart(const std::string& symbol, int pane) {
 
 void SymbolActions::writeGeneratedPage(const std::vector<std::string>& lines, int index) {
     const std::string path = files::programPath(hub_.services().folder, kGeneratedPage);
-    if (!files::writeTextLines(path, lines)) {
-        hub_.warn("Cannot write " + path);
+    // Showing the page of an earlier request would mislead.
+    if (const files::WriteResult written = files::writeTextLines(path, lines); !written) {
+        hub_.warn(written.message());
         return;
     }
     hub_.pane(index).navigate(path);

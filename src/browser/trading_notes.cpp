@@ -32,10 +32,10 @@ const std::vector<std::string>& tradingNotesSample() {
     return lines;
 }
 
-std::string ensureTradingNotes(const std::string& folder) {
+files::WriteResult ensureTradingNotes(const std::string& folder) {
     const std::string path = files::programPath(folder, kTradingNotesFile);
-    if (!files::exists(path)) files::writeTextLines(path, tradingNotesSample());
-    return path;
+    if (files::exists(path)) return {path, {}};
+    return files::writeTextLines(path, tradingNotesSample());
 }
 
 std::optional<EditorCommand> textEditorCommand(const std::string& path, const EnvironmentLookup& environment) {

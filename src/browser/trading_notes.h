@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace tavrix {
 
 inline constexpr const char* kTradingNotesFile = "NOTE.txt";
@@ -12,8 +14,9 @@ inline constexpr const char* kTradingNotesFile = "NOTE.txt";
 // The sample text a new notes file starts with.
 const std::vector<std::string>& tradingNotesSample();
 
-// The file's path; the file is created with the sample text when missing.
-std::string ensureTradingNotes(const std::string& folder);
+// The file, created with the sample text when missing; the result's path is
+// the file's, and it fails only when the sample could not be written.
+files::WriteResult ensureTradingNotes(const std::string& folder);
 
 // The program and arguments that edit a file: $VISUAL, else $EDITOR, split
 // into words at blanks (never handed to a shell), with the file's path as the

@@ -8,11 +8,11 @@ std::vector<std::string> messagePageLines(std::string_view text) {
     return {"<html><body bgcolor=#DDDDDD>", "<p><center>" + std::string(text) + "</center>", "</body>"};
 }
 
-void displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder, EventPump& events,
-                BrowserPane* focusPane) {
+files::WriteResult displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder,
+                              EventPump& events, BrowserPane* focusPane) {
     const std::string path = files::programPath(programFolder, kMessagePage);
-    files::writeTextLines(path, messagePageLines(text));
-    pane.navigate(path);
+    files::WriteResult written = files::writeTextLines(path, messagePageLines(text));
+    if (written) pane.navigate(path);
     if (focusPane) focusPane->setFocus();
     events.processEvents();
     // The message page is shown before the caller goes on: a navigation that
@@ -20,6 +20,7 @@ void displayMSG(BrowserPane& pane, std::string_view text, const std::string& pro
     // message on screen in place of the chart.
     for (int waited = 0; waited < kMessageWaitMs && (pane.busy() || pane.readyState() != 4); waited += 10)
         events.waitForEvents(10);
+    return written;
 }
 
 }  // namespace tavrix

@@ -6,6 +6,7 @@
 
 #include "platform/browser_pane.h"
 #include "platform/event_pump.h"
+#include "platform/files.h"
 
 namespace tavrix {
 
@@ -17,8 +18,9 @@ inline constexpr int kMessageWaitMs = 3000;
 std::vector<std::string> messagePageLines(std::string_view text);
 
 // Writes "TEMQ.htm" in the folder, shows it in the pane, gives the focus to the
-// current tab's pane (when given) and lets pending events run.
-void displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder, EventPump& events,
-                BrowserPane* focusPane = nullptr);
+// current tab's pane (when given) and lets pending events run. When the page
+// cannot be written the pane is left as it is and the result says why.
+[[nodiscard]] files::WriteResult displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder,
+                                            EventPump& events, BrowserPane* focusPane = nullptr);
 
 }  // namespace tavrix

@@ -64,7 +64,9 @@ ChartChoices SignalChartRequest::choices() const {
 }
 
 void SignalChartRequest::displayMSG(BrowserPane& pane, const std::string& text) {
-    tavrix::displayMSG(pane, text, folder_, s_.events, currentTabPane ? currentTabPane() : nullptr);
+    const files::WriteResult shown =
+        tavrix::displayMSG(pane, text, folder_, s_.events, currentTabPane ? currentTabPane() : nullptr);
+    if (!shown) s_.dialogs.message(shown.message(), MessageIcon::Warning);
 }
 
 void SignalChartRequest::procSignalChart(const std::string& symbol) {
@@ -84,7 +86,11 @@ void SignalChartRequest::procSignalChart(const std::string& symbol) {
         return;
     }
     if (!getSignalFile(sym)) return;
-    writeChartPage();
+    if (const files::WriteResult written = writeChartPage(); !written) {
+        displayMSG(s_.pane, "<font size=+1>Cannot show Signal Chart for " + htmlEscape(chartSymbol(sym)) +
+                                "</font><br><br>" + htmlEscape(written.message()));
+        return;
+    }
     s_.pane.navigate(pagePath());
 }
 
@@ -102,6 +108,7 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
         loaded = loadSeriesForFrequency(table, env, s) && table.barCount >= chart::kMinimumBars;
     }
 
+    std::string saveFailure;
     if (loaded) {
         computeChartData(table, s_.strategy, s_.events);
         SignalChartResult drawn = drawSignalChart(s_.canvas, table, s_.strategy, chartRequest(s, ch));
@@ -109,20 +116,25 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
             currentBars_ = drawn.bars;
             if (barsShown) barsShown(drawn.bars);
             files::makeFolder(files::programPath(folder_, kChartFolder));
-            if (s_.canvas.save(imagePath(), ImageFormat::Bmp)) return true;
+            const files::WriteResult saved = s_.canvas.save(imagePath(), ImageFormat::Bmp);
+            if (saved) return true;
             // A page whose image cannot be written would show a stale or broken chart.
             table.loadError = LoadError::CannotSaveChart;
+            saveFailure = saved.message();
         }
     }
 
     if (table.loadError == LoadError::None) table.loadError = LoadError::CannotGetChart;
-    displayMSG(s_.pane, loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency));
+    std::string page = loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency);
+    // Why the image could not be written (disk full, permission).
+    if (!saveFailure.empty()) page += "<br><br>" + htmlEscape(saveFailure);
+    displayMSG(s_.pane, page);
     return false;
 }
 
-void SignalChartRequest::writeChartPage() {
-    files::writeTextLines(pagePath(),
-                          reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
+files::WriteResult SignalChartRequest::writeChartPage() {
+    return files::writeTextLines(pagePath(),
+                                 reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
 }
 
 }  // namespace tavrix

@@ -81,7 +81,7 @@ public:
 
 private:
     ChartChoices choices() const;
-    void writeChartPage();
+    [[nodiscard]] files::WriteResult writeChartPage();
 
     SignalChartServices s_;
     std::string folder_;

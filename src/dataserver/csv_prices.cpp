@@ -12,117 +12,49 @@
 #include "dataserver/calendar.h"
 #include "dataserver/symbols.h"
 #include "platform/text_util.h"
+#include "quotes/price_file.h"
 
 namespace tavrix::dataserver {
 namespace {
 
-// Splits one CSV line; fields may be double-quoted ("" inside is a quote).
-std::vector<std::string> splitCsvLine(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.push_back(text::trim(field, text::kBlanksAndReturns));
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(text::trim(field, text::kBlanksAndReturns));
-    return fields;
+std::string lineText(const PriceProblem& p) {
+    return (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) + p.what;
 }
 
-std::optional<double> parseNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kColumnCount };
-constexpr std::array<const char*, kColumnCount> kColumnNames = {"DATE", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME"};
+Date toDate(std::chrono::sys_days day) { return Date(day); }
 
 }  // namespace
 
-CsvParseResult parseCsvPrices(const std::string& text) {
+CsvParseResult parseCsvPrices(std::istream& in) {
     CsvParseResult result;
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
-
-    // The header: the first non-empty line.
-    std::array<int, kColumnCount> position;
-    position.fill(-1);
-    bool haveHeader = false;
-    while (!haveHeader && std::getline(in, line)) {
-        ++lineNumber;
-        if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // byte order mark
-        if (text::trimView(line, text::kBlanksAndReturns).empty()) continue;
-        auto names = splitCsvLine(line);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            std::string name = text::upper(names[i]);
-            for (int c = 0; c < kColumnCount; ++c) {
-                if (name == kColumnNames[c] && position[c] < 0) position[c] = static_cast<int>(i);
-            }
-        }
-        haveHeader = true;
+    const tavrix::PriceFile file = readPriceFile(in);
+    for (const PriceProblem& p : file.errors) {
+        if (p.line > 0 && result.firstSkippedLine == 0) result.firstSkippedLine = p.line;
+        result.problems.push_back(lineText(p));
     }
-    if (!haveHeader) {
-        result.error = "no header line";
+    if (file.errorCount > static_cast<int>(file.errors.size()))
+        result.problems.push_back(std::to_string(file.errorCount - static_cast<int>(file.errors.size())) +
+                                  " more problems");
+    for (const PriceProblem& p : file.warnings) result.notes.push_back(lineText(p));
+    if (file.stopped) {
+        result.error = lineText(file.errors.front());
         return result;
     }
-    for (int c = kDate; c <= kClose; ++c) {
-        if (position[c] < 0) {
-            result.error = std::string("no ") + kColumnNames[c] + " column in the header";
-            return result;
-        }
-    }
-
-    std::vector<DailyBar> bars;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (text::trimView(line, text::kBlanksAndReturns).empty()) continue;
-        auto fields = splitCsvLine(line);
-        auto field = [&](Column c) -> std::string {
-            int p = position[c];
-            return p >= 0 && p < static_cast<int>(fields.size()) ? fields[p] : std::string();
-        };
-        auto date = parseCsvDate(field(kDate));
-        auto open = parseNumber(field(kOpen));
-        auto high = parseNumber(field(kHigh));
-        auto low = parseNumber(field(kLow));
-        auto close = parseNumber(field(kClose));
-        std::optional<double> volume = position[kVolume] < 0 ? std::optional<double>(0.0) : parseNumber(field(kVolume));
-        if (!date || !open || !high || !low || !close || !volume || *low > *high || *low <= 0) {
-            if (result.skippedLines++ == 0) result.firstSkippedLine = lineNumber;
-            continue;
-        }
-        bars.push_back({*date, *open, *high, *low, *close, *volume});
-    }
-    std::stable_sort(bars.begin(), bars.end(), [](const DailyBar& a, const DailyBar& b) { return a.date < b.date; });
-    bars.erase(std::unique(bars.begin(), bars.end(), [](const DailyBar& a, const DailyBar& b) { return a.date == b.date; }),
-               bars.end());
-    if (bars.empty()) {
-        result.error = "no readable data lines";
+    result.skippedLines = file.errorCount;
+    if (file.bars.empty()) {
+        const PriceProblem& first = file.errors.front();  // there is one: the file holds no bar
+        result.error = first.line > 0 ? "no usable price lines; " + lineText(first) : first.what;
         return result;
     }
-    result.bars = std::move(bars);
+    for (const tavrix::PriceBar& b : file.bars)
+        result.bars.push_back({toDate(b.date), b.open, b.high, b.low, b.close, b.volume});
     result.ok = true;
     return result;
+}
+
+CsvParseResult parseCsvPrices(const std::string& text) {
+    std::istringstream in(text);
+    return parseCsvPrices(in);
 }
 
 std::vector<PriceFile> loadPriceFolder(const std::string& folder, std::vector<std::string>& warnings) {
@@ -151,17 +83,14 @@ std::vector<PriceFile> loadPriceFolder(const std::string& folder, std::vector<st
             warnings.push_back(name + ": cannot be read");
             continue;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        CsvParseResult parsed = parseCsvPrices(text.str());
+        // Read as a stream and bounded, checked line by line.
+        CsvParseResult parsed = parseCsvPrices(in);
         if (!parsed.ok) {
-            warnings.push_back(name + ": " + parsed.error);
+            warnings.push_back(name + ": not served: " + parsed.error);
             continue;
         }
-        if (parsed.skippedLines > 0) {
-            warnings.push_back(name + ": " + std::to_string(parsed.skippedLines) + " unreadable line(s) skipped, first at line " +
-                               std::to_string(parsed.firstSkippedLine));
-        }
+        for (const std::string& problem : parsed.problems) warnings.push_back(name + ": skipped: " + problem);
+        for (const std::string& note : parsed.notes) warnings.push_back(name + ": " + note);
         files.push_back({symbol, std::move(parsed.bars)});
     }
     return files;

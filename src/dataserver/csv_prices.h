@@ -1,7 +1,11 @@
 #pragma once
 // Price files of the data folder: one SYMBOL.csv per symbol with the columns
 // Date, Open, High, Low, Close and Volume in any order and letter case (other
-// columns are ignored, Volume may be missing), dates as 2024-03-05 or 3/5/2024.
+// columns are ignored, Volume may be missing), checked line by line the way
+// the program's own price files are (quotes/price_file.h). Lines that cannot
+// be used are skipped and named; a file without a usable header or bar, or
+// one that is not a price file at all, is not served.
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -12,12 +16,15 @@ namespace tavrix::dataserver {
 struct CsvParseResult {
     bool ok = false;               // false: the file is unusable (error says why)
     std::string error;
-    std::vector<DailyBar> bars;    // oldest first, one bar per date (the first line of a date wins)
-    int skippedLines = 0;          // data lines that could not be read
+    std::vector<DailyBar> bars;    // oldest first, one bar per date
+    int skippedLines = 0;          // data lines that could not be used
     int firstSkippedLine = 0;      // 1-based line number of the first of them
+    std::vector<std::string> problems;  // "line 7: the Close value \"abc\" is not a number", the first ones
+    std::vector<std::string> notes;     // harmless lines kept ("line 9: the volume is 0; ...")
 };
 
 CsvParseResult parseCsvPrices(const std::string& text);
+CsvParseResult parseCsvPrices(std::istream& in);
 
 struct PriceFile {
     std::string symbol;  // the file name without ".csv", upper case

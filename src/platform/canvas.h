@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace tavrix {
 
 struct Rgb {
@@ -51,8 +53,11 @@ public:
 
     // BMP, GIF, JPEG, ICO (and whatever else the reader knows). False on failure.
     virtual bool load(const std::string& path) = 0;
-    // Quality 0..100 applies to JPEG. False on failure.
-    virtual bool save(const std::string& path, ImageFormat format, int quality = 98) const = 0;
+    // Quality 0..100 applies to JPEG. The file is replaced the way
+    // files::writeFileAtomic replaces one; on failure the earlier file is kept
+    // and the result says why.
+    virtual files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
+                                    files::Durability durability = files::Durability::Replace) const = 0;
 };
 
 }  // namespace tavrix

@@ -1,7 +1,15 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -54,36 +62,124 @@ std::string programPath(std::string_view folder, std::string_view name) {
 
 std::string programPath(std::string_view name) { return programPath(programFolder(), name); }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::random_device rd;
-    std::string tempName(1, '.');
-    tempName.append(target.filename().string()).append(".tmp").append(std::to_string(rd()));
-    fs::path temp = dir / tempName;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
+std::string WriteResult::message() const { return ok() ? std::string() : "Cannot write " + path + ": " + reason; }
+
+std::optional<std::string> resolveLinks(const std::string& path) {
+    fs::path p(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+        std::error_code ec;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return p.string();
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+// Writes all bytes, carrying on after interruptions and short writes.
+bool writeAll(int fd, std::string_view bytes, int& error) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
             return false;
         }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
+        data += n;
+        left -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool writeTextLines(const std::string& path, const std::vector<std::string>& lines) {
+// Opens a new temporary file beside the target, locked so that the clean-up
+// of a later start knows it is in use.
+int createTemporary(const fs::path& folder, const std::string& name, fs::path& temp, int& error) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder / ("." + name + ".tmp" + std::to_string(rd()));
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+bool syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability) {
+    WriteResult result{path, {}};
+    const std::optional<std::string> resolved = resolveLinks(path);
+    if (!resolved) {
+        result.reason = errnoText(ELOOP);
+        return result;
+    }
+    const fs::path target(*resolved);
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed) {
+        if (S_ISDIR(old.st_mode)) result.reason = "it is a folder";
+        else if (!S_ISREG(old.st_mode)) result.reason = "it is not a regular file";
+        // Write permission bits as well as access(): root may write anything,
+        // but a file its owner made read-only stays as it is.
+        else if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            result.reason = "the file is read-only";
+        if (!result.ok()) return result;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    int error = 0;
+    fs::path temp;
+    const int fd = createTemporary(folder, target.filename().string(), temp, error);
+    if (fd < 0) {
+        result.reason = errnoText(error);
+        return result;
+    }
+    auto fail = [&](int code) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        result.reason = errnoText(code);
+        return result;
+    };
+    if (existed) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+        // The owner stays the owner when root writes a user's file; others cannot change it.
+        if (old.st_uid != ::geteuid() && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        }
+    }
+    if (!writeAll(fd, bytes, error)) return fail(error);
+    if (durability == Durability::Durable && ::fsync(fd) != 0) return fail(errno);
+    // The temporary stays open (and locked) until it has its final name.
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    const bool closed = ::close(fd) == 0;
+    if (durability == Durability::Durable) syncFolder(folder);
+    if (!closed) result.reason = errnoText(errno);
+    return result;
+}
+
+WriteResult writeTextLines(const std::string& path, const std::vector<std::string>& lines, Durability durability) {
     std::string text;
     std::size_t size = 0;
     for (const auto& l : lines) size += l.size() + 2;
@@ -92,10 +188,70 @@ bool writeTextLines(const std::string& path, const std::vector<std::string>& lin
         text += l;
         text += "\r\n";
     }
-    return writeFileAtomic(path, text);
+    return writeFileAtomic(path, text, durability);
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 6 || name.front() != '.') return false;
+    std::size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string_view::npos || tmp < 2 || tmp + 4 == name.size()) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(tmp + 4), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int removeLeftoverTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(ec)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its lock until the rename; no lock means no writer.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+ReadResult readFileLimited(const std::string& path, std::size_t maxBytes) {
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.reason = errnoText(errno);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        result.reason = "it is a folder";
+        ::close(fd);
+        return result;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.reason = errnoText(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            result.reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+            ::close(fd);
+            return result;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.bytes = std::move(bytes);
+    return result;
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;

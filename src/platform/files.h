@@ -1,6 +1,7 @@
 #pragma once
 // Program folder and text-file conventions: CR LF on write, CR LF or LF on
 // read, and atomic replacement so a crash never leaves half a file.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,55 @@ std::string programPath(std::string_view name);
 // The same against an explicit folder (tests).
 std::string programPath(std::string_view folder, std::string_view name);
 
-// Writes bytes to a temporary file in the same folder and renames it over path.
-bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// How hard a replacement works to survive a power cut: the user's own files
+// (watch.dat, the link tables, watchlist and strategy files, saved charts) are
+// flushed to the disk before the rename and their folder after it; generated
+// pages and scratch images are only replaced atomically.
+enum class Durability { Replace, Durable };
+
+// The outcome of a write. On failure the earlier file is untouched and
+// `reason` says why, in words a user can act on ("No space left on device",
+// "Permission denied", "the file is read-only").
+struct [[nodiscard]] WriteResult {
+    std::string path;    // the file that was to be written
+    std::string reason;  // empty on success
+
+    bool ok() const { return reason.empty(); }
+    explicit operator bool() const { return ok(); }
+    // "Cannot write PATH: REASON"; empty on success.
+    std::string message() const;
+};
+
+// Writes bytes to a temporary file in the target's folder and renames it over
+// the target, so the target is always either the old or the new complete
+// file. A symbolic link is followed: its target is replaced and the link
+// stays. An existing file that is read-only or not a regular file (a folder,
+// a device) is refused. The new file keeps the old one's permissions.
+WriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
+                            Durability durability = Durability::Replace);
 // Writes lines each followed by CR LF, atomically.
-bool writeTextLines(const std::string& path, const std::vector<std::string>& lines);
-// Whole file as bytes; nullopt when it cannot be read.
+WriteResult writeTextLines(const std::string& path, const std::vector<std::string>& lines,
+                           Durability durability = Durability::Replace);
+
+// True when name is the temporary file name writeFileAtomic uses: "." + the
+// target's name + ".tmp" + digits.
+bool isTemporaryName(std::string_view name);
+// Removes the temporary files that killed writes left in folder (not its
+// sub-folders); a temporary file another process is still writing is left
+// alone. Returns how many were removed.
+int removeLeftoverTemporaries(const std::string& folder);
+
+// Whole file as bytes; nullopt when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> readFile(const std::string& path);
+
+// A read with a reason for its failure.
+struct ReadResult {
+    std::optional<std::string> bytes;
+    std::string reason;  // set when bytes is empty: "No such file or directory", "is a folder", ...
+};
+// Whole file as bytes, refusing folders and anything larger than maxBytes (the
+// read stops there, so an endless stream such as /dev/zero is safe).
+ReadResult readFileLimited(const std::string& path, std::size_t maxBytes);
 // Lines split at LF with a trailing CR removed; nullopt when the file cannot be read.
 // A final line without an end is kept; a final empty line after the last end is not.
 std::optional<std::vector<std::string>> readTextLines(const std::string& path);
@@ -37,5 +81,9 @@ std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& p
 bool exists(const std::string& path);
 bool makeFolder(const std::string& path);
 bool removeFile(const std::string& path);
+
+// The file a path names after following symbolic links (up to 40 of them);
+// the path itself when it is not a link. nullopt for a loop.
+std::optional<std::string> resolveLinks(const std::string& path);
 
 }  // namespace tavrix::files

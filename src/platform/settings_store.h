@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -12,6 +13,10 @@ public:
                             const std::string& defaultValue = {}) const = 0;
     virtual void set(const std::string& section, const std::string& key, const std::string& value) = 0;
     virtual void remove(const std::string& section, const std::string& key) = 0;
+    // What the user should be told once about the store's own file: lines of
+    // a damaged file that were skipped while reading, and where the file as it
+    // was is kept. None by default.
+    virtual std::vector<std::string> readNotices() const { return {}; }
 };
 
 }  // namespace tavrix

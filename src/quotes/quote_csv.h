@@ -4,13 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "quotes/price_file.h"
 #include "quotes/quote_table.h"
 
 namespace tavrix {
 
-// Reads a price file (columns in any order and case, newest or oldest first);
-// keeps the newest 530 bars oldest first and divides VOLUME by 100 as the loaders
-// do. False with `error` set when there is no usable header or no bar.
+// Fills the table from a checked price file: its header, its bars oldest
+// first (the newest 530), VOLUME divided by 100 as the loaders do.
+void loadPriceBars(QuoteTable& table, const PriceFile& file);
+
+// Reads and checks a price file (readPriceText) and fills the table. False
+// with `error` set, one problem per line ("line 7: the Close value \"abc\" is
+// not a number"), when the file cannot be used; the table then holds no bars.
 bool loadPriceCsv(QuoteTable& table, std::string_view text, std::string& error);
 
 // The table as CSV: the column names as loaded, "@" appended to every line marked

@@ -1,5 +1,7 @@
 #include "strategy/strategy_store.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/files.h"
@@ -253,9 +255,9 @@ std::vector<std::string> strategyFileLines(const SettingsStore& store) {
     return out;
 }
 
-bool saveStrategyFile(const SettingsStore& store, const std::string& path) {
-    if (path.empty()) return false;
-    return files::writeTextLines(path, strategyFileLines(store));
+files::WriteResult saveStrategyFile(const SettingsStore& store, const std::string& path) {
+    if (path.empty()) return {path, "no file name was given"};
+    return files::writeTextLines(path, strategyFileLines(store), files::Durability::Durable);
 }
 
 void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view text) {
@@ -267,12 +269,9 @@ void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view
     resetSellCloseRules(store, strategy);
 
     const auto layout = fileLayout();
-    std::size_t start = 0;
-    for (std::size_t l = 0; l < layout.size() && start < text.size(); ++l) {
-        std::size_t lf = text.find('\n', start);
-        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-        start = lf == std::string_view::npos ? text.size() : lf + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string> lines = files::splitLinesAnyEnd(text);
+    for (std::size_t l = 0; l < layout.size() && l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
         // Items each end with ";": the piece after the last one is not an item.
         std::size_t at = 0;
         for (const auto& entry : layout[l].keys) {
@@ -288,9 +287,156 @@ void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view
     loadStrategy(store, strategy);
 }
 
-void loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path) {
-    auto bytes = files::readFile(path);
-    loadStrategyText(store, strategy, bytes ? std::string_view(*bytes) : std::string_view());
+namespace {
+
+const char* const kLineContents[] = {"the indicator definitions", "the bull trend rules", "the bear trend rules",
+                                     "the buy signal rules",      "the sell signal rules", "the signal flags"};
+
+bool isWhole(std::string_view text) {
+    return !text.empty() && text.size() <= 5 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int wholeValue(std::string_view text) {
+    int v = 0;
+    for (char c : text) v = v * 10 + (c - '0');
+    return v;
+}
+
+// The comma fields of an item of `count` fields, which may end with a comma
+// (the empty piece after it is dropped).
+std::vector<std::string_view> itemFields(std::string_view item, std::size_t count) {
+    std::vector<std::string_view> f = splitAt(item, ',');
+    if (f.size() == count + 1 && f.back().empty()) f.pop_back();
+    return f;
+}
+
+struct ItemChecker {
+    StrategyFileCheck& out;
+
+    void outOfRange(std::string text) { out.outOfRange.push_back(std::move(text)); }
+
+    // "3,13,25,50,4," (or "0,,,," as a file of defaults has it); false when the item has another shape.
+    bool slot(std::string_view item, int k) {
+        const std::vector<std::string_view> f = itemFields(item, 5);
+        if (f.size() != 5 || !isWhole(f[0]) || !(f[4].empty() || isWhole(f[4]))) return false;
+        const std::string line = "Indicator Definition Line # " + std::to_string(k + 1) + " -- ";
+        const int position = wholeValue(f[0]);
+        if (position >= kCatalogueSize) {
+            outOfRange(line + "indicator " + std::to_string(position) + " is not in the list (0 to " +
+                       std::to_string(kCatalogueSize - 1) + ")");
+            return true;
+        }
+        const std::string name = indName(catalogueText(position));
+        if (name.empty()) return true;  // an empty slot: its parameters are never used
+        for (int p = 1; p <= 3; ++p) {
+            // A text that is no number counts as not supplied, as in the dialog.
+            const std::string_view text = f[static_cast<std::size_t>(p)];
+            const std::optional<double> value = parseNumber(text);
+            if (value && (roundToEven(*value) < 0 || roundToEven(*value) > kMaxStrategyParameter))
+                outOfRange(line + name + " -- Parameter " + std::to_string(p) + " is " + std::string(tavrix::text::trimView(text)) +
+                           ", outside 0 to " + std::to_string(kMaxStrategyParameter));
+        }
+        const int lastSource = 4 + 3 * k;
+        if (!f[4].empty() && wholeValue(f[4]) > lastSource)
+            outOfRange(line + name + " -- the source " + std::string(f[4]) + " is not in the list (0 to " +
+                       std::to_string(lastSource) + ")");
+        return true;
+    }
+
+    // "1,7,1,1,": four positions within their lists.
+    bool rule(std::string_view item, const std::string& title, const std::array<std::pair<const char*, int>, 4>& fields) {
+        const std::vector<std::string_view> f = itemFields(item, 4);
+        if (f.size() != 4 || !std::all_of(f.begin(), f.end(), isWhole)) return false;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (wholeValue(f[i]) > fields[i].second)
+                outOfRange(title + " -- the " + fields[i].first + " " + std::string(f[i]) + " is not in the list (0 to " +
+                           std::to_string(fields[i].second) + ")");
+        return true;
+    }
+};
+
+}  // namespace
+
+StrategyFileCheck checkStrategyText(std::string_view text) {
+    StrategyFileCheck out;
+    auto notAStrategy = [&](std::string why) {
+        out.notAStrategy = std::move(why);
+        return out;
+    };
+    if (text.size() > kMaxStrategyFileBytes)
+        return notAStrategy("it is larger than " + std::to_string(kMaxStrategyFileBytes) + " bytes");
+    std::vector<std::string> lines = files::splitLinesAnyEnd(text);
+    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) lines.pop_back();
+    if (lines.empty()) return notAStrategy("the file is empty");
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (char c : lines[l])
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                return notAStrategy("line " + std::to_string(l + 1) + " holds binary data");
+
+    const auto layout = fileLayout();
+    ItemChecker check{out};
+    const std::array<std::pair<const char*, int>, 4> trend = {
+        {{"indicator", 8}, {"left operand", 14}, {"comparison", 4}, {"right operand", 25}}};
+    const std::array<std::pair<const char*, int>, 4> signal = {
+        {{"indicator", 8}, {"line", 7}, {"cross", 2}, {"operand", 18}}};
+    for (std::size_t l = 0; l < lines.size() && l < layout.size(); ++l) {
+        const std::string where = "line " + std::to_string(l + 1);
+        const std::string_view line = lines[l];
+        // A missing line or item leaves its keys at their reset values, as
+        // strategy files of other versions rely on; more than a line holds,
+        // or a line cut inside an item, is not a strategy.
+        if (line.empty()) continue;
+        if (line.back() != ';')
+            return notAStrategy(where + " is cut off (it does not end with \";\")");
+        std::vector<std::string_view> items = splitAt(line, ';');
+        items.pop_back();  // the piece after the last ";"
+        const std::size_t expected = layout[l].keys.size();
+        if (items.size() > expected)
+            return notAStrategy(where + " has " + std::to_string(items.size()) + " items; " + kLineContents[l] +
+                                " are " + std::to_string(expected));
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const std::string item = where + ", item " + std::to_string(j + 1);
+            if (items[j].size() > kMaxStrategyItemLength)
+                return notAStrategy(item + " is longer than " + std::to_string(kMaxStrategyItemLength) + " characters");
+            const int n = static_cast<int>(j) + 1;
+            bool shaped = true;
+            switch (l) {
+                case 0: shaped = check.slot(items[j], static_cast<int>(j)); break;
+                case 1: shaped = check.rule(items[j], "Error in Bull Trend Definition #" + std::to_string(n), trend); break;
+                case 2: shaped = check.rule(items[j], "Error in Bear Trend Definition #" + std::to_string(n), trend); break;
+                case 3: shaped = check.rule(items[j], "Error in Buy Signal Definition #" + std::to_string(n), signal); break;
+                case 4: shaped = check.rule(items[j], "Error in Sell Signal Definition #" + std::to_string(n), signal); break;
+                default: shaped = items[j] == "0" || items[j] == "1"; break;
+            }
+            if (!shaped) return notAStrategy(item + " is not one of " + kLineContents[l]);
+        }
+    }
+    if (lines.size() > layout.size())
+        return notAStrategy("it has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
+                            "; a strategy file has " + std::to_string(layout.size()));
+    return out;
+}
+
+std::string StrategyFileLoad::message() const {
+    if (loaded()) return {};
+    if (!readProblem.empty()) return "Cannot load " + path + ": " + readProblem;
+    if (!check.notAStrategy.empty()) return "Cannot load " + path + ": it is not a strategy file: " + check.notAStrategy;
+    std::string text = "Cannot load " + path + ":";
+    for (const std::string& p : check.outOfRange) text += "\r" + p;
+    return text;
+}
+
+StrategyFileLoad loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path) {
+    StrategyFileLoad load{path, {}, {}};
+    files::ReadResult read = files::readFileLimited(path, kMaxStrategyFileBytes);
+    if (!read.bytes) {
+        load.readProblem = read.reason;
+        return load;
+    }
+    load.check = checkStrategyText(*read.bytes);
+    if (load.check.ok()) loadStrategyText(store, strategy, *read.bytes);
+    return load;
 }
 
 DisplayChoices loadDisplayChoices(const SettingsStore& store) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/settings_store.h"
 #include "quotes/chart_choices.h"
 #include "strategy/strategy.h"
@@ -51,12 +52,46 @@ void resetSellCloseRules(SettingsStore& store, Strategy& strategy);  // sell 4..
 
 // The six ".SIG" lines (without line ends) from the store's current values.
 std::vector<std::string> strategyFileLines(const SettingsStore& store);
-// Writes the six lines with CR LF, replacing the file; false when it cannot be written.
-bool saveStrategyFile(const SettingsStore& store, const std::string& path);
-// Resets the rules, writes the file's items into the store, then loadStrategy.
-// A file that cannot be read counts as empty.
-void loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path);
-// The same from the file's text.
+// Writes the six lines with CR LF, replacing the file durably; on failure the
+// earlier file is kept and the result says why.
+files::WriteResult saveStrategyFile(const SettingsStore& store, const std::string& path);
+// The bounds of a strategy file: one the program writes is under 1 KB, its
+// parameters a few characters.
+inline constexpr std::size_t kMaxStrategyFileBytes = 64 * 1024;
+inline constexpr std::size_t kMaxStrategyItemLength = 32;
+// The largest period a slot can use: the table holds 530 bars.
+inline constexpr int kMaxStrategyParameter = 529;
+
+// What is wrong with a strategy file's text.
+struct StrategyFileCheck {
+    // Why the text is not a strategy file at all ("line 4 is cut off ..."); empty when it is one.
+    std::string notAStrategy;
+    // Values outside their lists or ranges, in the words of the strategy
+    // dialog ("Indicator Definition Line # 2 -- ...", "Error in Bull Trend Definition #1 -- ...").
+    std::vector<std::string> outOfRange;
+    bool ok() const { return notAStrategy.empty() && outOfRange.empty(); }
+};
+
+// Checks the six lines: their items, the shape of each item, the length of
+// every field, and every position and parameter against its list or range.
+StrategyFileCheck checkStrategyText(std::string_view text);
+
+// The outcome of loading a strategy file.
+struct StrategyFileLoad {
+    std::string path;
+    std::string readProblem;  // the file could not be read ("No such file or directory", ...)
+    StrategyFileCheck check;
+    bool loaded() const { return readProblem.empty() && check.ok(); }
+    // For a message box: "Cannot load PATH: ..." with every problem; empty when loaded.
+    std::string message() const;
+};
+
+// Reads and checks a strategy file; only a file that passes is loaded
+// (loadStrategyText). A refused file changes nothing, neither the store nor
+// the strategy.
+[[nodiscard]] StrategyFileLoad loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path);
+// Resets the rules, writes the text's items into the store as they are, then
+// loadStrategy; fields that cannot be converted keep their values.
 void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view text);
 
 // Chart display choices of the "Signal" section (not part of strategy files).

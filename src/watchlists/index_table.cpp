@@ -78,7 +78,7 @@ bool writeIndexFile(const std::string& path) {
         lines.push_back(e.name);
         lines.push_back(e.exchange);
     }
-    return files::writeTextLines(path, lines);
+    return files::writeTextLines(path, lines).ok();
 }
 
 std::vector<IndexEntry> readIndexFile(const std::string& path) {
@@ -92,7 +92,8 @@ std::vector<IndexEntry> readIndexFile(const std::string& path) {
 
 std::vector<IndexEntry> loadIndexLists(WatchTree& tree, const std::string& folder, EventPump* pump) {
     const std::string path = files::programPath(folder, "Index.dat");
-    writeIndexFile(path);  // a file that cannot be written is read with its old contents
+    // A file that cannot be written is read with its old contents.
+    [[maybe_unused]] const bool rewritten = writeIndexFile(path);
     if (pump) pump->processEvents();
     std::vector<IndexEntry> entries = readIndexFile(path);
     if (TreeItem* root = tree.findRoot(kIndexRoot)) {

@@ -20,8 +20,8 @@ struct IndexEntry {
 // The 28 built-in indices, in table order.
 const std::vector<IndexEntry>& builtInIndexTable();
 
-// Writes the built-in table to path (CR LF, replacing the file).
-bool writeIndexFile(const std::string& path);
+// Writes the built-in table to path (CR LF, replacing the file); false when it could not.
+[[nodiscard]] bool writeIndexFile(const std::string& path);
 
 // Reads entries three lines at a time until the file ends; an entry cut short
 // ends the reading and the entries before it stay.

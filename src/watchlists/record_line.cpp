@@ -20,7 +20,16 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-std::optional<std::vector<std::string>> parseRecord(std::string_view line) {
+std::string lengthProblem(std::size_t length, std::size_t limit) {
+    if (length <= limit) return {};
+    return "a text is longer than " + std::to_string(limit) + " characters";
+}
+
+std::optional<std::vector<std::string>> parseRecord(std::string_view line, std::string* why) {
+    auto fail = [&](const char* reason) -> std::optional<std::vector<std::string>> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
     std::vector<std::string> fields;
     std::size_t i = 0;
     const std::size_t n = line.size();
@@ -28,11 +37,11 @@ std::optional<std::vector<std::string>> parseRecord(std::string_view line) {
         while (i < n && isBlank(line[i])) ++i;
         if (i < n && line[i] == '"') {
             std::size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos) return std::nullopt;
+            if (close == std::string_view::npos) return fail("a double quote is not closed");
             fields.emplace_back(line.substr(i + 1, close - i - 1));
             i = close + 1;
             while (i < n && isBlank(line[i])) ++i;
-            if (i < n && line[i] != ',') return std::nullopt;
+            if (i < n && line[i] != ',') return fail("there is text after a closing double quote");
         } else {
             std::size_t comma = line.find(',', i);
             std::size_t stop = comma == std::string_view::npos ? n : comma;
@@ -45,7 +54,7 @@ std::optional<std::vector<std::string>> parseRecord(std::string_view line) {
         ++i;  // the comma
         std::size_t next = i;
         while (next < n && isBlank(line[next])) ++next;
-        if (next >= n) return std::nullopt;  // the line ends after a comma: the record was cut
+        if (next >= n) return fail("the line ends after a comma");  // the record was cut
     }
 }
 

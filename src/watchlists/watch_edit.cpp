@@ -14,11 +14,15 @@ std::string symbolProblem(std::string_view symbol) {
     if (!records::storable(symbol) || symbol.find_first_of("/\\") != std::string_view::npos ||
         symbol.find("..") != std::string_view::npos)
         return kSymbolRule;
+    if (symbol.size() > records::kMaxTextLength)
+        return "A symbol cannot be longer than " + std::to_string(records::kMaxTextLength) + " characters.";
     return {};
 }
 
 std::string watchlistNameProblem(std::string_view name) {
     if (!records::storable(name)) return "A watchlist name cannot contain a double quote (\").";
+    if (name.size() > records::kMaxTextLength)
+        return "A watchlist name cannot be longer than " + std::to_string(records::kMaxTextLength) + " characters.";
     return {};
 }
 
@@ -34,12 +38,14 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs) {
         if (c == ' ' || c == '+') c = ',';
 
     int added = 0;
-    std::string refused;
+    std::string refused, rules;
     for (const std::string& raw : text::split(symbols, ',')) {
         std::string piece = text::trim(raw);
         if (piece.empty()) continue;
-        if (!symbolProblem(piece).empty()) {
-            refused += (refused.empty() ? "" : " ") + piece;
+        if (std::string problem = symbolProblem(piece); !problem.empty()) {
+            // A long piece is shown by its start only.
+            refused += (refused.empty() ? "" : " ") + (piece.size() > 40 ? piece.substr(0, 40) + "..." : piece);
+            if (rules.find(problem) == std::string::npos) rules += (rules.empty() ? "" : "\n") + problem;
             continue;
         }
         TreeItem* current = tree.selected();
@@ -53,7 +59,7 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs) {
         ++added;
     }
     if (!refused.empty())
-        dialogs.message("Not added: " + refused + "\n\n" + kSymbolRule, MessageIcon::Warning, "Add Symbols");
+        dialogs.message("Not added: " + refused + "\n\n" + rules, MessageIcon::Warning, "Add Symbols");
     return added;
 }
 

@@ -11,9 +11,10 @@ class Dialogs;
 
 // Why a symbol cannot be kept, or empty when it can: watch.dat cannot hold a
 // double quote, and a symbol may end up in a file name, so "/", "\" and ".."
-// are refused too.
+// are refused too; so is a symbol longer than the file's records keep.
 std::string symbolProblem(std::string_view symbol);
-// Why a watchlist name cannot be stored in watch.dat, or empty.
+// Why a watchlist name cannot be stored in watch.dat (a double quote, a name
+// longer than the file's records keep), or empty.
 std::string watchlistNameProblem(std::string_view name);
 
 // "Add Symbols" on the selected item (a user "Group", a "Subgroup" or a

@@ -1,5 +1,7 @@
 #include "watchlists/watch_file.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "watchlists/index_table.h"
 #include "watchlists/record_line.h"
@@ -27,26 +29,46 @@ void appendWithChildren(std::string& out, const TreeItem* item) {
 
 }  // namespace
 
-bool saveWatchFile(const WatchTree& tree, const std::string& path) {
+files::WriteResult saveWatchFile(const WatchTree& tree, const std::string& path) {
     std::string out;
     out.reserve(tree.size() * 24);
     for (const TreeItem* root : tree.roots())
         if (!isUnsavedRoot(root->text)) appendWithChildren(out, root);
     for (const TreeItem* item : tree.treeOrder())
         if (item->isList()) appendRecord(out, kKindListText, listDigits(item->kind));
-    return files::writeFileAtomic(path, out);
+    return files::writeFileAtomic(path, out, files::Durability::Durable);
 }
 
-bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName) {
+bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName, ReadReport* report) {
     auto lines = records::readRecordLines(path);
     if (!lines) return false;
     TreeItem* indexRoot = tree.findRoot(kIndexRoot);
     TreeItem* scanRoot = tree.findRoot(kScanRoot);
     TreeItem* parent = nullptr;
+    int lineNumber = 0;
+    // A record that cannot be read costs only itself.
+    auto skip = [&](std::string why) {
+        if (report) report->skip(lineNumber, std::move(why));
+    };
     for (const std::string& line : *lines) {
+        ++lineNumber;
         if (line.empty()) continue;
-        auto fields = records::parseRecord(line);
-        if (!fields || fields->size() != 2) break;  // a record that cannot be read ends the file
+        std::string why;
+        auto fields = records::parseRecord(line, &why);
+        if (!fields) {
+            skip(why);
+            continue;
+        }
+        if (fields->size() != 2) {
+            skip("it has " + std::to_string(fields->size()) + (fields->size() == 1 ? " field" : " fields") +
+                 " instead of 2");
+            continue;
+        }
+        if (std::string tooLong = records::lengthProblem(std::max((*fields)[0].size(), (*fields)[1].size()));
+            !tooLong.empty()) {
+            skip(tooLong);
+            continue;
+        }
         const std::optional<ItemType> type = kindTypeOfText((*fields)[0]);
         std::string& text = (*fields)[1];
         if (type == ItemType::Group) {
@@ -60,7 +82,10 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
         } else if (type == ItemType::List) {
             if (!scanRoot || text < "00" || text > "99") continue;
             long entry = 0;
-            if (!text::parseWholeNumber(text, entry)) break;
+            if (!text::parseWholeNumber(text, entry)) {
+                skip("the list number is not a whole number");
+                continue;
+            }
             if (entry > 99) continue;  // "100" sorts between "00" and "99" but names no library entry
             std::string name = linkName ? linkName(static_cast<int>(entry)) : std::string();
             tree.addChild(scanRoot, text::showAmpersands(name), listKind(static_cast<int>(entry)));
@@ -69,11 +94,16 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
     return true;
 }
 
-void buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName, EventPump* pump) {
+std::vector<std::string> buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName,
+                                        EventPump* pump) {
     tree.clear();
     addSystemRoots(tree);
     loadIndexLists(tree, folder, pump);
-    loadWatchFile(tree, files::programPath(folder, "watch.dat"), linkName);
+    ReadReport report(files::programPath(folder, "watch.dat"));
+    loadWatchFile(tree, report.path(), linkName, &report);
+    std::string notice = keepUnreadable(report);
+    if (notice.empty()) return {};
+    return {notice};
 }
 
 }  // namespace tavrix

@@ -55,8 +55,8 @@ bool writeWatchFile(const std::string& folder, std::string_view name, std::strin
     }
     bytes += line;
     bytes += "\r\n";
-    if (!files::writeFileAtomic(path, bytes)) {
-        dialogs.message("Cannot write the file " + trimmed + ".wch", MessageIcon::Warning);
+    if (const files::WriteResult written = files::writeFileAtomic(path, bytes, files::Durability::Durable); !written) {
+        dialogs.message("Cannot write the file " + trimmed + ".wch: " + written.reason, MessageIcon::Warning);
         return false;
     }
     return true;

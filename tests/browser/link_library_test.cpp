@@ -9,6 +9,7 @@
 #include "config/remote_config.h"
 #include "fakes.h"
 #include "platform/files.h"
+#include "read_report_print.h"
 #include "temp_folder.h"
 
 namespace tavrix {
@@ -128,33 +129,47 @@ TEST_F(LinkTablesTest, ReadingSetsysNormalisesAndFixesChartEntries) {
     EXPECT_EQ(t.library[96], (LinkEntry{"Advanced Charting", "Saved", "1|$|", "http://saved96/"}));
 }
 
-TEST_F(LinkTablesTest, BrokenSetsysKeepsWhatWasRead) {
+TEST_F(LinkTablesTest, ABrokenSetsysLineCostsOnlyItself) {
     struct Case {
         const char* what;
         std::string bytes;
-        bool fiveRead, sevenRead;
-        std::string attributes96;
+        bool sevenRead;
+        std::vector<SkippedLine> skipped;
     };
     const std::string five = R"r(5,"A","Five","0||","u5")r";
     const std::string n96 = R"r(96,"Advanced Charting","C","0||","u96")r";
     const std::string seven = R"r(7,"A","Seven","0||","u7")r";
     const std::vector<Case> cases = {
-        {"entry 100 stops the reading", crlf({five, n96, R"r(100,"A","B","0||","u")r", seven}), true, false, "0||"},
-        {"a negative number stops it", crlf({five, n96, R"r(-1,"A","B","0||","u")r", seven}), true, false, "0||"},
-        {"a record cut short", crlf({five, n96}) + R"r(7,"A","Sev)r", true, false, "0||"},
-        {"four fields", crlf({five, n96, R"r(7,"A","Seven","0||")r"}), true, false, "0||"},
-        {"binary junk", crlf({five, n96}) + std::string("\0\x01\xfe\"junk", 9) + "\r\n" + seven, true, false, "0||"},
-        {"lone CR line ends", five + "\r" + n96 + "\r" + seven + "\r", true, true, "1|$|"},
-        {"LF line ends and blank lines", five + "\n\n" + n96 + "\n" + seven, true, true, "1|$|"},
+        {"entry 100", crlf({five, n96, R"r(100,"A","B","0||","u")r", seven}), true,
+         {{3, "the entry number 100 is above 99"}}},
+        {"a negative number", crlf({five, n96, R"r(-1,"A","B","0||","u")r", seven}), true,
+         {{3, "the entry number is not a whole number from 0 to 99"}}},
+        {"a 23-digit number", crlf({five, n96, R"r(12345678901234567890123,"A","B","0||","u")r", seven}), true,
+         {{3, "the entry number is not a whole number from 0 to 99"}}},
+        {"a record cut short", crlf({five, n96}) + R"r(7,"A","Sev)r", false, {{3, "a double quote is not closed"}}},
+        {"four fields", crlf({five, n96, R"r(7,"A","Seven","0||")r"}), false, {{3, "it has 4 fields instead of 5"}}},
+        {"binary junk", crlf({five, n96}) + std::string("\0\x01\xfe\"junk", 9) + "\r\n" + seven, true,
+         {{3, "it has 1 field instead of 5"}}},
+        {"a name of 5 KB", crlf({five, n96, "8,\"A\",\"" + std::string(5000, 'n') + "\",\"0||\",\"u\"", seven}), true,
+         {{3, "a text is longer than 4096 characters"}}},
+        {"a URL of 8 KB is kept", crlf({five, n96, "8,\"A\",\"B\",\"0||\",\"" + std::string(8192, 'u') + "\"", seven}),
+         true, {}},
+        {"a URL of 9 KB", crlf({five, n96, "8,\"A\",\"B\",\"0||\",\"" + std::string(9000, 'u') + "\"", seven}), true,
+         {{3, "a text is longer than 8192 characters"}}},
+        {"lone CR line ends", five + "\r" + n96 + "\r" + seven + "\r", true, {}},
+        {"LF line ends and blank lines", five + "\n\n" + n96 + "\n" + seven, true, {}},
     };
     for (const auto& c : cases) {
         folder.write("setsys.dat", c.bytes);
         LinkTables t = make();
-        EXPECT_TRUE(t.loadLinkLibrary("setsys.dat")) << c.what;
-        EXPECT_EQ(t.library[5].name == "Five", c.fiveRead) << c.what;
+        ReadReport report;
+        EXPECT_TRUE(t.loadLinkLibrary("setsys.dat", &report)) << c.what;
+        EXPECT_EQ(t.library[5].name, "Five") << c.what;
         EXPECT_EQ(t.library[7].name == "Seven", c.sevenRead) << c.what;
-        EXPECT_EQ(t.library[96].attributes, c.attributes96) << c.what;
+        // The whole file was read: the chart entries get their attributes.
+        EXPECT_EQ(t.library[96].attributes, "1|$|") << c.what;
         EXPECT_EQ(t.library[0].name, "BigCharts") << c.what;
+        EXPECT_EQ(report.skipped(), c.skipped) << c.what;
     }
 }
 
@@ -168,7 +183,7 @@ TEST_F(LinkTablesTest, RandomBytesNeverCrashTheReaders) {
         for (const char* name : {"settab.dat", "setsys.dat", "setshow.dat"}) folder.write(name, bytes);
         LinkTables t = make();
         t.loadAtStartUp();
-        EXPECT_TRUE(t.saveAll());
+        EXPECT_TRUE(t.saveAll().empty());
     }
 }
 
@@ -178,7 +193,7 @@ TEST_F(LinkTablesTest, BrokenSetshow) {
     EXPECT_TRUE(t.loadQuickLinks("setshow.dat"));
     EXPECT_EQ(t.quickLinks[0][0], "5");
     EXPECT_EQ(t.quickLinks[6][7], "9");
-    EXPECT_EQ(t.quickLinks[1][1], "7");  // after the out-of-range record: not read
+    EXPECT_EQ(t.quickLinks[1][1], "2");  // after the out-of-range record: read on
 }
 
 TEST_F(LinkTablesTest, TabTitles) {
@@ -217,11 +232,18 @@ TEST_F(LinkTablesTest, EditsAndRefusals) {
     EXPECT_NE(t.applyLinkEdit(60, "N", "G", "http://x/?q=\"a\"", false, "", ""), "");
     EXPECT_NE(t.applyLinkEdit(60, "N", "G", "u", false, "a|b", ""), "");
     EXPECT_NE(t.setEntry(100, LinkEntry{"G", "N", "0||", "u"}), "");
+    // Texts longer than the link files keep are refused where they are entered.
+    EXPECT_EQ(t.applyLinkEdit(60, std::string(5000, 'n'), "G", "u", false, "", ""),
+              "A link text cannot be longer than 4096 characters.");
+    EXPECT_EQ(t.applyLinkEdit(60, "N", "G", "http://x/" + std::string(9000, 'u'), false, "", ""),
+              "A link text cannot be longer than 8192 characters.");
     EXPECT_EQ(t.library[60], before);
+    EXPECT_EQ(t.applyLinkEdit(61, "N", "G", "http://x/" + std::string(8000, 'u'), false, "", ""), "");
     EXPECT_EQ(t.setQuickLink(0, 0, "60"), "");
     EXPECT_EQ(t.quickLinks[0][0], "60");
     EXPECT_NE(t.setQuickLink(0, 0, "6\"0"), "");
     EXPECT_NE(t.setQuickLink(7, 0, "1"), "");
+    EXPECT_NE(t.setQuickLink(0, 0, std::string(5000, '1')), "");
     EXPECT_EQ(t.quickLinks[0][0], "60");
     EXPECT_EQ(t.linkName(60), "R&&D");
     EXPECT_EQ(t.linkName(100), "");

@@ -298,7 +298,7 @@ TEST(MessagePageTest, ThreeLinesAroundTheFragment) {
     TempFolder folder;
     ScriptedBrowserPane pane;
     CountingEventPump events;
-    displayMSG(pane, "<font size=+1>Server is Busy</font>", folder.path(), events);
+    ASSERT_TRUE(displayMSG(pane, "<font size=+1>Server is Busy</font>", folder.path(), events));
     EXPECT_EQ(folder.read("TEMQ.htm").value_or(""),
               "<html><body bgcolor=#DDDDDD>\r\n<p><center><font size=+1>Server is Busy</font></center>\r\n</body>\r\n");
     EXPECT_EQ(pane.navigations, std::vector<std::string>{folder.path() + "TEMQ.htm"});

@@ -324,6 +324,30 @@ TEST_F(DataServerTest, HistoricalTablesForEachPeriod) {
     }
 }
 
+// At start-up the price files get the checks of the program's own price
+// files: bad lines are skipped and named, a file that is not one is not served.
+TEST_F(DataServerTest, PriceFilesAreCheckedAtStartUpAndBadLinesNamed) {
+    tavrix::test::TempFolder folder;
+    std::ofstream(folder.path() + "ABC.csv") << "Date,Open,High,Low,Close,Volume\r\n"
+                                                "2024-03-12,10,11,9.5,10.5,1000\r\n"
+                                                "2024-03-13,10,11,9.5,abc,1000\r\n"
+                                                "2024-03-14,10.5,11.5,10.25,11.25,0\r\n";
+    std::ofstream(folder.path() + "ZERO.csv") << std::string(10000, '\0');
+    DataServerOptions options = fixedDay();
+    options.dataDir = folder.path();
+    std::unique_ptr<DataServer> server;
+    startServer(server, options);
+    EXPECT_THAT(server->loadWarnings(),
+                testing::ElementsAre("ABC.csv: skipped: line 3: the Close value \"abc\" is not a number",
+                                     "ABC.csv: line 4: the volume is 0; the bar is kept without volume",
+                                     "ZERO.csv: not served: line 1: the line is longer than 4096 characters"));
+    Answer daily = get("/data/daily?s=abc&a=2&b=1&c=2024&d=2&e=15&f=2024&g=d&y=0", server.get());
+    EXPECT_EQ(daily.body,
+              "Date,Open,High,Low,Close,Volume\n"
+              "14-Mar-24,10.50,11.50,10.25,11.25,0\n"
+              "12-Mar-24,10.00,11.00,9.50,10.50,1000\n");
+}
+
 TEST_F(DataServerTest, PricesFromCsvFiles) {
     tavrix::test::TempFolder folder;
     {

@@ -231,13 +231,13 @@ TEST(PeriodBars, DecimalsFollowTheData) {
 TEST(CsvPrices, AnyColumnOrderAndCaseAndBothDateForms) {
     auto result = parseCsvPrices(
         "volume,CLOSE,Adj Close,low,High,DATE,open\r\n"
+        "3000,12.25,12.2,11.5,13,03/06/2024,12\r\n"
         "1000,10.5,10.4,9.5,11,2024-03-05,10\r\n"
-        "2000,11.5,11.4,10.5,12,3/4/2024,11\r\n"
         "\r\n"
-        "3000,12.25,12.2,11.5,13,03/06/2024,12\r\n");
+        "2000,11.5,11.4,10.5,12,3/4/2024,11\r\n");
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(result.bars.size(), 3u);
-    EXPECT_EQ(result.bars[0].date, d(2024, 3, 4));  // sorted oldest first
+    EXPECT_EQ(result.bars[0].date, d(2024, 3, 4));  // newest first in the file, oldest first here
     EXPECT_EQ(result.bars[0].open, 11);
     EXPECT_EQ(result.bars[0].high, 12);
     EXPECT_EQ(result.bars[0].low, 10.5);
@@ -260,20 +260,31 @@ TEST(CsvPrices, QuotedFieldsMissingVolumeAndBadLines) {
     ASSERT_EQ(result.bars.size(), 1u);
     EXPECT_EQ(result.bars[0].close, 10.5);
     EXPECT_EQ(result.bars[0].volume, 0);
-    EXPECT_EQ(result.skippedLines, 3);
+    EXPECT_EQ(result.skippedLines, 4);
     EXPECT_EQ(result.firstSkippedLine, 3);
+    // Every skipped line is named with what is wrong, as the program's own price files are.
+    EXPECT_EQ(result.problems, (std::vector<std::string>{
+                                   "line 3: the Open value \"ten\" is not a number",
+                                   "line 4: the High value is below the Low value",
+                                   "line 5: the date 2024-03-05 is also on line 2",
+                                   "line 6: the date \"not a date\" is not a date",
+                               }));
 }
 
 TEST(CsvPrices, UnusableFilesSayWhy) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
-        {"", "no header line"},
-        {"Date,Open,High,Low\n2024-01-02,1,1,1\n", "no CLOSE column in the header"},
-        {"Open,High,Low,Close\n1,1,1,1\n", "no DATE column in the header"},
-        {"Date,Open,High,Low,Close\nx,1,1,1,1\n", "no readable data lines"},
+        {"", "the file is empty"},
+        {"Date,Open,High,Low\n2024-01-02,1,1,1\n",
+         "line 1: the header names no Close column (it needs Date, Open, High, Low and Close)"},
+        {"Open,High,Low,Close\n1,1,1,1\n",
+         "line 1: the header names no Date column (it needs Date, Open, High, Low and Close)"},
+        {"Date,Open,High,Low,Close\nx,1,1,1,1\n", "no usable price lines; line 2: the date \"x\" is not a date"},
+        {"Date,Open,High,Low,Close\n", "the file holds no price lines"},
+        {std::string(5000, 'x'), "line 1: the line is longer than 4096 characters"},
     };
     for (const auto& c : cases) {
         auto result = parseCsvPrices(c.text);

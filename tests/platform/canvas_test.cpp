@@ -4,10 +4,14 @@
 
 #include <QGuiApplication>
 #include <QImageReader>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/qt/qt_canvas.h"
+#include "small_tmpfs.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +122,43 @@ TEST_F(CanvasTest, WritesFilesThatImageReadersOpen) {
     EXPECT_EQ(loaded.pixel(200, 150), (Rgb{255, 0, 0}));
     EXPECT_FALSE(loaded.load((dir / "missing.gif").string()));
     fs::remove_all(dir);
+}
+
+// A chart image replaces an earlier one whole or not at all: a full disk keeps
+// the earlier image byte for byte and says why; a read-only image is refused;
+// a linked image is written to the link's target.
+TEST_F(CanvasTest, SavingRespectsWhatIsThere) {
+    QtCanvas canvas(885, 560);
+    canvas.box(100, 100, 300, 200, true, {255, 0, 0});
+
+    test::SmallTmpfs disk("1m");
+    if (disk.mounted()) {
+        const std::string path = disk.file("CHART.bmp");
+        QtCanvas small(300, 300);
+        ASSERT_TRUE(small.save(path, ImageFormat::Bmp, 98, files::Durability::Durable));
+        const auto earlier = files::readFile(path);
+        // Fill the disk so that the big picture (about 1.5 MB) cannot fit.
+        const files::WriteResult saved = canvas.save(path, ImageFormat::Bmp);
+        EXPECT_EQ(saved.reason, "No space left on device");
+        EXPECT_EQ(saved.message(), "Cannot write " + path + ": No space left on device");
+        EXPECT_EQ(files::readFile(path), earlier);
+        int others = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk.path())) ++others;
+        EXPECT_EQ(others, 1);  // no temporary file left
+    }
+
+    test::TempFolder folder;
+    folder.write("kept.bmp", "a picture the user locked");
+    ::chmod(folder.file("kept.bmp").c_str(), 0444);
+    EXPECT_EQ(canvas.save(folder.file("kept.bmp"), ImageFormat::Bmp).reason, "the file is read-only");
+    EXPECT_EQ(folder.read("kept.bmp"), "a picture the user locked");
+
+    fs::create_directories(folder.file("charts"));
+    fs::create_symlink("charts/real.png", folder.file("latest.png"));
+    ASSERT_TRUE(canvas.save(folder.file("latest.png"), ImageFormat::Png));
+    EXPECT_TRUE(fs::is_symlink(folder.file("latest.png")));
+    QImageReader reader(QString::fromStdString(folder.file("charts/real.png")));
+    EXPECT_EQ(reader.size(), QSize(885, 560));
 }
 
 TEST_F(CanvasTest, CopiesRectanglesBetweenPictures) {

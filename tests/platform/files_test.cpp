@@ -86,7 +86,7 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
     ASSERT_TRUE(files::writeFileAtomic(path, "kept"));
     // A failed replace keeps the earlier file.
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    bool wrote = files::writeFileAtomic(path, "lost?");
+    bool wrote = files::writeFileAtomic(path, "lost?").ok();
     fs::permissions(dir_, fs::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_FALSE(wrote);

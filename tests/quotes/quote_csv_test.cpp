@@ -55,10 +55,13 @@ TEST(QuoteCsv, KeepsTheNewest530Bars) {
 
 TEST(QuoteCsv, Failures) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "the price file is empty"},
-        {"\n\n  \n", "the price file is empty"},
-        {"Open,High,Low,Close\n1,2,3,4\n", "the price file needs Date, Open, High and Low columns"},
-        {"Date,Open,High,Low,Close\n\n", "the price file holds no bars"},
+        {"", "the file is empty"},
+        {"\n\n  \n", "the file is empty"},
+        {"Open,High,Low,Close\n1,2,3,4\n",
+         "line 1: the header names no Date column (it needs Date, Open, High, Low and Close)"},
+        {"Date,Open,High,Low,Close\n\n", "the file holds no price lines"},
+        {"Date,Open,High,Low,Close\n2004-12-09,1,2,0.5,x\n2004-12-10,1,2,0.5,0\n",
+         "line 2: the Close value \"x\" is not a number\nline 3: the Close value is zero"},
     };
     for (auto [text, message] : cases) {
         QuoteTable t;
@@ -72,8 +75,9 @@ TEST(QuoteCsv, Failures) {
 TEST(QuoteCsv, WritesTheWholeTable) {
     QuoteTable t;
     std::string error;
-    ASSERT_TRUE(loadPriceCsv(t, "Date,Open,High,Low,Close,Volume\n2004-12-09,1,2,0.5,1.5,1234\n2004-12-10,2,3,1,2.5,x\n",
+    ASSERT_TRUE(loadPriceCsv(t, "Date,Open,High,Low,Close,Volume\n2004-12-09,1,2,0.5,1.5,1234\n2004-12-10,2,3,1,2.5,1\n",
                              error));
+    t.setCell(2, t.columns().volume, "x");  // a cell that holds text is written as it is
     t.clearIndicatorHeaders();
     t.markLine(t.slotColumn(0, 1));
     t.markLine(t.columns().temp1);  // scratch columns are never drawn: no mark in the file

@@ -583,6 +583,20 @@ TEST_F(ChartOptionDialogTest, AStrategySavedAndLoadedThroughTheDialogRoundTrips)
     // A cancelled file dialog changes nothing.
     QTest::mouseClick(d.cmdLoadOpt, Qt::LeftButton);
     EXPECT_EQ(d.strategy(), saved);
+
+    // Nor does a file that is not a strategy: it is refused with its name and what is wrong.
+    folder.write("Signal/cut.SIG", folder.read("Signal/mine.SIG")->substr(0, 100));
+    dialogs.fileAnswers.push_back(folder.path() + "Signal/cut.SIG");
+    const std::size_t shown = dialogs.messages.size();
+    QTest::mouseClick(d.cmdLoadOpt, Qt::LeftButton);
+    EXPECT_EQ(d.strategy(), saved);
+    EXPECT_EQ(key("SellTC"), "0");
+    ASSERT_EQ(dialogs.messages.size(), shown + 1);
+    EXPECT_EQ(dialogs.messages.back().text, "Cannot load " + folder.path() +
+                                                "Signal/cut.SIG: it is not a strategy file: line 3 is cut off (it does "
+                                                "not end with \";\")");
+    EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Warning);
+    EXPECT_EQ(d.cboIndicator[0]->currentText(), "  Stochastics (STOC)");
 }
 
 TEST_F(ChartOptionDialogTest, SavingOverAnExistingFileWithoutExtensionAsksFirst) {

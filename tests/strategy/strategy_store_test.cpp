@@ -73,7 +73,7 @@ TEST_F(StrategyFiles, RoundTrip) {
     other.set(kSignalSection, "ChartSize", "0");
     other.set(kSignalSection, "Frequency", "2");
     Strategy loaded;
-    loadStrategyFile(other, loaded, path("round.SIG"));
+    ASSERT_TRUE(loadStrategyFile(other, loaded, path("round.SIG")).loaded());
     EXPECT_EQ(loaded, original);
     EXPECT_EQ(other.get(kSignalSection, "Ind1"), "10,12,26,9,5,");
     // Display choices are not part of a strategy file.
@@ -89,7 +89,8 @@ TEST_F(StrategyFiles, AFileWithoutItsSecondLine) {
     saveStrategy(store, previous);
     strategy = previous;
     write("short.SIG", "2,20,50,100,4,;0,,,,,;\r\n");
-    loadStrategyFile(store, strategy, path("short.SIG"));
+    // The items it has load as they are; what it lacks is reset or kept.
+    ASSERT_TRUE(loadStrategyFile(store, strategy, path("short.SIG")).loaded());
     EXPECT_EQ(strategy.indicatorSlots[0], (IndicatorSlot{2, "20", "50", "100", 4}));
     EXPECT_EQ(strategy.indicatorSlots[1], (IndicatorSlot{0, "", "", "", 0}));
     EXPECT_EQ(strategy.indicatorSlots[7], previous.indicatorSlots[7]);  // items the line lacks keep their values
@@ -116,8 +117,7 @@ TEST_F(StrategyFiles, BadFilesNeverBreakTheStore) {
         SCOPED_TRACE(what);
         test::MemorySettingsStore s;
         Strategy st = sample();
-        write("bad.SIG", bytes);
-        loadStrategyFile(s, st, path("bad.SIG"));
+        loadStrategyText(s, st, bytes);
         for (const auto& slot : st.indicatorSlots) {
             EXPECT_GE(slot.indicator, 0);
             EXPECT_LT(slot.indicator, kCatalogueSize);
@@ -129,18 +129,18 @@ TEST_F(StrategyFiles, BadFilesNeverBreakTheStore) {
     // Values that cannot be converted keep the previous ones.
     test::MemorySettingsStore s;
     Strategy st = sample();
-    write("bad.SIG", "99,1,2,3,77,;-1,,,,,;4,x,y,z,abc,;\r\n1e999,nan,-0,40,;\r\n");
-    loadStrategyFile(s, st, path("bad.SIG"));
+    loadStrategyText(s, st, "99,1,2,3,77,;-1,,,,,;4,x,y,z,abc,;\r\n1e999,nan,-0,40,;\r\n");
     EXPECT_EQ(st.indicatorSlots[0], (IndicatorSlot{3, "1", "2", "3", 4}));  // 99 and 77 out of their lists
     EXPECT_EQ(st.indicatorSlots[1].indicator, 10);
     EXPECT_EQ(st.indicatorSlots[2], (IndicatorSlot{4, "x", "y", "z", 0}));  // source "abc" keeps 0
     EXPECT_EQ(st.bullRules[0], (TrendRule{0, 0, 0, 0}));  // reset, and nothing converts but "-0"
 
-    // A file that cannot be read counts as empty: only the resets happen.
+    // A file that cannot be read changes nothing, not even the rules.
     Strategy missing = sample();
-    loadStrategyFile(s, missing, path("no-such-file.SIG"));
-    EXPECT_EQ(missing.indicatorSlots, st.indicatorSlots);
-    EXPECT_EQ(missing.bullRules[0], TrendRule{});
+    const StrategyFileLoad load = loadStrategyFile(s, missing, path("no-such-file.SIG"));
+    EXPECT_EQ(load.readProblem, "No such file or directory");
+    EXPECT_EQ(load.message(), "Cannot load " + path("no-such-file.SIG") + ": No such file or directory");
+    EXPECT_EQ(missing, sample());
 }
 
 TEST_F(StrategyFiles, WritingWhereNoFileCanBeMadeFails) {

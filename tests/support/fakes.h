@@ -238,20 +238,23 @@ public:
         loaded.push_back(path);
         return loadResult;
     }
-    bool save(const std::string& path, ImageFormat format, int quality = 98) const override {
-        saved.push_back({path, format, quality});
-        return saveResult;
+    files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
+                            files::Durability durability = files::Durability::Replace) const override {
+        saved.push_back({path, format, quality, durability});
+        return {path, saveResult ? std::string() : saveFailure};
     }
 
     struct Saved {
         std::string path;
         ImageFormat format;
         int quality;
+        files::Durability durability;
     };
     std::vector<std::string> loaded;
     mutable std::vector<Saved> saved;
     bool loadResult = true;
     bool saveResult = true;
+    std::string saveFailure = "No space left on device";  // the reason a failed save gives
 
     std::vector<Call> of(Op op) const {
         std::vector<Call> out;

@@ -102,7 +102,7 @@ TEST_F(WatchFilesTest, AFileThatCannotBeWrittenIsReported) {
     std::filesystem::create_directory(folder.file("busy.wch"));
     EXPECT_FALSE(writeWatchFile(folder.path(), "busy", "A", WatchWriteMode::Replace, dialogs));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Cannot write the file busy.wch");
+    EXPECT_EQ(dialogs.messages[0].text, "Cannot write the file busy.wch: it is a folder");
 }
 
 TEST_F(WatchFilesTest, ListsWchFilesInAnyCase) {

@@ -76,6 +76,15 @@ TEST_F(WatchEditTest, AddSymbolsRefusesWhatWatchDatOrAFileNameCannotHold) {
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].text,
               "Not added: A\"B ../ETC C/D E\\F G..H\n\nA symbol cannot contain a double quote (\"), \"/\", \"\\\" or \"..\".");
+
+    // A symbol longer than watch.dat keeps is refused and shown by its start only.
+    dialogs.messages.clear();
+    dialogs.inputAnswers = {std::string(10 << 20, 'x') + " late"};
+    EXPECT_EQ(addSymbols(tree, dialogs), 1);
+    EXPECT_EQ(texts(list->children), (Texts{"GOOD", "OK", "LATE"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Not added: " + std::string(40, 'X') + "...\n\nA symbol cannot be longer than 4096 characters.");
 }
 
 TEST_F(WatchEditTest, AddWatchlist) {
@@ -100,6 +109,7 @@ TEST_F(WatchEditTest, AddWatchlistRefusals) {
         {std::string("@ index components"), "@ index components already exist", MessageIcon::Information},
         {std::string("TECH"), "TECH already exist", MessageIcon::Information},
         {std::string("say \"hi\""), "A watchlist name cannot contain a double quote (\").", MessageIcon::Warning},
+        {std::string(5000, 'w'), "A watchlist name cannot be longer than 4096 characters.", MessageIcon::Warning},
         {std::string("   "), "", MessageIcon::Information},
         {std::nullopt, "", MessageIcon::Information},
     };

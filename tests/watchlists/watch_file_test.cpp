@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "tree_texts.h"
 #include "platform/files.h"
+#include "read_report_print.h"
 #include "temp_folder.h"
 #include "watchlists/index_table.h"
 #include "watchlists/record_line.h"
@@ -38,13 +39,15 @@ protected:
         folder.write("watch.dat", bytes);
         tree.clear();
         addSystemRoots(tree);
-        ASSERT_TRUE(loadWatchFile(tree, folder.file("watch.dat"), linkName));
+        report = ReadReport(folder.file("watch.dat"));
+        ASSERT_TRUE(loadWatchFile(tree, folder.file("watch.dat"), linkName, &report));
     }
     TreeItem* userList(const std::string& name) { return tree.findRoot(name); }
 
     test::TempFolder folder;
     test::CountingEventPump pump;
     WatchTree tree;
+    ReadReport report;
 };
 
 TEST_F(WatchFileTest, WritesTheExampleBytes) {
@@ -122,10 +125,11 @@ TEST_F(WatchFileTest, ListRecords) {
     EXPECT_EQ(tree.roots()[4]->children[0]->text, "Q & A");
 }
 
-TEST_F(WatchFileTest, AListNumberThatIsNotWholeEndsTheReading) {
-    loadBytes(records({R"("Group","Tech")", R"("Symbol","IBM")", R"("List","5x")", R"("Symbol","LOST")"}));
-    EXPECT_EQ(texts(userList("Tech")->children), (Texts{"IBM"}));
+TEST_F(WatchFileTest, AListNumberThatIsNotWholeIsSkipped) {
+    loadBytes(records({R"("Group","Tech")", R"("Symbol","IBM")", R"("List","5x")", R"("Symbol","AFTER")"}));
+    EXPECT_EQ(texts(userList("Tech")->children), (Texts{"IBM", "AFTER"}));
     EXPECT_TRUE(tree.roots()[4]->children.empty());
+    EXPECT_EQ(report.skipped(), (std::vector<SkippedLine>{{3, "the list number is not a whole number"}}));
 }
 
 TEST_F(WatchFileTest, SubgroupRecords) {
@@ -149,30 +153,39 @@ TEST_F(WatchFileTest, SubgroupRecords) {
     EXPECT_EQ(texts(userList("Mine")->children), (Texts{"M1"}));
 }
 
-TEST_F(WatchFileTest, BrokenFilesKeepWhatWasRead) {
+TEST_F(WatchFileTest, ABrokenRecordCostsOnlyItself) {
     const std::string good = records({R"("Group","Tech")", R"("Symbol","IBM")"});
+    const std::string after = R"("Symbol","AFTER")";
     struct Case {
         const char* what;
         std::string bytes;
         Texts tech;
+        std::vector<SkippedLine> skipped;
     };
     const std::vector<Case> cases = {
-        {"cut inside a quoted text", good + R"("Symbol","MS)", {"IBM"}},
-        {"cut after the kind", good + R"("Symbol",)", {"IBM"}},
-        {"cut after the first field", good + "\"Symbol\"", {"IBM"}},
-        {"binary junk", good + std::string("\0\xff\x01\"\x7f,,\"\r\n", 10) + R"("Symbol","LOST")", {"IBM"}},
-        {"text after a closing quote", good + R"("Symbol","A"B")" + "\r\n" + R"("Symbol","LOST")", {"IBM"}},
-        {"too many fields", good + R"("Symbol","A","B")", {"IBM"}},
-        {"lone CR line ends", "\"Group\",\"Tech\"\r\"Symbol\",\"IBM\"\r\"Symbol\",\"MSFT\"\r", {"IBM", "MSFT"}},
+        {"cut inside a quoted text", good + R"("Symbol","MS)", {"IBM"}, {{3, "a double quote is not closed"}}},
+        {"cut after the kind", good + R"("Symbol",)", {"IBM"}, {{3, "the line ends after a comma"}}},
+        {"cut after the first field", good + "\"Symbol\"", {"IBM"}, {{3, "it has 1 field instead of 2"}}},
+        {"binary junk", good + std::string("\0\xff\x01\"\x7f,,\"\r\n", 10) + "\r\n" + after, {"IBM", "AFTER"},
+         {{3, "a double quote is not closed"}}},
+        {"text after a closing quote", good + R"("Symbol","A"B")" + "\r\n" + after, {"IBM", "AFTER"},
+         {{3, "there is text after a closing double quote"}}},
+        {"too many fields", good + R"("Symbol","A","B")" + "\r\n" + after, {"IBM", "AFTER"},
+         {{3, "it has 3 fields instead of 2"}}},
+        {"a symbol of 10 MB", good + "\"Symbol\",\"" + std::string(10 << 20, 'X') + "\"\r\n" + after,
+         {"IBM", "AFTER"}, {{3, "a text is longer than 4096 characters"}}},
+        {"a symbol of exactly 4096 characters is kept", good + "\"Symbol\",\"" + std::string(4096, 'X') + "\"",
+         {"IBM", std::string(4096, 'X')}, {}},
+        {"lone CR line ends", "\"Group\",\"Tech\"\r\"Symbol\",\"IBM\"\r\"Symbol\",\"MSFT\"\r", {"IBM", "MSFT"}, {}},
         {"LF line ends, blank lines, no final end", "\"Group\",\"Tech\"\n\n\"Symbol\",\"IBM\"\n\"Symbol\",\"MSFT\"",
-         {"IBM", "MSFT"}},
-        {"unknown kinds are ignored", good + records({R"("Folder","X")", R"("Symbol","MSFT")"}), {"IBM", "MSFT"}},
+         {"IBM", "MSFT"}, {}},
+        {"unknown kinds are ignored", good + records({R"("Folder","X")", R"("Symbol","MSFT")"}), {"IBM", "MSFT"}, {}},
     };
     for (const auto& c : cases) {
         loadBytes(c.bytes);
         ASSERT_NE(userList("Tech"), nullptr) << c.what;
         EXPECT_EQ(texts(userList("Tech")->children), c.tech) << c.what;
-        EXPECT_EQ(tree.findFirstByText("LOST"), nullptr) << c.what;
+        EXPECT_EQ(report.skipped(), c.skipped) << c.what;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "browser/ui/watch_tree_view.h"
 #include "browser/window_state.h"
 #include "platform/files.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -418,7 +419,7 @@ bool frmMain::captureScreen() {
     const Rect& pane = layout_.currentPane();
     const QRect cut(toPixels(frame.left + pane.left), toPixels(frame.top + pane.top), toPixels(pane.width + 10),
                     toPixels(pane.height + 10));
-    return window.copy(cut).save(q(files::programPath(options_.folder, "SCREEN.bmp")), "BMP");
+    return writeImage(window.copy(cut).toImage(), files::programPath(options_.folder, "SCREEN.bmp"), ImageFormat::Bmp).ok();
 }
 
 // ---------------------------------------------------------------- events

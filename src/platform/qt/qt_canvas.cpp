@@ -1,5 +1,6 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QImageWriter>
@@ -157,13 +158,25 @@ bool QtCanvas::load(const std::string& path) {
     return true;
 }
 
-bool QtCanvas::save(const std::string& path, ImageFormat format, int quality) const {
-    QImageWriter writer(QString::fromStdString(path), formatName(format));
+files::WriteResult QtCanvas::save(const std::string& path, ImageFormat format, int quality,
+                                  files::Durability durability) const {
+    return writeImage(image(), path, format, quality, durability);
+}
+
+files::WriteResult writeImage(const QImage& picture, const std::string& path, ImageFormat format, int quality,
+                              files::Durability durability) {
+    // Encoded in memory first, so the file is written through the same
+    // temporary-file-and-rename path as every other file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, formatName(format));
     if (format == ImageFormat::Jpeg) writer.setQuality(std::clamp(quality, 0, 100));
     // BMP is written as 24-bit, the form other programs expect of a chart image.
-    const QImage& picture = image();
     QImage out = format == ImageFormat::Jpeg ? picture.convertToFormat(QImage::Format_RGB888) : picture;
-    return writer.write(out);
+    if (!writer.write(out)) return {path, "the picture cannot be encoded: " + writer.errorString().toStdString()};
+    return files::writeFileAtomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                  durability);
 }
 
 }  // namespace tavrix

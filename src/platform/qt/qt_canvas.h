@@ -33,7 +33,8 @@ public:
     void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) override;
 
     bool load(const std::string& path) override;
-    bool save(const std::string& path, ImageFormat format, int quality) const override;
+    files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
+                            files::Durability durability = files::Durability::Replace) const override;
 
     // The picture with every drawing call so far applied.
     const QImage& image() const {
@@ -52,5 +53,9 @@ private:
     Pen pen_;
     QFont font_;
 };
+
+// Encodes a picture and replaces the file through files::writeFileAtomic.
+files::WriteResult writeImage(const QImage& picture, const std::string& path, ImageFormat format, int quality = 98,
+                              files::Durability durability = files::Durability::Replace);
 
 }  // namespace tavrix

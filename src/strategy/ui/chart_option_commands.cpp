@@ -37,10 +37,14 @@ std::string saveChart(const std::string& programFolder, std::string_view loadedS
     }
     const std::string source = files::programPath(programFolder, "Signal\\TEMP.bmp");
     const std::string target = files::programPath(programFolder, "Signal\\" + savedChartName(loadedSymbol) + ".bmp");
+    // Not saying "saved" when nothing was written; the reason is told.
     auto bytes = files::readFile(source);
-    if (!bytes || !files::writeFileAtomic(target, *bytes)) {
-        // Not saying "saved" when nothing was written.
-        dialogs.message("Cannot save the chart as " + target, MessageIcon::Warning);
+    if (!bytes) {
+        dialogs.message("Cannot save the chart as " + target + ": " + source + " cannot be read", MessageIcon::Warning);
+        return {};
+    }
+    if (const files::WriteResult written = files::writeFileAtomic(target, *bytes, files::Durability::Durable); !written) {
+        dialogs.message("Cannot save the chart as " + target + ": " + written.reason, MessageIcon::Warning);
         return {};
     }
     dialogs.message("File saved as " + target, MessageIcon::Information);
@@ -58,8 +62,8 @@ bool saveStrategyAs(const SettingsStore& store, const std::string& chosenPath, D
     if (path != chosenPath && files::exists(path) &&
         !dialogs.question(path + " already exists.\nDo you want to replace it?", "Save Strategy"))
         return false;
-    if (!saveStrategyFile(store, path)) {
-        dialogs.message("Cannot write " + path, MessageIcon::Warning);
+    if (const files::WriteResult written = saveStrategyFile(store, path); !written) {
+        dialogs.message(written.message(), MessageIcon::Warning);
         return false;
     }
     return true;

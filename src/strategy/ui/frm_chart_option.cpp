@@ -498,8 +498,10 @@ void frmChartOption::saveStrategy() {
 void frmChartOption::loadStrategyFromFile() {
     if (hooks_.clearAutoHide) hooks_.clearAutoHide();
     if (auto path = s_.dialogs.openFile("Load Strategy", kStrategyFilter, signalFolder(s_.folder))) {
-        loadStrategyFile(s_.settings, s_.strategy, *path);
-        showStrategy();
+        // A file that is refused changes nothing; the user is told why.
+        const StrategyFileLoad load = loadStrategyFile(s_.settings, s_.strategy, *path);
+        if (load.loaded()) showStrategy();
+        else s_.dialogs.message(load.message(), MessageIcon::Warning, "Signal Chart");
     }
     if (hooks_.clearAutoHide) hooks_.clearAutoHide();
 }

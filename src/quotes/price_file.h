@@ -1,0 +1,72 @@
+#pragma once
+// Price files checked, not guessed at: a header naming Date, Open, High, Low
+// and Close (Volume optional; any order and letter case; other columns kept),
+// then one bar per line, dates all oldest first or all newest first. Every
+// line that cannot be used is named with what is wrong; a bar with zero
+// volume is kept with a warning. The input is read as a stream and bounded
+// (kMaxPriceFileBytes, lines of kMaxPriceLineLength), so an endless or
+// binary input ends with an error instead of filling the memory.
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <istream>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrix {
+
+inline constexpr std::size_t kMaxPriceFileBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kMaxPriceLineLength = 4096;
+// Prices are single precision; a price beyond this is a damaged number.
+inline constexpr double kMaxPrice = 1e9;
+inline constexpr double kMaxVolume = 1e15;
+
+struct PriceProblem {
+    int line = 0;      // 1-based; 0 for the file as a whole
+    std::string what;  // "the Close value \"abc\" is not a number"
+    friend bool operator==(const PriceProblem&, const PriceProblem&) = default;
+};
+
+struct PriceBar {
+    int line = 0;
+    std::chrono::sys_days date{};
+    double open = 0, high = 0, low = 0, close = 0;
+    double volume = 0;  // 0 when there is no Volume column
+    std::string text;   // the line without its double quotes, as the table takes it
+};
+
+struct PriceFile {
+    std::string header;           // the column names, trimmed, double quotes removed, joined by ","
+    bool hasVolume = false;
+    bool newestFirst = false;     // the file ran newest first (bars below are oldest first either way)
+    std::deque<PriceBar> bars;    // the usable bars, oldest first (the newest `keep` of them)
+    int barLines = 0;             // how many usable bar lines the file had
+    bool stopped = false;         // reading ended early: no usable header, a line too long, the file too big
+    std::vector<PriceProblem> errors;    // the first kMaxListedProblems lines, and the file's own
+    int errorCount = 0;
+    std::vector<PriceProblem> warnings;  // harmless lines and what was done with them (the first ones)
+    int warningCount = 0;
+
+    bool ok() const { return errorCount == 0; }
+};
+
+inline constexpr int kMaxListedProblems = 10;
+
+struct PriceLimits {
+    std::size_t keep = std::numeric_limits<std::size_t>::max();  // the newest bars kept
+    std::size_t maxBytes = kMaxPriceFileBytes;
+    std::size_t maxLine = kMaxPriceLineLength;
+};
+
+// Reads and checks a price file.
+PriceFile readPriceFile(std::istream& in, const PriceLimits& limits = {});
+PriceFile readPriceText(std::string_view text, const PriceLimits& limits = {});
+
+// The problems as lines "NAME: line N: what" (or "NAME: what" for the file as
+// a whole), and a last line counting those not listed.
+std::vector<std::string> describeProblems(const std::string& name, const std::vector<PriceProblem>& problems,
+                                          int count);
+
+}  // namespace tavrix

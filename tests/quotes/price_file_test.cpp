@@ -1,0 +1,156 @@
+// Price files are checked, not guessed at: every malformed file of the
+// fixtures names its first bad line and what is wrong with it.
+#include "quotes/price_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+
+#include "quotes/quote_csv.h"
+#include "quotes/source_date.h"
+
+namespace tavrix {
+
+void PrintTo(const PriceProblem& p, std::ostream* os) { *os << "line " << p.line << ": " << p.what; }
+
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::year;
+
+PriceFile readFixture(const std::string& name, const PriceLimits& limits = {}) {
+    std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/tests/quotes/fixtures/prices/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return readPriceFile(in, limits);
+}
+
+TEST(PriceFile, EveryFixtureGivesItsStatedResult) {
+    struct Case {
+        const char* file;
+        PriceProblem firstError;  // line 0 and "" when the file is usable
+        int errors;
+        int bars;
+    };
+    const Case cases[] = {
+        {"good_oldest_first.csv", {}, 0, 40},
+        {"good_newest_first.csv", {}, 0, 40},
+        {"good_cr_only.csv", {}, 0, 40},
+        {"zero_volume.csv", {}, 0, 40},
+        {"five_rows.csv", {}, 0, 5},  // usable; the command line wants 30 bars for a chart
+        {"missing_fields.csv", {7, "it has 4 fields; the header has 6"}, 1, 39},
+        {"non_numeric_price.csv", {9, "the Close value \"abc\" is not a number"}, 1, 39},
+        {"nan_price.csv", {5, "the High value \"nan\" is not a finite number"}, 1, 39},
+        {"inf_price.csv", {5, "the Open value \"inf\" is not a finite number"}, 1, 39},
+        {"negative_price.csv", {10, "the Low value is negative"}, 1, 39},
+        {"zero_price.csv", {10, "the Close value is zero"}, 1, 39},
+        {"all_zeros.csv", {2, "the Open value is zero"}, 40, 0},
+        {"shuffled_dates.csv", {5, "the date 2024-01-05 is out of order: line 4 has 2024-01-26 and the dates run oldest first"},
+         33, 7},
+        {"duplicated_date.csv", {14, "the date 2024-01-17 is also on line 13"}, 1, 40},
+        {"huge_price.csv", {11, "the High value \"1e308\" is too large"}, 1, 39},
+        {"invalid_date.csv", {6, "the date \"2024-02-30\" is not a date"}, 1, 39},
+        {"high_below_low.csv", {8, "the High value is below the Low value"}, 1, 39},
+        {"negative_volume.csv", {8, "the Volume value is negative"}, 1, 39},
+        {"no_close_column.csv", {1, "the header names no Close column (it needs Date, Open, High, Low and Close)"}, 1, 0},
+        {"header_only.csv", {0, "the file holds no price lines"}, 1, 0},
+        {"empty.csv", {0, "the file is empty"}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PriceFile file = readFixture(c.file);
+        EXPECT_EQ(file.errorCount, c.errors);
+        EXPECT_EQ(file.ok(), c.errors == 0);
+        if (c.errors > 0) {
+            ASSERT_FALSE(file.errors.empty());
+            EXPECT_EQ(file.errors[0], c.firstError);
+        }
+        EXPECT_EQ(static_cast<int>(file.bars.size()), c.bars);
+        // Usable bars are always oldest first, whichever way the file ran.
+        for (std::size_t i = 1; i < file.bars.size(); ++i) ASSERT_LT(file.bars[i - 1].date, file.bars[i].date);
+    }
+    EXPECT_TRUE(readFixture("good_newest_first.csv").newestFirst);
+    EXPECT_FALSE(readFixture("good_oldest_first.csv").newestFirst);
+    const PriceFile zero = readFixture("zero_volume.csv");
+    ASSERT_EQ(zero.warnings.size(), 1u);
+    EXPECT_EQ(zero.warnings[0], (PriceProblem{12, "the volume is 0; the bar is kept without volume"}));
+    EXPECT_EQ(zero.bars[10].volume, 0.0);
+}
+
+TEST(PriceFile, ProblemsAreListedWithTheFileNameAndCounted) {
+    const PriceFile zeros = readFixture("all_zeros.csv");
+    const auto lines = describeProblems("zeros.csv", zeros.errors, zeros.errorCount);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxListedProblems) + 1);
+    EXPECT_EQ(lines[0], "zeros.csv: line 2: the Open value is zero");
+    EXPECT_EQ(lines.back(), "zeros.csv: 30 more problems");
+    EXPECT_EQ(describeProblems("e.csv", {{0, "the file is empty"}}, 1), std::vector<std::string>{"e.csv: the file is empty"});
+}
+
+// A stream that never ends: a pattern repeated.
+class EndlessStream : public std::streambuf {
+public:
+    explicit EndlessStream(const std::string& pattern) {
+        while (buffer_.size() < (1u << 16)) buffer_ += pattern;
+    }
+    std::size_t served = 0;
+
+protected:
+    int_type underflow() override {
+        served += buffer_.size();
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string buffer_;
+};
+
+TEST(PriceFile, InputIsBoundedAndReadAsAStream) {
+    {
+        // /dev/zero: one endless line of NUL bytes ends at the line limit.
+        EndlessStream zeros(std::string(1, '\0'));
+        std::istream in(&zeros);
+        const PriceFile file = readPriceFile(in);
+        EXPECT_EQ(file.errors, (std::vector<PriceProblem>{{1, "the line is longer than 4096 characters"}}));
+        EXPECT_LT(zeros.served, std::size_t(1) << 20);
+    }
+    {
+        // Endless short lines end at the size limit (here 1 MB for the test's sake).
+        EndlessStream lines("Date,Open,High,Low,Close\n");
+        std::istream in(&lines);
+        const PriceFile file = readPriceFile(in, {.maxBytes = 1 << 20});
+        ASSERT_FALSE(file.ok());
+        EXPECT_EQ(file.errors.back(), (PriceProblem{0, "the file is larger than 1 MB"}));
+    }
+    // A 10 MB single line.
+    const PriceFile longLine = readPriceText(std::string(10 << 20, '7'));
+    EXPECT_EQ(longLine.errors, (std::vector<PriceProblem>{{1, "the line is longer than 4096 characters"}}));
+    EXPECT_EQ(kMaxPriceFileBytes, std::size_t(256) << 20);
+}
+
+TEST(PriceFile, KeepsTheNewestBarsOnly) {
+    for (const char* name : {"good_oldest_first.csv", "good_newest_first.csv"}) {
+        const PriceFile file = readFixture(name, {.keep = 10});
+        ASSERT_EQ(file.bars.size(), 10u) << name;
+        EXPECT_EQ(file.barLines, 40) << name;
+        EXPECT_EQ(file.bars.back().date, sys_days{year{2024} / 2 / 26}) << name;
+        EXPECT_EQ(file.bars.front().date, sys_days{year{2024} / 2 / 13}) << name;
+    }
+}
+
+TEST(PriceFile, OtherColumnsAndQuotesAsTheTableTakesThem) {
+    const PriceFile file = readPriceText(
+        "\xEF\xBB\xBF\"date\" , \"Close\",Open,HIGH,low,Adj Close\r\n\"2004-12-09\",1.5,1,2,0.5,1.4\r\n\r\n"
+        "2004-12-10,+2.5,2,3,1,x\r\n");
+    ASSERT_TRUE(file.ok()) << file.errors[0].what;
+    EXPECT_EQ(file.header, "date,Close,Open,HIGH,low,Adj Close");
+    EXPECT_FALSE(file.hasVolume);
+    ASSERT_EQ(file.bars.size(), 2u);
+    EXPECT_EQ(file.bars[0].text, "2004-12-09,1.5,1,2,0.5,1.4");
+    EXPECT_EQ(file.bars[1].close, 2.5);
+    EXPECT_EQ(file.bars[1].line, 4);
+}
+
+}  // namespace
+}  // namespace tavrix
