@@ -112,7 +112,10 @@ void DataServer::setConfigOptions(const ConfigReplyOptions& options) { impl_->se
 ConfigReplyOptions DataServer::configOptions() const { return impl_->service.configOptions(); }
 void DataServer::setVersionText(const std::string& text) { impl_->service.setVersionText(text); }
 void DataServer::setUpgradeBytes(const std::string& bytes) { impl_->service.setUpgradeBytes(bytes); }
-void DataServer::setUpgradeDigestOverride(const std::string& digest) { impl_->service.setUpgradeDigestOverride(digest); }
+void DataServer::setUpgradeSignatureOverride(const std::string& signature) {
+    impl_->service.setUpgradeSignatureOverride(signature);
+}
+bool DataServer::setUpdateKey(const std::string& pemText) { return impl_->service.setUpdateKey(pemText); }
 void DataServer::setToday(std::optional<Date> today) { impl_->service.setToday(today); }
 void DataServer::setHistoryIncludesToday(bool include) { impl_->service.setHistoryIncludesToday(include); }
 void DataServer::withhold(const std::string& symbol) { impl_->service.withhold(symbol); }

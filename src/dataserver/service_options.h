@@ -50,6 +50,8 @@ struct DataServerOptions {
     ConfigReplyOptions config;
     std::string versionText = protocol::kVersionText;
     std::string upgradeBytes = "#!/bin/sh\necho \"tavrix upgrade stand-in\"\n";
+    // PEM text of the Ed25519 private key that signs upgradeBytes; empty: no signature is served.
+    std::string updateKeyPem;
     std::optional<Date> today;          // nullopt: the machine's local date
     bool historyIncludesToday = false;  // daily/historical tables end before today by default
     int plainIntradayBars = 600;        // lines of a plain intraday answer

@@ -19,6 +19,8 @@
 #include "dataserver/data_server.h"
 #include "dataserver/data_service.h"
 #include "page_readers.h"
+#include "platform/ed25519.h"
+#include "signing_keys.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -28,6 +30,9 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using tavrix::Ed25519Signer;
+using tavrix::parseSignatureText;
+using tavrix::verifyEd25519;
 
 Date d(int y, int m, int day) { return *makeDate(y, m, day); }
 
@@ -154,13 +159,19 @@ TEST_F(DataServerTest, MakersServerFiles) {
 
     server_->setUpgradeBytes("abc");
     EXPECT_EQ(get("/download/maroth2").body, "abc");
-    EXPECT_EQ(get("/download/maroth2.sha256").body, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // No signing key: no signature.
+    EXPECT_EQ(get("/download/maroth2.sig").status, 404);
+    EXPECT_FALSE(server_->setUpdateKey("not a key"));
+    const std::string key = tavrix::test::throwAwayPrivateKeyPem();
+    ASSERT_TRUE(server_->setUpdateKey(key));
     std::string binary("\x7f" "ELF\0\x01\xff", 7);
     server_->setUpgradeBytes(binary);
     EXPECT_EQ(get("/download/maroth2").body, binary);
-    EXPECT_EQ(get("/download/maroth2.sha256").body.size(), 64u);
-    server_->setUpgradeDigestOverride(std::string(64, '0'));
-    EXPECT_EQ(get("/download/maroth2.sha256").body, std::string(64, '0'));
+    const auto signature = parseSignatureText(get("/download/maroth2.sig").body);
+    ASSERT_TRUE(signature);
+    EXPECT_TRUE(verifyEd25519(Ed25519Signer::fromPem(key)->publicKey(), binary, *signature));
+    server_->setUpgradeSignatureOverride("forged");
+    EXPECT_EQ(get("/download/maroth2.sig").body, "forged");
 
     for (const char* page : {"/help.htm", "/", "/morelinks.htm", "/linkbrok.htm", "/linksugg.htm"}) {
         Answer answer = get(page);
