@@ -17,6 +17,7 @@ namespace tavrix::dataserver {
 namespace {
 
 constexpr std::size_t kRequestLogLimit = 20000;
+constexpr std::size_t kRequestLogTarget = 1024;
 constexpr int kDailyPageLines = 200;
 // The start of a range whose start parameters are absent.
 const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
@@ -190,7 +191,8 @@ Reply DataService::handle(const std::string& target) {
     {
         std::lock_guard lock(mutex_);
         if (requestLog_.size() >= kRequestLogLimit) requestLog_.erase(requestLog_.begin(), requestLog_.begin() + kRequestLogLimit / 2);
-        requestLog_.push_back(target);
+        // Long targets are kept shortened: the log's memory stays bounded whatever clients send.
+        requestLog_.push_back(target.size() > kRequestLogTarget ? target.substr(0, kRequestLogTarget) : target);
     }
     std::size_t q = target.find('?');
     auto path = decode(target.substr(0, q), false);
