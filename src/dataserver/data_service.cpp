@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kRequestLogLimit = 20000;
 constexpr std::size_t kRequestLogTarget = 1024;
+// The market map asks for 51 symbols at a time.
+constexpr std::size_t kMaxQuoteSymbols = 100;
 constexpr int kDailyPageLines = 200;
 // The start of a range whose start parameters are absent.
 const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
@@ -359,6 +361,8 @@ Reply DataService::quotes(const std::string&, const QueryParams& params, const S
         } else {
             current += c;
         }
+        // Each symbol may cost a whole price series: a list is bounded.
+        if (symbols.size() > kMaxQuoteSymbols) return badRequest("at most 100 symbols in a quote list");
     }
     bool anyValid = false;
     std::string body;

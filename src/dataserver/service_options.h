@@ -56,6 +56,9 @@ struct DataServerOptions {
     bool historyIncludesToday = false;  // daily/historical tables end before today by default
     int plainIntradayBars = 600;        // lines of a plain intraday answer
     int exchangeIntradayBars = 500;     // data lines of an exchange intraday answer
+    // Headers and body of a request must arrive within this time, however
+    // slowly the bytes come; an idle keep-alive connection ends after it too.
+    std::chrono::milliseconds requestDeadline{10000};
 };
 
 }  // namespace tavrix::dataserver

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -557,6 +559,149 @@ TEST_F(DataServerTest, ASecondServerCannotTakeABoundPort) {
     server_->stop();
     EXPECT_FALSE(server_->running());
     EXPECT_EQ(get("/help.htm").status, -1);
+}
+
+// ---------------------------------------------------------------- hostile clients
+
+// A raw connection to the server: what a hostile or careless client sends.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval wait{5, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Everything until the server closes (or 5 s pass without a byte).
+    std::string readAll() {
+        std::string out;
+        char buffer[65536];
+        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        return out;
+    }
+    // True when the server closed the connection (a read gives end of stream).
+    bool closedByServer() {
+        char c = 0;
+        return recv(fd_, &c, 1, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::string getRequest(const std::string& target, bool close = false) {
+    return "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + (close ? "Connection: close\r\n" : "") + "\r\n";
+}
+
+class HostileClientTest : public DataServerTest {
+protected:
+    void SetUp() override {
+        DataServerOptions options = fixedDay();
+        options.requestDeadline = std::chrono::milliseconds(800);
+        startServer(server_, options);
+    }
+};
+
+TEST_F(HostileClientTest, SlowSendersAreCutOffAndDoNotStopOthers) {
+    // More trickling connections than the old server had workers.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server_->port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("GET /help.htm HTTP/1.1\r\nX"));
+    }
+    // Well-behaved clients are answered meanwhile.
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(get("/download/marothversion.htm").status, 200);
+    // One byte at a time keeps no connection past its whole-request deadline.
+    const auto start = std::chrono::steady_clock::now();
+    bool allClosed = false;
+    while (!allClosed && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        allClosed = true;
+        for (auto& client : slow) allClosed = !client->send("-") ? allClosed : false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(allClosed);
+    EXPECT_TRUE(slow.front()->closedByServer());
+}
+
+TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
+    RawClient client(server_->port());
+    ASSERT_TRUE(client.send(getRequest("/download/marothversion.htm") + getRequest("/nothing") +
+                            getRequest("/data/sameday?s=msft", true)));
+    const std::string answers = client.readAll();
+    const std::size_t first = answers.find("HTTP/1.1 200");
+    const std::size_t second = answers.find("HTTP/1.1 404");
+    const std::size_t third = answers.find("HTTP/1.1 200", first + 1);
+    ASSERT_NE(first, std::string::npos) << answers;
+    ASSERT_NE(second, std::string::npos) << answers;
+    ASSERT_NE(third, std::string::npos) << answers;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_THAT(answers.substr(third), HasSubstr("\"3/15/2024\""));
+}
+
+TEST_F(HostileClientTest, OversizedOrMalformedRequestsAreRefused) {
+    struct Case {
+        std::string request;
+        const char* statusLine;
+    };
+    const Case cases[] = {
+        {getRequest("/data/quote?s=" + std::string(20000, 'A')), "HTTP/1.1 431"},
+        {"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n", "HTTP/1.1 413"},
+        {"NOT HTTP AT ALL\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /cgi-bin/lc.cgi HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(server_->port());
+        ASSERT_TRUE(client.send(c.request));
+        EXPECT_THAT(client.readAll(), StartsWith(c.statusLine)) << c.request.substr(0, 40);
+    }
+    // A HEAD request gets the headers of the GET answer and no body.
+    RawClient head(server_->port());
+    ASSERT_TRUE(head.send("HEAD /download/marothversion.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string answer = head.readAll();
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(answer, HasSubstr("Content-Length: 5\r\n"));
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "");
+}
+
+TEST_F(HostileClientTest, QuoteListsAreBoundedInSymbols) {
+    auto list = [](int count) {
+        std::string symbols;
+        for (int i = 0; i < count; ++i) symbols += "S" + std::to_string(i) + "+";
+        return "/data/quote?s=" + symbols;
+    };
+    EXPECT_EQ(get(list(100)).status, 200);
+    Answer tooMany = get(list(101));
+    EXPECT_EQ(tooMany.status, 400);
+    EXPECT_THAT(tooMany.body, HasSubstr("at most 100 symbols"));
+}
+
+TEST_F(HostileClientTest, ManyIdleKeepAliveConnectionsDoNotStarveNewRequests) {
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server_->port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_read_timeout(2, 0);
+    auto result = client.Get("/data/sameday?s=msft");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    // Idle connections end at the deadline too.
+    EXPECT_TRUE(idle.front()->closedByServer());
 }
 
 // The command-line program prints its address first and serves until told to stop.
