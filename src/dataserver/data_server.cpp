@@ -36,9 +36,6 @@ constexpr auto kWriteDeadline = std::chrono::seconds(30);
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr std::uint64_t kBodyLimit = 64 * 1024;
 constexpr int kListenBacklog = 4096;
-// Connections held at once at most; past it idle keep-alive connections are
-// closed to make room (the file-descriptor limit bounds it further).
-constexpr std::size_t kMaxConnections = 10000;
 
 // The address clients use to reach a server bound to `bind`.
 std::string reachableHost(const std::string& bind) {
@@ -48,19 +45,19 @@ std::string reachableHost(const std::string& bind) {
     return bind;
 }
 
-// The connection limit this process can hold: the descriptor limit (raised to
-// its hard maximum) less a reserve for files and the listener.
-std::size_t connectionLimit() {
+// The connection limit this process can hold: the wanted limit within the
+// descriptor limit (raised to its hard maximum) less a reserve for files.
+std::size_t connectionLimit(std::size_t wanted) {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 900;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::min<std::size_t>(wanted, 900);
     if (limit.rlim_cur < limit.rlim_max) {
         rlimit raised = limit;
         raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 65536);
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
-    const rlim_t reserve = 100;
-    if (limit.rlim_cur <= reserve * 2) return static_cast<std::size_t>(limit.rlim_cur / 2);
-    return std::min<std::size_t>(kMaxConnections, static_cast<std::size_t>(limit.rlim_cur - reserve));
+    constexpr rlim_t reserve = 100;
+    if (limit.rlim_cur <= reserve * 2) return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 2));
+    return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur - reserve));
 }
 
 class Session;
@@ -291,8 +288,10 @@ private:
 }  // namespace
 
 struct DataServer::Impl {
-    explicit Impl(DataServerOptions options) : requestDeadline(options.requestDeadline), service(std::move(options)) {}
+    explicit Impl(DataServerOptions options)
+        : requestDeadline(options.requestDeadline), maxConnections(options.maxConnections), service(std::move(options)) {}
     std::chrono::milliseconds requestDeadline;
+    std::size_t maxConnections;
     DataService service;
     // Declared before the context: sessions leave the registry when the context destroys them.
     std::unique_ptr<Connections> connections;
@@ -329,7 +328,7 @@ bool DataServer::start(const std::string& bind, int port) {
     impl_->port = acceptor.local_endpoint().port();
     impl_->host = reachableHost(bind);
     impl_->service.setBaseUrl(baseUrl());
-    impl_->connections = std::make_unique<Connections>(connectionLimit(), impl_->requestDeadline);
+    impl_->connections = std::make_unique<Connections>(connectionLimit(impl_->maxConnections), impl_->requestDeadline);
     impl_->listener = std::make_shared<Listener>(*io, std::move(acceptor), impl_->service, *impl_->connections);
     impl_->listener->run();
     impl_->io = std::move(io);

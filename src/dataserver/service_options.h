@@ -59,6 +59,9 @@ struct DataServerOptions {
     // Headers and body of a request must arrive within this time, however
     // slowly the bytes come; an idle keep-alive connection ends after it too.
     std::chrono::milliseconds requestDeadline{10000};
+    // Connections held at once; past it the oldest idle keep-alive connections
+    // are closed to make room. The descriptor limit may lower it.
+    std::size_t maxConnections = 10000;
 };
 
 }  // namespace tavrix::dataserver

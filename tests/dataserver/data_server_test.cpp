@@ -587,9 +587,13 @@ public:
     std::string readAll() {
         std::string out;
         char buffer[65536];
-        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        ssize_t n = 0;
+        while ((n = recv(fd_, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+        closedByServer_ = n == 0;
         return out;
     }
+    // After readAll: true when it ended because the server closed the connection.
+    bool endedByServer() const { return closedByServer_; }
     // True when the server closed the connection (a read gives end of stream).
     bool closedByServer() {
         char c = 0;
@@ -599,6 +603,7 @@ public:
 private:
     int fd_ = -1;
     bool connected_ = false;
+    bool closedByServer_ = false;
 };
 
 std::string getRequest(const std::string& target, bool close = false) {
@@ -687,6 +692,25 @@ TEST_F(HostileClientTest, QuoteListsAreBoundedInSymbols) {
     Answer tooMany = get(list(101));
     EXPECT_EQ(tooMany.status, 400);
     EXPECT_THAT(tooMany.body, HasSubstr("at most 100 symbols"));
+}
+
+TEST_F(HostileClientTest, AtTheConnectionLimitIdleConnectionsGiveWay) {
+    DataServerOptions options = fixedDay();
+    options.maxConnections = 40;
+    std::unique_ptr<DataServer> small;
+    startServer(small, options);
+    // Forty idle keep-alive connections after one answer each fill the server.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<RawClient>(small->port()));
+        ASSERT_TRUE(idle.back()->send(getRequest("/download/marothversion.htm")));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // New clients are still served, and the oldest idle connections made room for them.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get("/data/sameday?s=msft", small.get()).status, 200);
+    const std::string first = idle.front()->readAll();
+    EXPECT_THAT(first, StartsWith("HTTP/1.1 200"));  // its answer came, then it was closed
+    EXPECT_TRUE(idle.front()->endedByServer());
 }
 
 TEST_F(HostileClientTest, ManyIdleKeepAliveConnectionsDoNotStarveNewRequests) {
