@@ -113,6 +113,12 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
     return shell.startProgram(path, {}, false) ? UpgradeOutcome::Started : UpgradeOutcome::Failed;
 }
 
+std::string waitingForVersion(const std::string& serverBase) { return "Checking for a new version at " + serverBase; }
+
+std::string waitingForConfiguration(const std::string& serverBase) {
+    return "Loading the configuration from " + serverBase;
+}
+
 void prepareProgramFolders(const std::string& folder) {
     for (const char* sub : {"HistQT", "Signal", "Image"}) files::makeFolder(files::programPath(folder, sub));
 }

@@ -65,6 +65,10 @@ enum class UpgradeOutcome {
 UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,
                           const std::string& folder, Shell& shell);
 
+// What the splash says the start waits for: the version check, then the configuration.
+std::string waitingForVersion(const std::string& serverBase);
+std::string waitingForConfiguration(const std::string& serverBase);
+
 // "HistQT", "Signal" and "Image" in the program folder.
 void prepareProgramFolders(const std::string& folder);
 
