@@ -210,7 +210,9 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
 
     // Unsigned (the service has no key) and wrongly signed downloads are deleted, never started.
     for (const std::string& serviceKey : {std::string(), test::throwAwayPrivateKeyPem()}) {
-        if (!serviceKey.empty()) ASSERT_TRUE(server.setUpdateKey(serviceKey));
+        if (!serviceKey.empty()) {
+            ASSERT_TRUE(server.setUpdateKey(serviceKey));
+        }
         auto refused = offer();
         refused->show();
         EXPECT_EQ(refused->Label1->text().toStdString(), "New version 2.6.3 is available");
