@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    std::printf("%zu passed, 0 failed\n", inputs.size());
+    std::printf("replayed %zu inputs\n", inputs.size());
     return 0;
 }
