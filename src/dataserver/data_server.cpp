@@ -207,7 +207,8 @@ private:
     }
 
     beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
+    // What one connection may hold of unread request bytes (pipelined ones too).
+    beast::flat_buffer buffer_{kHeaderLimit + kBodyLimit + 16 * 1024};
     std::optional<http::request_parser<http::string_body>> parser_;
     DataService& service_;
     Connections& connections_;

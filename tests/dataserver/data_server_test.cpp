@@ -655,6 +655,16 @@ TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_THAT(answers.substr(third), HasSubstr("\"3/15/2024\""));
+
+    // A long pipeline (more than one read's worth of bytes) is answered whole.
+    RawClient many(server_->port());
+    std::string pipeline;
+    for (int i = 0; i < 299; ++i) pipeline += getRequest("/download/marothversion.htm");
+    ASSERT_TRUE(many.send(pipeline + getRequest("/download/marothversion.htm", true)));
+    const std::string all = many.readAll();
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = all.find("HTTP/1.1 200 OK", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 300u);
 }
 
 TEST_F(HostileClientTest, OversizedOrMalformedRequestsAreRefused) {
