@@ -747,7 +747,11 @@ TEST(DataServerProgram, PrintsItsAddressAndServes) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = TAVRIX_DATASERVER_PROGRAM;
-    std::vector<std::string> args = {program, "--port", "0", "--today", "2024-03-15", "--no-ack", "--withhold", "IBM"};
+    tavrix::test::TempFolder keys;
+    const std::string keyPem = tavrix::test::throwAwayPrivateKeyPem();
+    keys.write("update.pem", keyPem);
+    std::vector<std::string> args = {program,     "--port",     "0",   "--today",      "2024-03-15",
+                                     "--no-ack",  "--withhold", "IBM", "--update-key", keys.file("update.pem")};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -774,6 +778,13 @@ TEST(DataServerProgram, PrintsItsAddressAndServes) {
     auto sameDay = client.Get("/data/sameday?s=msft");
     ASSERT_TRUE(sameDay);
     EXPECT_THAT(sameDay->body, HasSubstr("\"3/15/2024\""));
+    // The upgrade comes with its signature by the key given.
+    auto upgrade = client.Get("/download/maroth2");
+    auto signature = client.Get("/download/maroth2.sig");
+    ASSERT_TRUE(upgrade && signature);
+    const auto raw = parseSignatureText(signature->body);
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(verifyEd25519(Ed25519Signer::fromPem(keyPem)->publicKey(), upgrade->body, *raw));
 
     kill(pid, SIGTERM);
     int status = 0;
