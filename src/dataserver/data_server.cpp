@@ -243,7 +243,11 @@ void Connections::closeAll() {
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(net::io_context& io, tcp::acceptor acceptor, DataService& service, Connections& connections)
-        : io_(io), acceptor_(std::move(acceptor)), retry_(io), service_(service), connections_(connections) {}
+        : io_(io),
+          acceptor_(std::move(acceptor)),
+          retry_(acceptor_.get_executor()),  // its waits end on the acceptor's strand too
+          service_(service),
+          connections_(connections) {}
 
     void run() { accept(); }
     void stop() {
@@ -316,7 +320,8 @@ bool DataServer::start(const std::string& bind, int port) {
     if (ec) return false;
 
     auto io = std::make_unique<net::io_context>();
-    tcp::acceptor acceptor(*io);
+    // On a strand of its own: accepting and stop() never touch the acceptor at once.
+    tcp::acceptor acceptor(net::make_strand(*io));
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
     acceptor.open(endpoint.protocol(), ec);
     // Address reuse for quick restarts, but no SO_REUSEPORT: a second service
