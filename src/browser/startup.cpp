@@ -68,6 +68,7 @@ VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::st
     limits.maxBytes = kMaxVersionAnswer;
     limits.clock = clock;
     std::string text = trimText(fetchWithinLimits(fetcher, events, serverBase + kVersionPath, limits).text);
+    fetcher.setTimeout(10);  // what the tries left behind; the download uses the window's 10 seconds
     // Line ends around the text count as blanks too.
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
     text = trimText(text);

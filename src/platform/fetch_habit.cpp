@@ -55,7 +55,8 @@ LimitedFetchOutcome fetchWithinLimits(PageFetcher& fetcher, EventPump& events, c
     for (int attempt = 0; attempt < limits.tries; ++attempt) {
         if (fetcher.isBusy()) fetcher.cancel();
         events.processEvents();
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - limitNow(limits.clock));
+        // Whole seconds, rounded: a try never outlasts the total by more than half a second.
+        const auto left = std::chrono::round<std::chrono::seconds>(deadline - limitNow(limits.clock));
         if (left.count() < 1) {
             outcome.outOfTime = true;
             break;

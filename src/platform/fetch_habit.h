@@ -29,8 +29,9 @@ FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std
 
 // Bounds for a fetch from a peer that may be hostile or dead.
 struct FetchLimits {
-    // All tries together end within this time: each try gets the whole seconds
-    // left as its time-out, and no try starts with less than one second left.
+    // All tries together end within this time: each try gets the seconds left
+    // (rounded to whole ones) as its time-out, and no try starts with less
+    // than half a second left.
     std::chrono::seconds total{10};
     // A longer answer is refused (empty) without a further try.
     std::size_t maxBytes = 64 * 1024;
