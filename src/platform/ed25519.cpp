@@ -1,6 +1,7 @@
 #include "platform/ed25519.h"
 
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -59,6 +60,7 @@ std::vector<std::string> parsePublicKeys(std::string_view pemText) {
         std::string raw = rawKey(key.get(), false);
         if (!raw.empty()) keys.push_back(std::move(raw));
     }
+    ERR_clear_error();  // the end of the text (or a broken block) is no error of the program's
     return keys;
 }
 
@@ -99,6 +101,7 @@ std::optional<Ed25519Signer> Ed25519Signer::fromPem(std::string_view pemText) {
     Bio bio = memoryBio(pemText);
     if (!bio) return std::nullopt;
     Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    ERR_clear_error();
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return std::nullopt;
     Ed25519Signer signer;
     signer.privateKey_ = rawKey(key.get(), true);
