@@ -44,6 +44,9 @@ bool isBase64Character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
+// Encrypted keys are not read: without this OpenSSL would ask for a passphrase on the terminal.
+int noPassphrase(char*, int, int, void*) { return 0; }
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -54,7 +57,7 @@ std::vector<std::string> parsePublicKeys(std::string_view pemText) {
     if (!bio) return keys;
     // Each PEM_read_bio_PUBKEY call takes the next "PUBLIC KEY" block; it fails at the end.
     while (true) {
-        Pkey key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+        Pkey key(PEM_read_bio_PUBKEY(bio.get(), nullptr, noPassphrase, nullptr));
         if (!key) break;
         if (EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) continue;
         std::string raw = rawKey(key.get(), false);
@@ -100,7 +103,7 @@ bool verifyEd25519(std::string_view publicKey, std::string_view message, std::st
 std::optional<Ed25519Signer> Ed25519Signer::fromPem(std::string_view pemText) {
     Bio bio = memoryBio(pemText);
     if (!bio) return std::nullopt;
-    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
     ERR_clear_error();
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return std::nullopt;
     Ed25519Signer signer;

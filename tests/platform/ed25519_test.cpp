@@ -68,5 +68,18 @@ TEST(Ed25519, PublicKeysAreReadFromPemBlocksAndOtherKeyTypesSkipped) {
     EXPECT_FALSE(Ed25519Signer::fromPem("garbage"));
 }
 
+TEST(Ed25519, AnEncryptedPrivateKeyIsRefusedWithoutAskingForItsPassphrase) {
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    BIO* bio = BIO_new(BIO_s_mem());
+    char passphrase[] = "secret";
+    ASSERT_EQ(PEM_write_bio_PrivateKey(bio, key, EVP_aes_256_cbc(), nullptr, 0, nullptr, passphrase), 1);
+    char* data = nullptr;
+    const std::string pem(data, static_cast<std::size_t>(BIO_get_mem_data(bio, &data)));
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    ASSERT_NE(pem.find("ENCRYPTED"), std::string::npos);
+    EXPECT_FALSE(Ed25519Signer::fromPem(pem));  // returns at once: no terminal prompt
+}
+
 }  // namespace
 }  // namespace tavrix
