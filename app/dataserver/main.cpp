@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
+#include "platform/ed25519.h"
 #include "platform/version.h"
 
 using namespace tavrix::dataserver;
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     std::string bind = "127.0.0.1";
     std::string dataDir;
     std::string today;
+    std::string updateKey;
     DataServerOptions options;
     std::vector<std::string> omit;
     std::vector<std::string> withheld;
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
     app.add_option("--rt3", options.config.rt3, "RT3 value");
     app.add_option("--ur2", options.config.ur2, "UR2 value (GOHOME)");
     app.add_option("--version-text", options.versionText, "text of /download/marothversion.htm");
+    app.add_option("--update-key", updateKey, "PEM Ed25519 private key that signs /download/maroth2")
+        ->check(CLI::ExistingFile);
     app.add_flag("--no-ack", noAck, "leave the acknowledgement out of the configuration reply");
     app.add_flag("--crlf", options.config.crlf, "end configuration lines with CR LF");
     app.add_option("--msg", options.config.msg, "send this MSG text");
@@ -56,6 +62,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.today = *date;
+    }
+    if (!updateKey.empty()) {
+        std::ifstream in(updateKey, std::ios::binary);
+        std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!tavrix::Ed25519Signer::fromPem(pem)) {
+            std::cerr << "--update-key: " << updateKey << " holds no Ed25519 private key\n";
+            return 2;
+        }
+        options.updateKeyPem = pem;
     }
     options.dataDir = dataDir;
     options.config.acknowledge = !noAck;

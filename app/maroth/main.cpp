@@ -4,11 +4,15 @@
 // line "ready <milliseconds>" to standard output as soon as its main window is
 // ready (configuration accepted, tables loaded, tree built, start pages
 // requested) and ends; "not ready" (exit code 1) when the load did not get
-// that far. The start-up benchmark uses it.
+// that far. The start-up benchmark uses it. In that mode, and on the offscreen
+// platform, no one can answer a dialog: messages go to standard error, no
+// upgrade is offered, and the start never waits for a click.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -20,6 +24,7 @@
 #include "browser/ui/frm_upgrade.h"
 #include "info_options.h"
 #include "platform/files.h"
+#include "platform/unattended_dialogs.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dialogs.h"
@@ -49,24 +54,37 @@ int main(int argc, char** argv) {
     const std::string folder = tavrix::files::programFolder();
     const std::string server = tavrix::serverBaseAddress(settings);
 
+    const bool unattended = qEnvironmentVariableIsSet("TAVRIX_READY_EXIT") ||
+                            QGuiApplication::platformName() == QStringLiteral("offscreen") ||
+                            QGuiApplication::platformName() == QStringLiteral("minimal");
+    tavrix::UnattendedDialogs unattendedDialogs(std::cerr);
+
     // A copy under another name puts itself in place as "maroth" and hands over.
     if (tavrix::executableNameRule(QCoreApplication::applicationFilePath().toStdString(), folder, shell)) return 0;
 
+    // The splash comes at once and says what the start is waiting for.
+    tavrix::frmSplash splash(shell, tavrix::defaultHomePage(server));
+    splash.setWaitingFor(tavrix::waitingForVersion(server));
+    splash.show();
+    QCoreApplication::processEvents();
     {
         tavrix::QtPageFetcher upgradeFetcher;
         const tavrix::VersionCheck version = tavrix::checkVersion(upgradeFetcher, events, server, folder);
-        if (version.offerUpgrade) {
+        if (version.offerUpgrade && unattended) {
+            unattendedDialogs.message(tavrix::upgradeLabel(version.newVersion), tavrix::MessageIcon::Information);
+        } else if (version.offerUpgrade) {
+            splash.hide();
             tavrix::frmUpgrade upgrade(
                 version.newVersion,
                 [&] { return tavrix::upgradeNow(upgradeFetcher, events, server, folder, shell); }, dialogs);
             upgrade.exec();
             if (upgrade.upgraded()) return 0;
+            splash.show();
         }
     }
 
     tavrix::prepareProgramFolders(folder);
-    tavrix::frmSplash splash(shell, tavrix::defaultHomePage(server));
-    splash.show();
+    splash.setWaitingFor(tavrix::waitingForConfiguration(server));
     QCoreApplication::processEvents();
 
     tavrix::MainWindowOptions options;
@@ -75,6 +93,7 @@ int main(int argc, char** argv) {
     options.folder = folder;
     options.serverBase = server;
     options.closeSplash = [&splash] { splash.close(); };
+    if (unattended) options.dialogs = &unattendedDialogs;
 
     // The program's one strategy and quote table; the Signal Chart dialog owns
     // the strategy's editing and is loaded hidden once the window has loaded.

@@ -52,20 +52,24 @@ std::string configurationUrl(const std::string& serverBase) {
 std::string systemLibraryUrl(const std::string& serverBase) { return serverBase + "/cgi-bin/link.cgi?msft"; }
 
 bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, EventPump& events, Dialogs& dialogs,
-                                const std::string& serverBase) {
+                                const std::string& serverBase, const Clock* clock) {
+    FetchLimits limits;
+    limits.total = std::chrono::seconds(kConfigurationSeconds);
+    limits.maxBytes = kMaxConfigurationAnswer;
+    limits.clock = clock;
     session.systemLibraryList = defaultSystemLibraryList();
     session.accepted = false;
     const RemoteConfig start = resetForRequest(session.values);
 
-    const std::string reply =
-        fetchWithRetries(fetcher, events, configurationUrl(serverBase), BusyPolicy::WaitUntilIdle).text;
+    const std::string reply = fetchWithinLimits(fetcher, events, configurationUrl(serverBase), limits).text;
     ParsedRemoteConfiguration parsed = parseRemoteConfiguration(reply, start);
     session.values = std::move(parsed.values);
     session.accepted = parsed.accepted;
 
     if (!session.values.URL.empty() || session.accepted) {
-        const std::string list =
-            fetchWithRetries(fetcher, events, systemLibraryUrl(serverBase), BusyPolicy::WaitUntilIdle, 1).text;
+        FetchLimits once = limits;
+        once.tries = 1;
+        const std::string list = fetchWithinLimits(fetcher, events, systemLibraryUrl(serverBase), once).text;
         session.systemLibraryList = {""};
         for (std::string& line : splitAtLineFeeds(list)) session.systemLibraryList.push_back(std::move(line));
     }

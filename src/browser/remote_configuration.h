@@ -1,6 +1,7 @@
 #pragma once
 // The remote configuration request of the main window's load: the server's
 // values, the acknowledgement and the system library list.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace tavrix {
 
+class Clock;
 class Dialogs;
 class EventPump;
 class PageFetcher;
@@ -26,12 +28,18 @@ std::string configurationUrl(const std::string& serverBase);
 // The system library list URL: base + "/cgi-bin/link.cgi?msft".
 std::string systemLibraryUrl(const std::string& serverBase);
 
+// A configuration or library list answer longer than this is refused unread.
+inline constexpr std::size_t kMaxConfigurationAnswer = 64 * 1024;
+// All tries of one request together take at most this long.
+inline constexpr int kConfigurationSeconds = 10;
+
 // Resets the values that every request starts from, asks the server (up to
-// three tries), reads the reply, fetches the system library list when the
-// reply was acknowledged or named a start page, warns with "MSE" and "MSG"
-// when it was not acknowledged, and sets the fetcher's time-out to 10 seconds
-// afterwards. Returns whether the configuration was accepted.
+// three tries within 10 seconds in all; an answer over 64 KB counts as none),
+// reads the reply, fetches the system library list when the reply was
+// acknowledged or named a start page, warns with "MSE" and "MSG" when it was
+// not acknowledged, and sets the fetcher's time-out to 10 seconds afterwards.
+// Returns whether the configuration was accepted. clock: null for the system's.
 bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, EventPump& events, Dialogs& dialogs,
-                                const std::string& serverBase);
+                                const std::string& serverBase, const Clock* clock = nullptr);
 
 }  // namespace tavrix

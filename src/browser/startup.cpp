@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "browser/update_keys.h"
 #include "config/remote_config_protocol.h"
-#include "platform/sha256.h"
 #include "platform/text_util.h"
 #include "platform/event_pump.h"
 #include "platform/fetch_habit.h"
@@ -17,6 +17,9 @@ namespace tavrix {
 
 namespace {
 
+// A signature file is one line of base64.
+constexpr std::size_t kMaxSignatureAnswer = 4096;
+
 // Owner may read, write and run; others read and run.
 bool makeExecutable(const std::string& path) {
     std::error_code ec;
@@ -25,13 +28,6 @@ bool makeExecutable(const std::string& path) {
                         fs::perms::others_exec,
                     fs::perm_options::replace, ec);
     return !ec;
-}
-
-bool isDigest(const std::string& text) {
-    if (text.size() != 64) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
 }
 
 }  // namespace
@@ -51,19 +47,31 @@ bool executableNameRule(const std::string& executablePath, const std::string& fo
     return shell.startProgram(target, {}, true);
 }
 
+bool isVersionText(std::string_view text) {
+    if (text.empty() || text.size() > kMaxVersionText || text.front() < '0' || text.front() > '9') return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.')) return false;
+    return true;
+}
+
 VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,
-                          const std::string& folder) {
+                          const std::string& folder, const Clock* clock) {
     VersionCheck check;
     fetcher.setTimeout(10);
-    std::string text = text::trim(fetchWithRetries(fetcher, events, serverBase + kVersionPath, BusyPolicy::WaitUntilIdle).text);
+    FetchLimits limits;
+    limits.maxBytes = kMaxVersionAnswer;
+    limits.clock = clock;
+    std::string text = text::trim(fetchWithinLimits(fetcher, events, serverBase + kVersionPath, limits).text);
+    fetcher.setTimeout(10);  // what the tries left behind; the download uses the window's 10 seconds
     // Line ends around the text count as blanks too.
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
     text = text::trim(text);
     if (text.empty() || text::equalsNoCase(text, "XXX")) return check;
-    if (text.front() == 'U' || text.front() == 'u') {
-        text.erase(0, 1);
-        files::removeFile(files::programPath(folder, kUpgradeExecutable));
-    }
+    const bool deleteDownload = text.front() == 'U' || text.front() == 'u';
+    if (deleteDownload) text.erase(0, 1);
+    // Anything but a version text is no new version (and no instruction).
+    if (!isVersionText(text)) return check;
+    if (deleteDownload) files::removeFile(files::programPath(folder, kUpgradeExecutable));
     if (text != protocol::kVersionText) {
         check.offerUpgrade = true;
         check.newVersion = text;
@@ -87,17 +95,23 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
         if (!files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok())
             return UpgradeOutcome::Failed;
     }
-    // The digest file holds the hex digest, possibly followed by a blank and a file name.
-    std::string published =
-        text::lower(text::trim(fetchWithRetries(fetcher, events, serverBase + kUpgradeDigestPath, BusyPolicy::WaitUntilIdle).text));
-    published = published.substr(0, published.find_first_of(" \t\r\n"));
+    // The signature must come from a key that did not come from this server.
+    FetchLimits limits;
+    limits.maxBytes = kMaxSignatureAnswer;
+    const std::string signature = fetchWithinLimits(fetcher, events, serverBase + kUpgradeSignaturePath, limits).text;
     const std::optional<std::string> written = files::readFile(path);
-    if (!written || !isDigest(published) || sha256Hex(*written) != published) {
+    if (!written || !isTrustedSignature(trustedUpdateKeys(folder), *written, signature)) {
         files::removeFile(path);
         return UpgradeOutcome::NotVerified;
     }
     if (!makeExecutable(path)) return UpgradeOutcome::Failed;
     return shell.startProgram(path, {}, false) ? UpgradeOutcome::Started : UpgradeOutcome::Failed;
+}
+
+std::string waitingForVersion(const std::string& serverBase) { return "Checking for a new version at " + serverBase; }
+
+std::string waitingForConfiguration(const std::string& serverBase) {
+    return "Loading the configuration from " + serverBase;
 }
 
 void prepareProgramFolders(const std::string& folder) {

@@ -1,9 +1,21 @@
 #include "dataserver/data_server.h"
 
-#include <httplib.h>
+// The HTTP side of the service on Boost.Beast over Asio: a few threads serve
+// every connection through events, so a connection that sends slowly or sits
+// idle costs a socket and a little memory, never a thread.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <list>
+#include <mutex>
 #include <thread>
 
 #include "dataserver/data_service.h"
@@ -11,7 +23,19 @@
 namespace tavrix::dataserver {
 namespace {
 
-constexpr std::size_t kWorkerThreads = 32;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using error_code = beast::error_code;
+
+// Writing one answer to a client that does not read ends after this time.
+constexpr auto kWriteDeadline = std::chrono::seconds(30);
+// Every request of the program is a GET of a few hundred bytes; the longest
+// target (a quote list at its symbol limit) is far below this.
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+constexpr std::uint64_t kBodyLimit = 64 * 1024;
+constexpr int kListenBacklog = 4096;
 
 // The address clients use to reach a server bound to `bind`.
 std::string reachableHost(const std::string& bind) {
@@ -21,14 +45,265 @@ std::string reachableHost(const std::string& bind) {
     return bind;
 }
 
+// The connection limit this process can hold: the wanted limit within the
+// descriptor limit (raised to its hard maximum) less a reserve for files.
+std::size_t connectionLimit(std::size_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::min<std::size_t>(wanted, 900);
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, 65536);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    constexpr rlim_t reserve = 100;
+    if (limit.rlim_cur <= reserve * 2) return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 2));
+    return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur - reserve));
+}
+
+class Session;
+
+// Every open connection, oldest first, so idle ones can be closed when the
+// limit is reached.
+class Connections {
+public:
+    Connections(std::size_t limit, std::chrono::milliseconds deadline) : limit_(limit), deadline_(deadline) {}
+
+    std::list<std::weak_ptr<Session>>::iterator add(const std::shared_ptr<Session>& session) {
+        std::lock_guard lock(mutex_);
+        return open_.insert(open_.end(), session);
+    }
+    void remove(std::list<std::weak_ptr<Session>>::iterator at) {
+        std::lock_guard lock(mutex_);
+        open_.erase(at);
+    }
+    std::size_t count() const {
+        std::lock_guard lock(mutex_);
+        return open_.size();
+    }
+    std::size_t limit() const { return limit_; }
+    // The whole-request deadline.
+    std::chrono::milliseconds deadline() const { return deadline_; }
+    // Asks up to `wanted` idle keep-alive connections, oldest first, to close.
+    void closeIdle(std::size_t wanted);
+    void closeAll();
+
+private:
+    mutable std::mutex mutex_;
+    std::list<std::weak_ptr<Session>> open_;
+    std::size_t limit_;
+    std::chrono::milliseconds deadline_;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, DataService& service, Connections& connections)
+        : stream_(std::move(socket)), service_(service), connections_(connections) {}
+    ~Session() {
+        if (registered_) connections_.remove(entry_);
+    }
+
+    void start() {
+        entry_ = connections_.add(shared_from_this());
+        registered_ = true;
+        net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readRequest, shared_from_this()));
+    }
+
+    // True while waiting for a next request of which no byte has come yet.
+    bool idle() const { return idle_.load(); }
+
+    // Closes the connection on its own strand when it is still idle (or always).
+    void closeSoon(bool onlyIfIdle) {
+        net::post(stream_.get_executor(), [self = shared_from_this(), onlyIfIdle] {
+            if (!onlyIfIdle || self->idle_) self->close();
+        });
+    }
+
+private:
+    void readRequest() {
+        parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
+        parser_->body_limit(kBodyLimit);
+        // Pipelined bytes may already wait in the buffer: then the connection is not idle.
+        idle_ = buffer_.size() == 0;
+        stream_.expires_after(connections_.deadline());
+        http::async_read_some(stream_, buffer_, *parser_,
+                              beast::bind_front_handler(&Session::onReadSome, shared_from_this()));
+    }
+
+    // Reads in pieces so the first byte of a request marks the connection busy;
+    // the deadline set before the request still covers all of them.
+    void onReadSome(error_code ec, std::size_t) {
+        idle_ = false;
+        if (ec) return failed(ec);
+        if (!parser_->is_done()) {
+            http::async_read_some(stream_, buffer_, *parser_,
+                                  beast::bind_front_handler(&Session::onReadSome, shared_from_this()));
+            return;
+        }
+        answer(parser_->release());
+    }
+
+    void failed(error_code ec) {
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return refuse(http::status::request_header_fields_too_large);
+        if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
+        // Any other parse error is a malformed request; end of stream, the
+        // deadline and a reset just end the connection.
+        const bool parseError = ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                                ec != http::error::end_of_stream && ec != http::error::partial_message;
+        if (parseError) return refuse(http::status::bad_request);
+        close();
+    }
+
+    void answer(http::request<http::string_body> request) {
+        auto response = std::make_shared<http::response<http::string_body>>();
+        response->version(request.version());
+        const bool head = request.method() == http::verb::head;
+        if (request.method() == http::verb::get || head) {
+            Reply reply = service_.handle(std::string(request.target()));
+            response->result(static_cast<unsigned>(reply.status));
+            response->set(http::field::content_type, reply.contentType);
+            response->body() = std::move(reply.body);
+        } else {
+            response->result(http::status::method_not_allowed);
+            response->set(http::field::allow, "GET, HEAD");
+            response->set(http::field::content_type, "text/plain");
+            response->body() = "Method Not Allowed\n";
+        }
+        response->keep_alive(request.keep_alive());
+        response->prepare_payload();
+        if (head) response->body().clear();  // Content-Length stays that of the GET answer
+        write(std::move(response), !request.keep_alive());
+    }
+
+    // A request that cannot be read: its answer, then the connection closes.
+    void refuse(http::status status) {
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+        response->set(http::field::content_type, "text/plain");
+        response->body() = std::string(http::obsolete_reason(status)) + "\n";
+        response->keep_alive(false);
+        response->prepare_payload();
+        write(std::move(response), true);
+    }
+
+    void write(std::shared_ptr<http::response<http::string_body>> response, bool closeAfter) {
+        stream_.expires_after(kWriteDeadline);
+        http::response<http::string_body>& message = *response;
+        http::async_write(stream_, message, [self = shared_from_this(), response, closeAfter](error_code ec, std::size_t) {
+            self->onWrite(ec, closeAfter);
+        });
+    }
+
+    void onWrite(error_code ec, bool closeAfter) {
+        if (ec || closeAfter) return close();
+        readRequest();  // the next request, pipelined or not, in order
+    }
+
+    void close() {
+        idle_ = false;
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    // What one connection may hold of unread request bytes (pipelined ones too).
+    beast::flat_buffer buffer_{kHeaderLimit + kBodyLimit + 16 * 1024};
+    std::optional<http::request_parser<http::string_body>> parser_;
+    DataService& service_;
+    Connections& connections_;
+    std::list<std::weak_ptr<Session>>::iterator entry_;
+    bool registered_ = false;
+    std::atomic<bool> idle_{true};
+};
+
+void Connections::closeIdle(std::size_t wanted) {
+    std::vector<std::shared_ptr<Session>> chosen;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& weak : open_) {
+            if (chosen.size() >= wanted) break;
+            if (auto session = weak.lock(); session && session->idle()) chosen.push_back(std::move(session));
+        }
+    }
+    for (auto& session : chosen) session->closeSoon(true);
+}
+
+void Connections::closeAll() {
+    std::vector<std::shared_ptr<Session>> all;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& weak : open_)
+            if (auto session = weak.lock()) all.push_back(std::move(session));
+    }
+    for (auto& session : all) session->closeSoon(false);
+}
+
+// Accepts connections for as long as the server runs; never stops on an error.
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(net::io_context& io, tcp::acceptor acceptor, DataService& service, Connections& connections)
+        : io_(io),
+          acceptor_(std::move(acceptor)),
+          retry_(acceptor_.get_executor()),  // its waits end on the acceptor's strand too
+          service_(service),
+          connections_(connections) {}
+
+    void run() { accept(); }
+    void stop() {
+        net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+            error_code ignored;
+            self->acceptor_.close(ignored);
+            self->retry_.cancel();
+        });
+    }
+
+private:
+    void accept() {
+        acceptor_.async_accept(net::make_strand(io_), beast::bind_front_handler(&Listener::onAccept, shared_from_this()));
+    }
+
+    void onAccept(error_code ec, tcp::socket socket) {
+        if (!acceptor_.is_open()) return;
+        if (ec) {
+            // Out of descriptors or memory: make room and try again shortly.
+            connections_.closeIdle(64);
+            retry_.expires_after(std::chrono::milliseconds(20));
+            retry_.async_wait([self = shared_from_this()](error_code waitError) {
+                if (!waitError) self->accept();
+            });
+            return;
+        }
+        // At the limit the oldest idle keep-alive connections give way to new ones.
+        const std::size_t open = connections_.count();
+        if (open + 1 >= connections_.limit()) connections_.closeIdle(open + 1 - connections_.limit() + 16);
+        error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Session>(std::move(socket), service_, connections_)->start();
+        accept();
+    }
+
+    net::io_context& io_;
+    tcp::acceptor acceptor_;
+    net::steady_timer retry_;
+    DataService& service_;
+    Connections& connections_;
+};
+
 }  // namespace
 
 struct DataServer::Impl {
-    explicit Impl(DataServerOptions options) : service(std::move(options)) {}
+    explicit Impl(DataServerOptions options)
+        : requestDeadline(options.requestDeadline), maxConnections(options.maxConnections), service(std::move(options)) {}
+    std::chrono::milliseconds requestDeadline;
+    std::size_t maxConnections;
     DataService service;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
-    std::atomic<bool> listening{false};
+    // Declared before the context: sessions leave the registry when the context destroys them.
+    std::unique_ptr<Connections> connections;
+    std::unique_ptr<net::io_context> io;
+    std::shared_ptr<Listener> listener;
+    std::vector<std::thread> threads;
+    std::atomic<bool> running{false};
     int port = 0;
     std::string host;
 };
@@ -38,67 +313,55 @@ DataServer::DataServer(DataServerOptions options) : impl_(std::make_unique<Impl>
 DataServer::~DataServer() { stop(); }
 
 bool DataServer::start(const std::string& bind, int port) {
-    if (impl_->http) return false;  // already started
-    auto http = std::make_unique<httplib::Server>();
-    DataService& service = impl_->service;
-    http->Get(".*", [&service](const httplib::Request& request, httplib::Response& response) {
-        Reply reply = service.handle(request.target);
-        response.status = reply.status;
-        response.set_content(reply.body, reply.contentType.c_str());
-    });
-    // Keep-alive clients (the program's fetcher, benchmarks) may send many requests on one connection.
-    http->set_keep_alive_max_count(100000);
-    // Each open connection holds a worker while it waits for its next request;
-    // a browser pane alone keeps several open.
-    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    http->set_keep_alive_timeout(2);  // stop() waits for idle keep-alive connections this long
-    http->set_tcp_nodelay(true);
+    if (impl_->io) return false;  // already started
+    if (port < 0 || port > 65535) return false;
+    error_code ec;
+    const auto address = net::ip::make_address(bind.empty() ? "0.0.0.0" : bind, ec);
+    if (ec) return false;
+
+    auto io = std::make_unique<net::io_context>();
+    // On a strand of its own: accepting and stop() never touch the acceptor at once.
+    tcp::acceptor acceptor(net::make_strand(*io));
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    acceptor.open(endpoint.protocol(), ec);
     // Address reuse for quick restarts, but no SO_REUSEPORT: a second service
     // on a taken port must fail instead of silently sharing it.
-    http->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(kListenBacklog, ec);
+    if (ec) return false;
 
-    int bound = port;
-    if (port == 0) {
-        bound = http->bind_to_any_port(bind);
-        if (bound < 0) return false;
-    } else if (port < 0 || port > 65535 || !http->bind_to_port(bind, port)) {
-        return false;
-    }
-    impl_->port = bound;
+    impl_->port = acceptor.local_endpoint().port();
     impl_->host = reachableHost(bind);
-    service.setBaseUrl(baseUrl());
-
-    impl_->listening = true;
-    httplib::Server* server = http.get();
-    impl_->http = std::move(http);
-    impl_->thread = std::thread([this, server] {
-        server->listen_after_bind();
-        impl_->listening = false;
-    });
-    // The socket already accepts connections once bound; wait until the accept loop runs too.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server->is_running() && impl_->listening && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!server->is_running()) {
-        stop();
-        return false;
-    }
+    impl_->service.setBaseUrl(baseUrl());
+    impl_->connections = std::make_unique<Connections>(connectionLimit(impl_->maxConnections), impl_->requestDeadline);
+    impl_->listener = std::make_shared<Listener>(*io, std::move(acceptor), impl_->service, *impl_->connections);
+    impl_->listener->run();
+    impl_->io = std::move(io);
+    // A few threads: answers that compute a series do not hold up the others.
+    const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < threads; ++i) impl_->threads.emplace_back([io = impl_->io.get()] { io->run(); });
+    impl_->running = true;
     return true;
 }
 
 void DataServer::stop() {
-    if (!impl_->http) return;
-    impl_->http->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->http.reset();
+    if (!impl_->io) return;
+    impl_->running = false;
+    impl_->listener->stop();
+    impl_->connections->closeAll();
+    // Let the closes run, then end the threads; handlers still queued are destroyed with the context.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    impl_->io->stop();
+    for (auto& thread : impl_->threads) thread.join();
+    impl_->threads.clear();
+    impl_->listener.reset();
+    impl_->io.reset();
+    impl_->connections.reset();
     impl_->port = 0;
 }
 
-bool DataServer::running() const { return impl_->http && impl_->http->is_running(); }
+bool DataServer::running() const { return impl_->running; }
 
 int DataServer::port() const { return impl_->port; }
 
@@ -112,7 +375,10 @@ void DataServer::setConfigOptions(const ConfigReplyOptions& options) { impl_->se
 ConfigReplyOptions DataServer::configOptions() const { return impl_->service.configOptions(); }
 void DataServer::setVersionText(const std::string& text) { impl_->service.setVersionText(text); }
 void DataServer::setUpgradeBytes(const std::string& bytes) { impl_->service.setUpgradeBytes(bytes); }
-void DataServer::setUpgradeDigestOverride(const std::string& digest) { impl_->service.setUpgradeDigestOverride(digest); }
+void DataServer::setUpgradeSignatureOverride(const std::string& signature) {
+    impl_->service.setUpgradeSignatureOverride(signature);
+}
+bool DataServer::setUpdateKey(const std::string& pemText) { return impl_->service.setUpdateKey(pemText); }
 void DataServer::setToday(std::optional<Date> today) { impl_->service.setToday(today); }
 void DataServer::setHistoryIncludesToday(bool include) { impl_->service.setHistoryIncludesToday(include); }
 void DataServer::withhold(const std::string& symbol) { impl_->service.withhold(symbol); }

@@ -39,8 +39,10 @@ public:
     ConfigReplyOptions configOptions() const;
     void setVersionText(const std::string& text);
     void setUpgradeBytes(const std::string& bytes);
-    // Serves this text as the digest instead of the real one (empty: the real one).
-    void setUpgradeDigestOverride(const std::string& digest);
+    // Serves this text as the signature instead of the real one (empty: the real one).
+    void setUpgradeSignatureOverride(const std::string& signature);
+    // Signs the upgrade with this PEM private key; false when it holds no Ed25519 key.
+    bool setUpdateKey(const std::string& pemText);
     void setToday(std::optional<Date> today);  // nullopt: the machine's local date
     void setHistoryIncludesToday(bool include);
     void withhold(const std::string& symbol);  // any form: msft, ^IXIC, NASDAQ:MSFT ...

@@ -10,7 +10,6 @@
 #include "dataserver/market_universe.h"
 #include "dataserver/price_series.h"
 #include "dataserver/quote_formats.h"
-#include "platform/sha256.h"
 #include "dataserver/symbols.h"
 #include "dataserver/web_pages.h"
 #include "platform/text_util.h"
@@ -19,6 +18,9 @@ namespace tavrix::dataserver {
 namespace {
 
 constexpr std::size_t kRequestLogLimit = 20000;
+constexpr std::size_t kRequestLogTarget = 1024;
+// The market map asks for 51 symbols at a time.
+constexpr std::size_t kMaxQuoteSymbols = 100;
 constexpr int kDailyPageLines = 200;
 // The start of a range whose start parameters are absent.
 const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
@@ -155,6 +157,10 @@ DataService::DataService(DataServerOptions options) : options_(std::move(options
     std::vector<PriceFile> files;
     if (!options_.dataDir.empty()) files = loadPriceFolder(options_.dataDir, warnings_);
     store_ = std::make_unique<SeriesStore>(std::move(files));
+    if (!options_.updateKeyPem.empty()) {
+        signer_ = Ed25519Signer::fromPem(options_.updateKeyPem);
+        if (!signer_) warnings_.push_back("the update key is no Ed25519 private key; upgrades are served unsigned");
+    }
 }
 
 void DataService::setBaseUrl(const std::string& base) {
@@ -173,7 +179,8 @@ DataService::Snapshot DataService::snapshot() const {
             options_.config,
             options_.versionText,
             options_.upgradeBytes,
-            upgradeDigestOverride_,
+            upgradeSignatureOverride_,
+            signer_,
             options_.today ? *options_.today : localToday(),
             options_.historyIncludesToday,
             options_.plainIntradayBars,
@@ -187,7 +194,8 @@ Reply DataService::handle(const std::string& target) {
     {
         std::lock_guard lock(mutex_);
         if (requestLog_.size() >= kRequestLogLimit) requestLog_.erase(requestLog_.begin(), requestLog_.begin() + kRequestLogLimit / 2);
-        requestLog_.push_back(target);
+        // Long targets are kept shortened: the log's memory stays bounded whatever clients send.
+        requestLog_.push_back(target.size() > kRequestLogTarget ? target.substr(0, kRequestLogTarget) : target);
     }
     std::size_t q = target.find('?');
     auto path = decode(target.substr(0, q), false);
@@ -208,7 +216,7 @@ Reply DataService::route(const std::string& path, const QueryParams& params, con
         {"/cgi-bin/banner2.cgi", &DataService::makersFile},
         {"/download/marothversion.htm", &DataService::makersFile},
         {"/download/maroth2", &DataService::makersFile},
-        {"/download/maroth2.sha256", &DataService::makersFile},
+        {"/download/maroth2.sig", &DataService::makersFile},
         {"/", &DataService::makersFile},
         {"/help.htm", &DataService::makersFile},
         {"/data/daily", &DataService::dailyHistory},
@@ -262,7 +270,10 @@ Reply DataService::makersFile(const std::string& path, const QueryParams&, const
     if (path == "/cgi-bin/banner2.cgi") return text(bannerScript(), "application/javascript");
     if (path == "/download/marothversion.htm") return text(s.versionText);
     if (path == "/download/maroth2") return text(s.upgradeBytes, "application/octet-stream");
-    if (path == "/download/maroth2.sha256") return text(s.upgradeDigest.empty() ? sha256Hex(s.upgradeBytes) : s.upgradeDigest);
+    if (path == "/download/maroth2.sig") {
+        if (!s.upgradeSignature.empty()) return text(s.upgradeSignature);
+        return s.signer ? text(signatureText(s.signer->sign(s.upgradeBytes))) : notFound();
+    }
     if (path == "/help.htm") return html(helpPage());
     return html(homePage());
 }
@@ -351,6 +362,8 @@ Reply DataService::quotes(const std::string&, const QueryParams& params, const S
         } else {
             current += c;
         }
+        // Each symbol may cost a whole price series: a list is bounded.
+        if (symbols.size() > kMaxQuoteSymbols) return badRequest("at most 100 symbols in a quote list");
     }
     bool anyValid = false;
     std::string body;
@@ -495,9 +508,16 @@ void DataService::setUpgradeBytes(const std::string& bytes) {
     options_.upgradeBytes = bytes;
 }
 
-void DataService::setUpgradeDigestOverride(const std::string& digest) {
+void DataService::setUpgradeSignatureOverride(const std::string& signature) {
     std::lock_guard lock(mutex_);
-    upgradeDigestOverride_ = digest;
+    upgradeSignatureOverride_ = signature;
+}
+
+bool DataService::setUpdateKey(const std::string& pemText) {
+    std::optional<Ed25519Signer> signer = Ed25519Signer::fromPem(pemText);
+    std::lock_guard lock(mutex_);
+    signer_ = std::move(signer);
+    return signer_.has_value();
 }
 
 void DataService::setToday(std::optional<Date> today) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataserver/series_store.h"
+#include "platform/ed25519.h"
 #include "dataserver/service_options.h"
 
 namespace tavrix::dataserver {
@@ -44,7 +45,10 @@ public:
     ConfigReplyOptions configOptions() const;
     void setVersionText(const std::string& text);
     void setUpgradeBytes(const std::string& bytes);
-    void setUpgradeDigestOverride(const std::string& digest);
+    // Serves this text as the signature instead of the real one (empty: the real one).
+    void setUpgradeSignatureOverride(const std::string& signature);
+    // The signing key (PEM private key); false when the text holds no Ed25519 key.
+    bool setUpdateKey(const std::string& pemText);
     void setToday(std::optional<Date> today);
     Date today() const;
     void setHistoryIncludesToday(bool include);
@@ -63,7 +67,8 @@ private:
         ConfigReplyOptions config;
         std::string versionText;
         std::string upgradeBytes;
-        std::string upgradeDigest;
+        std::string upgradeSignature;  // a signature text that replaces the real one
+        std::optional<Ed25519Signer> signer;
         Date today;
         bool historyIncludesToday;
         int plainIntradayBars;
@@ -105,7 +110,8 @@ private:
     mutable std::mutex mutex_;
     DataServerOptions options_;
     std::string base_ = "http://127.0.0.1";
-    std::string upgradeDigestOverride_;
+    std::string upgradeSignatureOverride_;
+    std::optional<Ed25519Signer> signer_;
     std::set<std::string> withheld_;  // series keys
     bool withholdAll_ = false;
     WithholdMode withholdMode_ = WithholdMode::EmptyBody;

@@ -7,7 +7,8 @@
 
 namespace tavrix::dataserver {
 namespace {
-constexpr std::size_t kCacheLimit = 4096;
+// The cache holds at most this many bars (about 20 MB), whatever symbols are asked for.
+constexpr std::size_t kCacheBars = 400000;
 }
 
 SeriesStore::SeriesStore(std::vector<PriceFile> files) {
@@ -22,7 +23,10 @@ void SeriesStore::put(const std::string& symbol, std::vector<DailyBar> bars) {
     std::string key = seriesKey(symbol);
     std::lock_guard lock(mutex_);
     fixed_[key] = std::move(bars);
-    cache_.erase(key);
+    if (auto old = cache_.find(key); old != cache_.end()) {
+        cachedBars_ -= old->second.series->bars.size();
+        cache_.erase(old);
+    }
     ++generation_;
 }
 
@@ -56,8 +60,13 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
 
     std::lock_guard lock(mutex_);
     if (generation != generation_) return made;
-    if (cache_.size() >= kCacheLimit) cache_.clear();
+    if (cachedBars_ + made->bars.size() > kCacheBars) {
+        cache_.clear();
+        cachedBars_ = 0;
+    }
+    if (auto old = cache_.find(key); old != cache_.end()) cachedBars_ -= old->second.series->bars.size();
     cache_[key] = {today, made};
+    cachedBars_ += made->bars.size();
     return made;
 }
 

@@ -37,6 +37,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::vector<DailyBar>> fixed_;  // by series key
     std::map<std::string, Cached> cache_;
+    std::size_t cachedBars_ = 0;  // bars held by cache_
     unsigned long generation_ = 0;  // counts put(); a series computed across a put is not cached
 };
 

@@ -50,10 +50,18 @@ struct DataServerOptions {
     ConfigReplyOptions config;
     std::string versionText = protocol::kVersionText;
     std::string upgradeBytes = "#!/bin/sh\necho \"tavrix upgrade stand-in\"\n";
+    // PEM text of the Ed25519 private key that signs upgradeBytes; empty: no signature is served.
+    std::string updateKeyPem;
     std::optional<Date> today;          // nullopt: the machine's local date
     bool historyIncludesToday = false;  // daily/historical tables end before today by default
     int plainIntradayBars = 600;        // lines of a plain intraday answer
     int exchangeIntradayBars = 500;     // data lines of an exchange intraday answer
+    // Headers and body of a request must arrive within this time, however
+    // slowly the bytes come; an idle keep-alive connection ends after it too.
+    std::chrono::milliseconds requestDeadline{10000};
+    // Connections held at once; past it the oldest idle keep-alive connections
+    // are closed to make room. The descriptor limit may lower it.
+    std::size_t maxConnections = 10000;
 };
 
 }  // namespace tavrix::dataserver

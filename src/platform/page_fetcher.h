@@ -1,6 +1,7 @@
 #pragma once
 // Synchronous, cancellable HTTP fetcher. A fetch blocks the caller but lets
 // window events run while it waits; every failure is an empty answer.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     virtual std::vector<unsigned char> fetchBytes(const std::string& url) = 0;
     // Request time-out in seconds for the whole request.
     virtual void setTimeout(int seconds) = 0;
+    // Largest body accepted from now on (0: the fetcher's own limit); a longer
+    // one is a failure, abandoned as soon as it shows.
+    virtual void setMaxBodySize(std::size_t bytes) { (void)bytes; }
 };
 
 }  // namespace tavrix

@@ -6,9 +6,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "config/remote_config_protocol.h"
 #include "browser/ui/frm_main.h"
 #include "main_window_access.h"
 #include "dataserver/data_server.h"
@@ -48,8 +51,14 @@ TEST_F(MarothTest, ExecutableStartsOffscreen) {
     peer.server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><body>start</body></html>", "text/html");
     });
-    bool requested = false;
-    peer.server.set_logger([&](const httplib::Request&, const httplib::Response&) { requested = true; });
+    // An acknowledged configuration whose start page is the peer's "/".
+    peer.server.Get("/cgi-bin/lc.cgi", [&peer](const httplib::Request&, httplib::Response& res) {
+        res.set_content("URL:" + peer.url("/") + "\n" + protocol::kAcknowledgement + "0\n", "text/plain");
+    });
+    std::atomic<bool> requested = false;
+    peer.server.set_logger([&](const httplib::Request& req, const httplib::Response&) {
+        if (req.path == "/") requested = true;
+    });
     peer.start();
     QProcess maroth;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,6 +122,42 @@ TEST_F(MarothProcessTest, StartsAgainstTheDataServiceAndReportsReady) {
         EXPECT_TRUE(std::filesystem::is_directory(home.file(sub))) << sub;
     for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
         EXPECT_TRUE(home.exists(name)) << name;
+}
+
+// A server that accepts and never answers: the start ends in the default state
+// (configuration not accepted) by itself, its warning on standard error, instead
+// of waiting 91 s or for a click on a box no one can see.
+TEST_F(MarothProcessTest, ASilentServerEndsTheStartInTheDefaultState) {
+    test::SilentPeer silent;
+    QProcessEnvironment env = environment();
+    env.insert("TAVRIX_SERVER", QString::fromStdString(silent.url().substr(0, silent.url().size() - 1)));
+    QProcess maroth;
+    maroth.setProcessEnvironment(env);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    maroth.start(QStringLiteral(TAVRIX_MAROTH));
+    // The version check and the configuration have 10 seconds each at most.
+    ASSERT_TRUE(maroth.waitForFinished(60000));
+    std::printf("silent server: start ended after %lld ms\n", static_cast<long long>(elapsed.elapsed()));
+    EXPECT_EQ(maroth.exitCode(), 1);
+    EXPECT_EQ(maroth.readAllStandardOutput().toStdString(), "not ready\n");
+    EXPECT_NE(maroth.readAllStandardError().toStdString().find(
+                  "Tavrix warning: Cannot connect to server, please check your connection to the internet, or try "
+                  "again later"),
+              std::string::npos);
+    for (const char* name : {"watch.dat", "settab.dat"}) EXPECT_FALSE(home.exists(name)) << name;
+}
+
+// An upgrade offered to a start that no one watches is not shown and not run.
+TEST_F(MarothProcessTest, AnUnattendedStartOffersNoUpgrade) {
+    server.setVersionText("2.6.5");
+    QProcess maroth;
+    maroth.setProcessEnvironment(environment());
+    maroth.start(QStringLiteral(TAVRIX_MAROTH));
+    ASSERT_TRUE(maroth.waitForFinished(60000));
+    EXPECT_EQ(maroth.exitCode(), 0);
+    EXPECT_NE(maroth.readAllStandardError().toStdString().find("New version 2.6.5 is available"), std::string::npos);
+    EXPECT_FALSE(logged("/download/maroth2"));
 }
 
 TEST_F(MarothProcessTest, ACopyUnderAnotherNameInstallsItselfAsMarothAndHandsOver) {

@@ -13,8 +13,9 @@
 #include <filesystem>
 
 #include "config/remote_config_protocol.h"
-#include "platform/sha256.h"
 #include "browser/startup.h"
+#include "browser/update_keys.h"
+#include "platform/ed25519.h"
 #include "browser/ui/frm_main.h"
 #include "main_window_access.h"
 #include "browser/ui/frm_upgrade.h"
@@ -30,6 +31,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_system.h"
+#include "signing_keys.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -202,25 +204,50 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
         return std::make_unique<frmUpgrade>(
             check.newVersion, [&] { return upgradeNow(fetcher, events, base, folder.path(), shell); }, dialogs);
     };
+    // The program trusts a throw-away key through its trust file; the service signs with a key given to it.
+    const std::string trustedKey = test::throwAwayPrivateKeyPem();
+    folder.write(kUpdateTrustFile, Ed25519Signer::fromPem(trustedKey)->publicKeyPem());
 
-    // A tampered download is not started.
-    server.setUpgradeDigestOverride(sha256Hex("something else"));
-    auto tampered = offer();
-    tampered->show();
-    EXPECT_EQ(tampered->Label1->text().toStdString(), "New version 2.6.3 is available");
-    EXPECT_EQ(tampered->windowTitle().toStdString(), "Tavrix");
-    EXPECT_EQ(tampered->OKButton->text().toStdString(), "Click Here to Upgrade Now!");
-    EXPECT_TRUE(tampered->OKButton->isDefault());
-    QTest::mouseClick(tampered->OKButton, Qt::LeftButton);
-    EXPECT_FALSE(tampered->upgraded());
-    EXPECT_FALSE(tampered->isVisible());
+    // Unsigned (the service has no key) and wrongly signed downloads are deleted, never started.
+    for (const std::string& serviceKey : {std::string(), test::throwAwayPrivateKeyPem()}) {
+        if (!serviceKey.empty()) {
+            ASSERT_TRUE(server.setUpdateKey(serviceKey));
+        }
+        auto refused = offer();
+        refused->show();
+        EXPECT_EQ(refused->Label1->text().toStdString(), "New version 2.6.3 is available");
+        EXPECT_EQ(refused->windowTitle().toStdString(), "Tavrix");
+        EXPECT_EQ(refused->OKButton->text().toStdString(), "Click Here to Upgrade Now!");
+        EXPECT_TRUE(refused->OKButton->isDefault());
+        QTest::mouseClick(refused->OKButton, Qt::LeftButton);
+        EXPECT_FALSE(refused->upgraded());
+        EXPECT_FALSE(refused->isVisible());
+        EXPECT_TRUE(shell.started.empty());
+        EXPECT_FALSE(folder.exists("maroth2"));
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.messages.back().text, kUpgradeNotVerified);
+    }
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+
+    // Correctly signed: nothing runs until the user says yes; Cancel, Escape and the close box are "not now".
+    ASSERT_TRUE(server.setUpdateKey(trustedKey));
+    auto notNow = offer();
+    notNow->show();
+    QTest::mouseClick(notNow->CancelButton, Qt::LeftButton);
+    EXPECT_FALSE(notNow->isVisible());
+    auto escaped = offer();
+    escaped->show();
+    QTest::keyClick(escaped.get(), Qt::Key_Escape);
+    EXPECT_FALSE(escaped->isVisible());
+    auto closed = offer();
+    closed->show();
+    EXPECT_TRUE(closed->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(closed->close());
+    EXPECT_FALSE(closed->isVisible());
+    for (auto* window : {notNow.get(), escaped.get(), closed.get()}) EXPECT_FALSE(window->upgraded());
     EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(folder.exists("maroth2"));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, kUpgradeNotVerified);
 
-    // The genuine one is written, made runnable and started.
-    server.setUpgradeDigestOverride("");
     auto genuine = offer();
     genuine->show();
     QTest::mouseClick(genuine->OKButton, Qt::LeftButton);
@@ -230,13 +257,6 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].first, folder.file("maroth2"));
     EXPECT_EQ(folder.read("maroth2"), program);
-
-    // Cancel goes on with the normal start.
-    auto cancelled = offer();
-    cancelled->show();
-    QTest::mouseClick(cancelled->CancelButton, Qt::LeftButton);
-    EXPECT_FALSE(cancelled->upgraded());
-    EXPECT_EQ(shell.started.size(), 1u);
 }
 
 TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {

@@ -6,9 +6,12 @@
 
 #include "config/remote_config_protocol.h"
 #include "browser/remote_configuration.h"
-#include "platform/sha256.h"
 #include "browser/startup.h"
+#include "browser/update_keys.h"
+#include "platform/ed25519.h"
+#include "platform/sha256.h"
 #include "fakes.h"
+#include "signing_keys.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +64,7 @@ TEST(VersionCheck, Cases) {
         const char* newVersion;
         bool upgradeFileDeleted;
     };
+    const std::string huge(50 * 1024 * 1024, '9');
     const Case cases[] = {
         {"", false, "", false},
         {"XXX", false, "", false},
@@ -71,6 +75,16 @@ TEST(VersionCheck, Cases) {
         {"u2.6.5", true, "2.6.5", true},
         {"2.6.3", true, "2.6.3", false},  // any difference counts
         {"2.6.40", true, "2.6.40", false},
+        {"12345678901234567890123456789.12", true, "12345678901234567890123456789.12", false},  // 32 characters
+        // No version text: no offer, and a leading "U" deletes nothing either.
+        {"123456789012345678901234567890.12", false, "", false},  // 33 characters
+        {"2.6.5<script>", false, "", false},
+        {"New version!", false, "", false},
+        {"2.6.5 beta", false, "", false},
+        {".2.6", false, "", false},
+        {"U", false, "", false},
+        {"Uhello", false, "", false},
+        {huge.c_str(), false, "", false},  // refused by its size
     };
     for (const Case& c : cases) {
         test::TempFolder folder;
@@ -83,17 +97,40 @@ TEST(VersionCheck, Cases) {
         EXPECT_EQ(check.offerUpgrade, c.offer);
         EXPECT_EQ(check.newVersion, c.newVersion);
         EXPECT_EQ(folder.exists("maroth2"), !c.upgradeFileDeleted);
-        EXPECT_EQ(fetcher.timeoutSeconds, 10);
+        EXPECT_EQ(fetcher.timeouts.front(), 10);
+        EXPECT_EQ(fetcher.maxBodySizes.front(), kMaxVersionAnswer);
     }
     EXPECT_EQ(upgradeLabel("2.6.5"), "New version 2.6.5 is available");
 }
 
+TEST(VersionCheck, ASilentServerIsGivenUpWithinTenSeconds) {
+    test::TempFolder folder;
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    test::ManualClock clock;
+    fetcher.handler = [&](const std::string&) {
+        clock.current += std::chrono::seconds(fetcher.timeoutSeconds);  // each try waits out its time-out
+        return std::string();
+    };
+    const auto start = clock.current;
+    EXPECT_FALSE(checkVersion(fetcher, events, kBase, folder.path(), &clock).offerUpgrade);
+    EXPECT_LE(clock.current - start, std::chrono::seconds(10));
+    EXPECT_EQ(fetcher.requests.size(), 1u);
+}
+
 class UpgradeTest : public ::testing::Test {
 protected:
-    void serve(const std::string& bytes, const std::string& digest) {
-        fetcher.answers[std::string(kBase) + "/download/maroth2"] = bytes;
-        fetcher.answers[std::string(kBase) + "/download/maroth2.sha256"] = digest;
+    UpgradeTest() {
+        // The signing key is trusted through the program folder's trust file.
+        folder.write(kUpdateTrustFile, signer.publicKeyPem());
     }
+    // Serves the bytes and, when given, the signature text.
+    void serve(const std::string& bytes, const std::optional<std::string>& signature) {
+        fetcher.answers[std::string(kBase) + "/download/maroth2"] = bytes;
+        if (signature) fetcher.answers[std::string(kBase) + "/download/maroth2.sig"] = *signature;
+        else fetcher.answers.erase(std::string(kBase) + "/download/maroth2.sig");
+    }
+    std::string signedBy(const Ed25519Signer& key, const std::string& bytes) { return signatureText(key.sign(bytes)); }
     UpgradeOutcome run() { return upgradeNow(fetcher, events, kBase, folder.path(), shell); }
     int downloads() const {
         int n = 0;
@@ -105,11 +142,13 @@ protected:
     test::ScriptedFetcher fetcher;
     test::CountingEventPump events;
     test::RecordingShell shell;
+    const Ed25519Signer signer = *Ed25519Signer::fromPem(test::throwAwayPrivateKeyPem());
+    const Ed25519Signer stranger = *Ed25519Signer::fromPem(test::throwAwayPrivateKeyPem());
     const std::string program = "#!/bin/sh\necho upgraded\n";
 };
 
-TEST_F(UpgradeTest, AVerifiedDownloadIsStarted) {
-    serve(program, sha256Hex(program));
+TEST_F(UpgradeTest, ADownloadSignedByATrustedKeyIsStarted) {
+    serve(program, signedBy(signer, program));
     EXPECT_EQ(run(), UpgradeOutcome::Started);
     EXPECT_EQ(folder.read("maroth2"), program);
     EXPECT_NE(fs::status(folder.file("maroth2")).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -117,36 +156,57 @@ TEST_F(UpgradeTest, AVerifiedDownloadIsStarted) {
     EXPECT_EQ(shell.started[0].first, folder.file("maroth2"));
 }
 
-TEST_F(UpgradeTest, DigestWithAFileNameAndUpperCaseIsAccepted) {
-    std::string upper = sha256Hex(program);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    serve(program, upper + "  maroth2\n");
-    EXPECT_EQ(run(), UpgradeOutcome::Started);
-}
-
-TEST_F(UpgradeTest, ATamperedOrUnverifiableDownloadIsNeverStarted) {
-    for (const std::string& digest : {sha256Hex("something else"), std::string(), std::string("not a digest"),
-                                      sha256Hex(program).substr(0, 63)}) {
-        serve(program, digest);
-        EXPECT_EQ(run(), UpgradeOutcome::NotVerified) << digest;
+TEST_F(UpgradeTest, AnUnsignedOrWronglySignedDownloadIsDeletedAndNeverStarted) {
+    std::string flipped = signer.sign(program);
+    flipped[0] = static_cast<char>(flipped[0] ^ 1);
+    const std::optional<std::string> signatures[] = {
+        std::nullopt,                              // none published
+        std::string(),                             // empty
+        signedBy(stranger, program),               // a key the program does not trust
+        signedBy(signer, "something else"),        // another file's signature
+        signatureText(flipped),                    // damaged
+        sha256Hex(program),                        // a digest is no signature
+        std::string("not a signature"),
+        signedBy(signer, program).substr(0, 80),   // cut short
+    };
+    for (const auto& signature : signatures) {
+        serve(program, signature);
+        SCOPED_TRACE(signature.value_or("(none)"));
+        EXPECT_EQ(run(), UpgradeOutcome::NotVerified);
         EXPECT_TRUE(shell.started.empty());
         EXPECT_FALSE(folder.exists("maroth2"));  // the unverified file is not kept
     }
 }
 
+TEST_F(UpgradeTest, OnlyTheMakersKeyAndTheTrustFileAreTrusted) {
+    // The maker's key is always there; the trust file adds keys.
+    EXPECT_EQ(trustedUpdateKeys(folder.path()).size(), 2u);
+    EXPECT_EQ(trustedUpdateKeys(folder.path()).front(), parsePublicKeys(makerUpdateKey()).at(0));
+    // Without the trust file the test's key is a stranger.
+    fs::remove(folder.file(kUpdateTrustFile));
+    EXPECT_EQ(trustedUpdateKeys(folder.path()).size(), 1u);
+    serve(program, signedBy(signer, program));
+    EXPECT_EQ(run(), UpgradeOutcome::NotVerified);
+    // An oversized trust file is not read.
+    folder.write(kUpdateTrustFile, signer.publicKeyPem() + std::string(kMaxTrustFile, '#'));
+    EXPECT_EQ(trustedUpdateKeys(folder.path()).size(), 1u);
+    EXPECT_TRUE(shell.started.empty());
+}
+
 TEST_F(UpgradeTest, AnEarlierDownloadIsCheckedToo) {
     folder.write("maroth2", program);
-    serve("never fetched", sha256Hex(program));
+    serve("never fetched", signedBy(signer, program));
     EXPECT_EQ(run(), UpgradeOutcome::Started);
     EXPECT_EQ(downloads(), 0);
     folder.write("maroth2", "stale or altered");
     shell.started.clear();
     EXPECT_EQ(run(), UpgradeOutcome::NotVerified);
     EXPECT_TRUE(shell.started.empty());
+    EXPECT_FALSE(folder.exists("maroth2"));
 }
 
 TEST_F(UpgradeTest, AFailedDownloadOrStartGoesOnWithTheNormalStart) {
-    serve("", sha256Hex(""));
+    serve("", signedBy(signer, ""));
     EXPECT_EQ(run(), UpgradeOutcome::Failed);
     EXPECT_EQ(downloads(), 3);
     EXPECT_FALSE(folder.exists("maroth2"));
@@ -256,9 +316,42 @@ TEST_F(RemoteConfigurationTest, BusyFetcherIsCancelledAndTheTimeOutSetAfterwards
     fetcher.timeoutSeconds = 0;
     EXPECT_FALSE(requestRemoteConfiguration(session, fetcher, events, dialogs, kBase));
     EXPECT_GE(fetcher.cancels, 1);
-    EXPECT_EQ(timeoutAtRequest, (std::vector<int>{0, 0, 0}));
+    // Instant failures: three tries, each within what is left of the 10 seconds.
+    ASSERT_EQ(timeoutAtRequest.size(), 3u);
+    for (int t : timeoutAtRequest) EXPECT_TRUE(t >= 9 && t <= 10) << t;
     EXPECT_EQ(fetcher.timeoutSeconds, 10);
     EXPECT_GE(events.count, 3);
+}
+
+TEST_F(RemoteConfigurationTest, ASilentServerEndsInTheDefaultStateWithinTheLimit) {
+    test::ManualClock clock;
+    fetcher.handler = [&](const std::string&) {
+        clock.current += std::chrono::seconds(fetcher.timeoutSeconds);  // accepts, never answers
+        return std::string();
+    };
+    const auto start = clock.current;
+    EXPECT_FALSE(requestRemoteConfiguration(session, fetcher, events, dialogs, kBase, &clock));
+    EXPECT_LE(clock.current - start, std::chrono::seconds(kConfigurationSeconds));
+    EXPECT_EQ(session.values.MSE, RemoteConfig().MSE);
+    EXPECT_EQ(session.values.URL, "");
+    EXPECT_EQ(session.systemLibraryList, defaultSystemLibraryList());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Cannot connect to server, please check your connection to the internet, or try again later\r");
+}
+
+TEST_F(RemoteConfigurationTest, OversizedAnswersAreRefusedBeforeTheyAreRead) {
+    // A reply that would be accepted, padded past the limit: refused whole.
+    std::string reply = "URL:http://srv/start\n" + ack() + "\n";
+    reply += "TIP:" + std::string(kMaxConfigurationAnswer, 'x') + "\n";
+    EXPECT_FALSE(request(reply));
+    EXPECT_EQ(requestsOf(configurationUrl(kBase)), 1);  // no further tries
+    EXPECT_EQ(session.values.URL, "");
+    EXPECT_TRUE(session.values.TIP.empty());
+    EXPECT_EQ(fetcher.maxBodySizes.front(), kMaxConfigurationAnswer);
+    // The library list is bounded the same way.
+    EXPECT_TRUE(request("URL:http://srv/start\n" + ack() + "\n", std::string(kMaxConfigurationAnswer + 1, 'L')));
+    EXPECT_EQ(session.systemLibraryList, (std::vector<std::string>{""}));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +21,8 @@
 #include "dataserver/data_server.h"
 #include "dataserver/data_service.h"
 #include "page_readers.h"
+#include "platform/ed25519.h"
+#include "signing_keys.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -28,6 +32,9 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+using tavrix::Ed25519Signer;
+using tavrix::parseSignatureText;
+using tavrix::verifyEd25519;
 
 Date d(int y, int m, int day) { return *makeDate(y, m, day); }
 
@@ -154,13 +161,19 @@ TEST_F(DataServerTest, MakersServerFiles) {
 
     server_->setUpgradeBytes("abc");
     EXPECT_EQ(get("/download/maroth2").body, "abc");
-    EXPECT_EQ(get("/download/maroth2.sha256").body, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // No signing key: no signature.
+    EXPECT_EQ(get("/download/maroth2.sig").status, 404);
+    EXPECT_FALSE(server_->setUpdateKey("not a key"));
+    const std::string key = tavrix::test::throwAwayPrivateKeyPem();
+    ASSERT_TRUE(server_->setUpdateKey(key));
     std::string binary("\x7f" "ELF\0\x01\xff", 7);
     server_->setUpgradeBytes(binary);
     EXPECT_EQ(get("/download/maroth2").body, binary);
-    EXPECT_EQ(get("/download/maroth2.sha256").body.size(), 64u);
-    server_->setUpgradeDigestOverride(std::string(64, '0'));
-    EXPECT_EQ(get("/download/maroth2.sha256").body, std::string(64, '0'));
+    const auto signature = parseSignatureText(get("/download/maroth2.sig").body);
+    ASSERT_TRUE(signature);
+    EXPECT_TRUE(verifyEd25519(Ed25519Signer::fromPem(key)->publicKey(), binary, *signature));
+    server_->setUpgradeSignatureOverride("forged");
+    EXPECT_EQ(get("/download/maroth2.sig").body, "forged");
 
     for (const char* page : {"/help.htm", "/", "/morelinks.htm", "/linkbrok.htm", "/linksugg.htm"}) {
         Answer answer = get(page);
@@ -572,6 +585,183 @@ TEST_F(DataServerTest, ASecondServerCannotTakeABoundPort) {
     EXPECT_EQ(get("/help.htm").status, -1);
 }
 
+// ---------------------------------------------------------------- hostile clients
+
+// A raw connection to the server: what a hostile or careless client sends.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval wait{5, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Everything until the server closes (or 5 s pass without a byte).
+    std::string readAll() {
+        std::string out;
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = recv(fd_, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+        closedByServer_ = n == 0;
+        return out;
+    }
+    // After readAll: true when it ended because the server closed the connection.
+    bool endedByServer() const { return closedByServer_; }
+    // True when the server closed the connection (a read gives end of stream).
+    bool closedByServer() {
+        char c = 0;
+        return recv(fd_, &c, 1, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closedByServer_ = false;
+};
+
+std::string getRequest(const std::string& target, bool close = false) {
+    return "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + (close ? "Connection: close\r\n" : "") + "\r\n";
+}
+
+class HostileClientTest : public DataServerTest {
+protected:
+    void SetUp() override {
+        DataServerOptions options = fixedDay();
+        options.requestDeadline = std::chrono::milliseconds(800);
+        startServer(server_, options);
+    }
+};
+
+TEST_F(HostileClientTest, SlowSendersAreCutOffAndDoNotStopOthers) {
+    // More trickling connections than the old server had workers.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server_->port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("GET /help.htm HTTP/1.1\r\nX"));
+    }
+    // Well-behaved clients are answered meanwhile.
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(get("/download/marothversion.htm").status, 200);
+    // One byte at a time keeps no connection past its whole-request deadline.
+    const auto start = std::chrono::steady_clock::now();
+    bool allClosed = false;
+    while (!allClosed && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        allClosed = true;
+        for (auto& client : slow) allClosed = !client->send("-") ? allClosed : false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(allClosed);
+    EXPECT_TRUE(slow.front()->closedByServer());
+}
+
+TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
+    RawClient client(server_->port());
+    ASSERT_TRUE(client.send(getRequest("/download/marothversion.htm") + getRequest("/nothing") +
+                            getRequest("/data/sameday?s=msft", true)));
+    const std::string answers = client.readAll();
+    const std::size_t first = answers.find("HTTP/1.1 200");
+    const std::size_t second = answers.find("HTTP/1.1 404");
+    const std::size_t third = answers.find("HTTP/1.1 200", first + 1);
+    ASSERT_NE(first, std::string::npos) << answers;
+    ASSERT_NE(second, std::string::npos) << answers;
+    ASSERT_NE(third, std::string::npos) << answers;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_THAT(answers.substr(third), HasSubstr("\"3/15/2024\""));
+
+    // A long pipeline (more than one read's worth of bytes) is answered whole.
+    RawClient many(server_->port());
+    std::string pipeline;
+    for (int i = 0; i < 299; ++i) pipeline += getRequest("/download/marothversion.htm");
+    ASSERT_TRUE(many.send(pipeline + getRequest("/download/marothversion.htm", true)));
+    const std::string all = many.readAll();
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = all.find("HTTP/1.1 200 OK", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 300u);
+}
+
+TEST_F(HostileClientTest, OversizedOrMalformedRequestsAreRefused) {
+    struct Case {
+        std::string request;
+        const char* statusLine;
+    };
+    const Case cases[] = {
+        {getRequest("/data/quote?s=" + std::string(20000, 'A')), "HTTP/1.1 431"},
+        {"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n", "HTTP/1.1 413"},
+        {"NOT HTTP AT ALL\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /cgi-bin/lc.cgi HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(server_->port());
+        ASSERT_TRUE(client.send(c.request));
+        EXPECT_THAT(client.readAll(), StartsWith(c.statusLine)) << c.request.substr(0, 40);
+    }
+    // A HEAD request gets the headers of the GET answer and no body.
+    RawClient head(server_->port());
+    ASSERT_TRUE(head.send("HEAD /download/marothversion.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string answer = head.readAll();
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(answer, HasSubstr("Content-Length: 5\r\n"));
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "");
+}
+
+TEST_F(HostileClientTest, QuoteListsAreBoundedInSymbols) {
+    auto list = [](int count) {
+        std::string symbols;
+        for (int i = 0; i < count; ++i) symbols += "S" + std::to_string(i) + "+";
+        return "/data/quote?s=" + symbols;
+    };
+    EXPECT_EQ(get(list(100)).status, 200);
+    Answer tooMany = get(list(101));
+    EXPECT_EQ(tooMany.status, 400);
+    EXPECT_THAT(tooMany.body, HasSubstr("at most 100 symbols"));
+}
+
+TEST_F(HostileClientTest, AtTheConnectionLimitIdleConnectionsGiveWay) {
+    DataServerOptions options = fixedDay();
+    options.maxConnections = 40;
+    std::unique_ptr<DataServer> small;
+    startServer(small, options);
+    // Forty idle keep-alive connections after one answer each fill the server.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<RawClient>(small->port()));
+        ASSERT_TRUE(idle.back()->send(getRequest("/download/marothversion.htm")));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // New clients are still served, and the oldest idle connections made room for them.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get("/data/sameday?s=msft", small.get()).status, 200);
+    const std::string first = idle.front()->readAll();
+    EXPECT_THAT(first, StartsWith("HTTP/1.1 200"));  // its answer came, then it was closed
+    EXPECT_TRUE(idle.front()->endedByServer());
+}
+
+TEST_F(HostileClientTest, ManyIdleKeepAliveConnectionsDoNotStarveNewRequests) {
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server_->port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_read_timeout(2, 0);
+    auto result = client.Get("/data/sameday?s=msft");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    // Idle connections end at the deadline too.
+    EXPECT_TRUE(idle.front()->closedByServer());
+}
+
 // The command-line program prints its address first and serves until told to stop.
 TEST(DataServerProgram, PrintsItsAddressAndServes) {
     int out[2];
@@ -581,7 +771,11 @@ TEST(DataServerProgram, PrintsItsAddressAndServes) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = TAVRIX_DATASERVER_PROGRAM;
-    std::vector<std::string> args = {program, "--port", "0", "--today", "2024-03-15", "--no-ack", "--withhold", "IBM"};
+    tavrix::test::TempFolder keys;
+    const std::string keyPem = tavrix::test::throwAwayPrivateKeyPem();
+    keys.write("update.pem", keyPem);
+    std::vector<std::string> args = {program,     "--port",     "0",   "--today",      "2024-03-15",
+                                     "--no-ack",  "--withhold", "IBM", "--update-key", keys.file("update.pem")};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -608,6 +802,13 @@ TEST(DataServerProgram, PrintsItsAddressAndServes) {
     auto sameDay = client.Get("/data/sameday?s=msft");
     ASSERT_TRUE(sameDay);
     EXPECT_THAT(sameDay->body, HasSubstr("\"3/15/2024\""));
+    // The upgrade comes with its signature by the key given.
+    auto upgrade = client.Get("/download/maroth2");
+    auto signature = client.Get("/download/maroth2.sig");
+    ASSERT_TRUE(upgrade && signature);
+    const auto raw = parseSignatureText(signature->body);
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(verifyEd25519(Ed25519Signer::fromPem(keyPem)->publicKey(), upgrade->body, *raw));
 
     kill(pid, SIGTERM);
     int status = 0;

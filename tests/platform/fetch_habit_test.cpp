@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes.h"
 
 namespace tavrix {
@@ -66,6 +68,65 @@ TEST(FetchHabit, WaitPolicyKeepsCancellingAndLettingEventsRunUntilIdle) {
     EXPECT_FALSE(out.gaveUpBusy);
     EXPECT_EQ(out.text, "ok");
     EXPECT_GE(fetcher.cancels, 4);
+}
+
+// A peer that never answers: each try lasts its whole time-out (or `fails`
+// seconds when the connection fails sooner), then gives nothing.
+struct SilentPeer {
+    test::ScriptedFetcher fetcher;
+    test::ManualClock clock;
+    test::CountingEventPump events;
+    int fails = 0;  // 0: each try waits for its time-out
+    SilentPeer() {
+        fetcher.handler = [this](const std::string&) {
+            const int lasts = fails > 0 ? std::min(fails, fetcher.timeoutSeconds) : fetcher.timeoutSeconds;
+            clock.current += std::chrono::seconds(lasts);
+            return std::string();
+        };
+    }
+};
+
+TEST(FetchWithinLimits, AllTriesTogetherEndWithinTheTotalTime) {
+    struct Case {
+        int failsAfter;                 // seconds each try lasts; 0 = its time-out
+        std::vector<int> timeouts;      // the time-out of each try
+    } cases[] = {
+        {0, {10}},          // one try uses the whole budget
+        {4, {10, 6, 2}},    // three quick failures
+        {3, {10, 7, 4}},
+        {6, {10, 4}},       // the third would start with nothing left
+    };
+    for (const auto& c : cases) {
+        SilentPeer peer;
+        peer.fails = c.failsAfter;
+        FetchLimits limits;
+        limits.clock = &peer.clock;
+        const auto start = peer.clock.current;
+        LimitedFetchOutcome out = fetchWithinLimits(peer.fetcher, peer.events, "http://x/", limits);
+        SCOPED_TRACE(c.failsAfter);
+        EXPECT_EQ(out.text, "");
+        EXPECT_EQ(peer.fetcher.timeouts, c.timeouts);
+        EXPECT_LE(peer.clock.current - start, std::chrono::seconds(10));
+    }
+}
+
+TEST(FetchWithinLimits, AnOversizedAnswerIsRefusedWithoutAnotherTry) {
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    FetchLimits limits;
+    limits.maxBytes = 100;
+    fetcher.answers["http://x/"] = std::string(101, 'a');
+    LimitedFetchOutcome out = fetchWithinLimits(fetcher, events, "http://x/", limits);
+    EXPECT_TRUE(out.tooLarge);
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(fetcher.requests.size(), 1u);
+    // The fetcher is told the limit during the request and its own limit afterwards.
+    EXPECT_EQ(fetcher.maxBodySizes, (std::vector<std::size_t>{100, 0}));
+
+    fetcher.answers["http://x/"] = std::string(100, 'a');
+    out = fetchWithinLimits(fetcher, events, "http://x/", limits);
+    EXPECT_FALSE(out.tooLarge);
+    EXPECT_EQ(out.text.size(), 100u);
 }
 
 }  // namespace

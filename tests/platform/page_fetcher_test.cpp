@@ -85,6 +85,15 @@ TEST_F(PageFetcherTest, ReturnsA20MegabyteBodyWhole) {
     EXPECT_EQ(body[1], 'x');
 }
 
+TEST_F(PageFetcherTest, ABodyOverTheSetLimitIsRefusedAndTheLimitCanBeLifted) {
+    QtPageFetcher fetcher;
+    fetcher.setMaxBodySize(64 * 1024);
+    EXPECT_EQ(fetcher.fetch(peer_.url("/big")), "");
+    EXPECT_EQ(fetcher.fetch(peer_.url("/hello")), "hello\r\nworld");  // small answers still come
+    fetcher.setMaxBodySize(0);  // back to the fetcher's own limit
+    EXPECT_EQ(fetcher.fetch(peer_.url("/big")).size(), 20u * 1024 * 1024);
+}
+
 // Every failure is an empty answer, within the time-out, and never an exception.
 TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
     test::SilentPeer silent;

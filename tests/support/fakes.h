@@ -30,6 +30,9 @@ public:
     bool busy = false;          // what isBusy() reports
     bool busyAfterCancel = false;  // true: cancel() leaves it busy
     int timeoutSeconds = 0;
+    std::vector<int> timeouts;          // every setTimeout, in order
+    std::size_t maxBodySize = 0;        // the last setMaxBodySize
+    std::vector<std::size_t> maxBodySizes;
 
     bool isBusy() const override { return busy; }
     void cancel() override {
@@ -45,7 +48,14 @@ public:
         std::string s = fetch(url);
         return {s.begin(), s.end()};
     }
-    void setTimeout(int seconds) override { timeoutSeconds = seconds; }
+    void setTimeout(int seconds) override {
+        timeoutSeconds = seconds;
+        timeouts.push_back(seconds);
+    }
+    void setMaxBodySize(std::size_t bytes) override {
+        maxBodySize = bytes;
+        maxBodySizes.push_back(bytes);
+    }
 };
 
 class CountingEventPump : public EventPump {

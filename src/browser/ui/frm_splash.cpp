@@ -24,17 +24,32 @@ frmSplash::frmSplash(Shell& shell, std::string homePage, QWidget* parent)
     lblProductName->setStyleSheet(QStringLiteral("color: #005400;"));
     lblVersion = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(protocol::kVersionText), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblWaiting = new QLabel(this);
+    lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    lblWaiting->setStyleSheet(QStringLiteral("color: #505050;"));
+    lblWaiting->setMinimumWidth(360);
+    lblWaiting->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(48, 32, 48, 32);
     layout->addWidget(lblProductName, 0, Qt::AlignCenter);
     layout->addWidget(lblVersion, 0, Qt::AlignCenter);
-    for (QLabel* label : {lblProductName, lblVersion}) label->installEventFilter(this);
+    layout->addSpacing(12);
+    layout->addWidget(lblWaiting, 0, Qt::AlignCenter);
+    for (QLabel* label : {lblProductName, lblVersion, lblWaiting}) label->installEventFilter(this);
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmSplash::openHomePage() { shell_.openUrl(homePage_); }
+
+void frmSplash::setWaitingFor(const std::string& text) {
+    // Elided to the label's width: the text may carry a long server address.
+    const QString full = QString::fromStdString(text);
+    lblWaiting->setText(lblWaiting->fontMetrics().elidedText(full, Qt::ElideMiddle, lblWaiting->minimumWidth()));
+    lblWaiting->setToolTip(full);
+    lblWaiting->repaint();
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {

@@ -1,5 +1,6 @@
 #pragma once
-// frmSplash: shown while the main window loads; a click opens the maker's home page.
+// frmSplash: shown from the start until the main window is ready, saying what
+// the start waits for; a click opens the maker's home page.
 #include <QDialog>
 #include <QLabel>
 #include <string>
@@ -15,6 +16,10 @@ public:
 
     QLabel* lblProductName;
     QLabel* lblVersion;
+    QLabel* lblWaiting;  // what the start is waiting for
+
+    // Shows what the start waits for now, at once.
+    void setWaitingFor(const std::string& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

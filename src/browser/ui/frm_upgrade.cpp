@@ -1,8 +1,6 @@
 #include "browser/ui/frm_upgrade.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
@@ -11,7 +9,7 @@ namespace tavrix {
 
 frmUpgrade::frmUpgrade(const std::string& newVersion, std::function<UpgradeOutcome()> upgrade, Dialogs& dialogs,
                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       upgrade_(std::move(upgrade)),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmUpgrade"));
@@ -36,10 +34,7 @@ frmUpgrade::frmUpgrade(const std::string& newVersion, std::function<UpgradeOutco
     layout->addSpacing(12);
     layout->addLayout(buttons);
     connect(OKButton, &QPushButton::clicked, this, &frmUpgrade::okClicked);
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        finished_ = true;
-        reject();
-    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmUpgrade::okClicked() {
@@ -48,20 +43,8 @@ void frmUpgrade::okClicked() {
     const UpgradeOutcome outcome = upgrade_ ? upgrade_() : UpgradeOutcome::Failed;
     if (outcome == UpgradeOutcome::NotVerified) dialogs_.message(kUpgradeNotVerified, MessageIcon::Warning);
     upgraded_ = outcome == UpgradeOutcome::Started;
-    finished_ = true;
     if (upgraded_) accept();
     else reject();
-}
-
-// No close box: the window ends only through its buttons.
-void frmUpgrade::closeEvent(QCloseEvent* event) {
-    if (finished_) event->accept();
-    else event->ignore();
-}
-
-void frmUpgrade::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;  // Escape does not close it either
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace tavrix

@@ -1,5 +1,6 @@
 #pragma once
-// frmUpgrade: offers a new version; OK downloads, checks and starts it.
+// frmUpgrade: offers a new version; OK downloads, checks and starts it. Cancel,
+// the close box and Escape all mean "not now": the normal start goes on.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -26,16 +27,11 @@ public:
     // After the window closed: true when the new version was started and this program should end.
     bool upgraded() const { return upgraded_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void okClicked();
     std::function<UpgradeOutcome()> upgrade_;
     Dialogs& dialogs_;
     bool upgraded_ = false;
-    bool finished_ = false;
 };
 
 }  // namespace tavrix

@@ -29,6 +29,10 @@ void QtPageFetcher::cancel() {
 
 void QtPageFetcher::setTimeout(int seconds) { timeoutMs_ = seconds > 0 ? seconds * 1000 : 1; }
 
+void QtPageFetcher::setMaxBodySize(std::size_t bytes) {
+    maxBody_ = bytes > 0 && bytes < static_cast<std::size_t>(kMaxBody) ? static_cast<qint64>(bytes) : kMaxBody;
+}
+
 QByteArray QtPageFetcher::get(const std::string& url) {
     QUrl target(QString::fromStdString(url), QUrl::TolerantMode);
     if (!target.isValid() || target.scheme().isEmpty()) return {};
@@ -49,7 +53,7 @@ QByteArray QtPageFetcher::get(const std::string& url) {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
                      [&](qint64 received, qint64 total) {
-                         if (received > kMaxBody || total > kMaxBody) {
+                         if (received > maxBody_ || total > maxBody_) {
                              tooLarge = true;
                              if (guard) guard->abort();
                          }

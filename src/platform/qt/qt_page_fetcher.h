@@ -20,6 +20,7 @@ public:
     std::string fetch(const std::string& url) override;
     std::vector<unsigned char> fetchBytes(const std::string& url) override;
     void setTimeout(int seconds) override;
+    void setMaxBodySize(std::size_t bytes) override;
 
     // Largest body accepted; a longer one is a failure (empty answer).
     static constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
@@ -30,6 +31,7 @@ private:
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> current_;
     int timeoutMs_ = 20000;
+    qint64 maxBody_ = kMaxBody;
 };
 
 }  // namespace tavrix
