@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,12 @@ std::string programPath(std::string_view folder, std::string_view name) {
 std::string programPath(std::string_view name) { return programPath(programFolder(), name); }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+    std::error_code ignored;
+    return writeFileAtomic(path, bytes, ignored);
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::error_code& error) {
+    error.clear();
     fs::path target(path);
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
@@ -63,20 +70,25 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     tempName.append(target.filename().string()).append(".tmp").append(std::to_string(rd()));
     fs::path temp = dir / tempName;
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out) {
+            error = std::error_code(errno ? errno : EIO, std::generic_category());
+            return false;
+        }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
+            error = std::error_code(errno ? errno : EIO, std::generic_category());
             out.close();
             std::error_code ec;
             fs::remove(temp, ec);
             return false;
         }
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
+    fs::rename(temp, target, error);
+    if (error) {
+        std::error_code ec;
         fs::remove(temp, ec);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tavrix::files {
@@ -19,6 +20,8 @@ std::string programPath(std::string_view folder, std::string_view name);
 
 // Writes bytes to a temporary file in the same folder and renames it over path.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// The same, with the reason of a failure (a missing folder is no_such_file_or_directory).
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::error_code& error);
 // Writes lines each followed by CR LF, atomically.
 bool writeTextLines(const std::string& path, const std::vector<std::string>& lines);
 // Whole file as bytes; nullopt when it cannot be read.
