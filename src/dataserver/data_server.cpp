@@ -42,6 +42,9 @@ bool DataServer::start(const std::string& bind, int port) {
     auto http = std::make_unique<httplib::Server>();
     DataService& service = impl_->service;
     http->Get(".*", [&service](const httplib::Request& request, httplib::Response& response) {
+        // Answers on loopback go uncompressed: the library compresses for a client that
+        // accepts "br" at Brotli's slowest quality, some 30 ms for a year of quotes.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         Reply reply = service.handle(request.target);
         response.status = reply.status;
         response.set_content(reply.body, reply.contentType.c_str());
