@@ -65,8 +65,9 @@ void report(benchmark::State& state, int filesPerIteration) {
         static_cast<double>(state.iterations()) * filesPerIteration, benchmark::Counter::kIsRate);
 }
 
-// The whole batch: requests, layout, same-day quotes and files. The first
-// iteration also lets the service generate the 500 series (kept afterwards).
+// The whole batch: requests, layout, same-day quotes and files. Argument 1:
+// the service has made the 500 series before (a warm service); 0: the batch
+// also waits for the service to generate each series from 2000 on.
 void BM_Batch500DailyOneYear(benchmark::State& state) {
     application();
     Service service;
@@ -78,6 +79,7 @@ void BM_Batch500DailyOneYear(benchmark::State& state) {
     HistoryDownloader downloader(fetcher, events, service.config.HIS, service.config.SDY);
     BatchObserver quiet;
     const auto list = symbols();
+    if (state.range(0) == 1) runHistoryBatch(downloader, list, range, quiet);
     for (auto _ : state) {
         BatchResult result = runHistoryBatch(downloader, list, range, quiet);
         if (result.written.size() != static_cast<std::size_t>(kSymbols)) {
@@ -87,7 +89,8 @@ void BM_Batch500DailyOneYear(benchmark::State& state) {
     }
     report(state, kSymbols);
 }
-BENCHMARK(BM_Batch500DailyOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Batch500DailyOneYear)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Batch500DailyOneYear)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The requests alone: the history table and the same-day quote of each symbol.
 void BM_Requests500(benchmark::State& state) {

@@ -19,10 +19,15 @@ std::string twoDigits(unsigned v) {
     return s.size() < 2 ? "0" + s : s;
 }
 
+std::string fourDigits(int year) {
+    std::string s = std::to_string(year);
+    return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
+}
+
 // The picture's tokens, longest first so "yyyy" wins over "yy" and "y".
 const std::array<std::pair<std::string_view, Writer>, 12>& tokens() {
     static const std::array<std::pair<std::string_view, Writer>, 12> table = {{
-        {"yyyy", [](const auto& ymd, auto) { return date::format("%Y", ymd); }},
+        {"yyyy", [](const auto& ymd, auto) { return fourDigits(static_cast<int>(ymd.year())); }},
         {"yy", [](const auto& ymd, auto) { return twoDigits(static_cast<unsigned>(static_cast<int>(ymd.year()) % 100)); }},
         {"y", [](const auto& ymd, date::sys_days d) {
              return std::to_string((d - date::sys_days{ymd.year() / date::January / 1}).count() + 1);
