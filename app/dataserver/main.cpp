@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     DataServerOptions options;
     std::vector<std::string> omit;
     std::vector<std::string> withheld;
+    std::vector<std::string> pages;
     bool noAck = false;
     bool mseAfterAck = false;
     bool serverErrors = false;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     app.add_flag("--mse-after-ack", mseAfterAck, "send MSE after the acknowledgement");
     app.add_option("--omit", omit, "leave this configuration key out (repeatable)");
     app.add_option("--withhold", withheld, "answer no data for this symbol (repeatable)");
+    app.add_option("--history-page", pages, "the historical table of this symbol is a web page (repeatable)");
     app.add_flag("--withhold-errors", serverErrors, "withheld data answers 503 instead of an empty body");
     CLI11_PARSE(app, argc, argv);
 
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
 
     DataServer server(options);
     for (const auto& symbol : withheld) server.withhold(symbol);
+    for (const auto& symbol : pages) server.answerPageFor(symbol);
     server.setWithholdMode(serverErrors ? WithholdMode::ServerError : WithholdMode::EmptyBody);
     if (!server.start(bind, port)) {
         std::cerr << "cannot listen on " << bind << ":" << port << "\n";

@@ -22,6 +22,7 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "histqt/ui/hist_qt_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/unattended_dialogs.h"
@@ -110,6 +111,15 @@ int main(int argc, char** argv) {
     window.registerTool(tavrix::kChartOptionCommand, chartOptionTool);
     tavrix::MngWatchTool mngWatchTool([&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder, &window);
     window.registerTool(tavrix::kMngWatchCommand, mngWatchTool);
+    tavrix::QtPageFetcher histFetcher;  // the historical quote window's own fetcher
+    tavrix::SystemClock clock;
+    tavrix::HistQtTool histQtTool([&] {
+        return tavrix::HistQtServices{settings, dialogs, shell, histFetcher, events, clock,
+                                      [&]() -> const tavrix::RemoteConfig& { return window.browser().remote().values; },
+                                      [&]() -> const tavrix::TreeItem* { return window.browser().tree().selected(); },
+                                      folder, &window};
+    });
+    window.registerTool(tavrix::kHistQtCommand, histQtTool);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,

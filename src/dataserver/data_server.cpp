@@ -384,6 +384,7 @@ void DataServer::setHistoryIncludesToday(bool include) { impl_->service.setHisto
 void DataServer::withhold(const std::string& symbol) { impl_->service.withhold(symbol); }
 void DataServer::release(const std::string& symbol) { impl_->service.release(symbol); }
 void DataServer::withholdAll(bool on) { impl_->service.withholdAll(on); }
+void DataServer::answerPageFor(const std::string& symbol) { impl_->service.answerPageFor(symbol); }
 void DataServer::setWithholdMode(WithholdMode mode) { impl_->service.setWithholdMode(mode); }
 void DataServer::putSeries(const std::string& symbol, std::vector<DailyBar> bars) {
     impl_->service.putSeries(symbol, std::move(bars));

@@ -48,6 +48,9 @@ public:
     void withhold(const std::string& symbol);  // any form: msft, ^IXIC, NASDAQ:MSFT ...
     void release(const std::string& symbol);
     void withholdAll(bool on);
+    // The historical table of this symbol answers a web page instead (a source that
+    // knows no such symbol).
+    void answerPageFor(const std::string& symbol);
     void setWithholdMode(WithholdMode mode);
     // Replaces the prices of a symbol (any form) by these bars, oldest first.
     void putSeries(const std::string& symbol, std::vector<DailyBar> bars);

@@ -187,6 +187,7 @@ DataService::Snapshot DataService::snapshot() const {
             options_.exchangeIntradayBars,
             withheld_,
             withholdAll_,
+            pageFor_,
             withholdMode_};
 }
 
@@ -336,6 +337,10 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
     }
     HistoryBars history = historyBars(params, s);
     if (history.refusal) return *history.refusal;
+    const std::string* symbol = param(params, "s");
+    if (s.pageFor.count(seriesKey(*symbol)) > 0)
+        return html("<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
+                    text::upper(*symbol) + "</p>\n</body></html>\n");
     return text(historyTable(periodBars(history.bars, period), history.decimals));
 }
 
@@ -548,6 +553,11 @@ void DataService::release(const std::string& symbol) {
 void DataService::withholdAll(bool on) {
     std::lock_guard lock(mutex_);
     withholdAll_ = on;
+}
+
+void DataService::answerPageFor(const std::string& symbol) {
+    std::lock_guard lock(mutex_);
+    pageFor_.insert(seriesKey(symbol));
 }
 
 void DataService::setWithholdMode(WithholdMode mode) {

@@ -55,6 +55,7 @@ public:
     void withhold(const std::string& symbol);
     void release(const std::string& symbol);
     void withholdAll(bool on);
+    void answerPageFor(const std::string& symbol);
     void setWithholdMode(WithholdMode mode);
     void putSeries(const std::string& symbol, std::vector<DailyBar> bars);
     std::vector<std::string> requestLog() const;
@@ -75,6 +76,7 @@ private:
         int exchangeIntradayBars;
         std::set<std::string> withheld;
         bool withholdAll;
+        std::set<std::string> pageFor;
         WithholdMode withholdMode;
     };
     Snapshot snapshot() const;
@@ -114,6 +116,7 @@ private:
     std::optional<Ed25519Signer> signer_;
     std::set<std::string> withheld_;  // series keys
     bool withholdAll_ = false;
+    std::set<std::string> pageFor_;  // series keys whose historical table is a page
     WithholdMode withholdMode_ = WithholdMode::EmptyBody;
     std::vector<std::string> requestLog_;
     std::vector<std::string> warnings_;

@@ -1,0 +1,50 @@
+#include "histqt/history_batch.h"
+
+#include "platform/text_util.h"
+
+namespace tavrix {
+
+std::vector<std::string> symbolsOfList(std::string_view list) {
+    std::vector<std::string> symbols;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const std::size_t start = list.find_first_not_of(" \t\r\n", i);
+        if (start == std::string_view::npos) break;
+        std::size_t end = list.find_first_of(" \t\r\n", start);
+        if (end == std::string_view::npos) end = list.size();
+        symbols.push_back(text::upper(list.substr(start, end - start)));
+        i = end;
+    }
+    return symbols;
+}
+
+std::string downloadHistory(HistoryDownloader& downloader, const std::string& symbol, const HistoryRange& r) {
+    return downloader.downloadHistory(symbol, r.startYear, r.startMonth, r.startDay, r.endYear, r.endMonth, r.endDay,
+                                      r.period, r.folder);
+}
+
+BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std::string>& symbols,
+                            const HistoryRange& range, BatchObserver& observer) {
+    BatchResult result;
+    result.total = static_cast<int>(symbols.size());
+    downloader.clearError();
+    for (int k = 1; k <= result.total; ++k) {
+        const std::string& symbol = symbols[static_cast<std::size_t>(k - 1)];
+        if (!result.stopped && result.error.empty() && !observer.starting(k, result.total, symbol)) result.stopped = true;
+        if (result.stopped || !result.error.empty()) {
+            result.skipped.push_back(symbol);
+            continue;
+        }
+        const std::string path = downloadHistory(downloader, symbol, range);
+        if (path.empty()) {
+            if (!downloader.errorText().empty()) result.error = downloader.errorText();
+            result.noData.push_back(symbol);
+        } else {
+            result.written.push_back(path);
+        }
+        observer.finished(k, result.total, symbol, path);
+    }
+    return result;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,48 @@
+#pragma once
+// A batch of historical quote files: one downloadHistory call per symbol, the
+// first error stopping the later symbols, an observer told of each step (and
+// able to stop the batch between symbols).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "histqt/history_download.h"
+
+namespace tavrix {
+
+// The date range, period and output folder of a download.
+struct HistoryRange {
+    int startYear = 0, startMonth = 0, startDay = 1;  // months 0 to 11
+    int endYear = 0, endMonth = 0, endDay = 1;
+    char period = 'd';
+    std::string folder;  // ends in "/"
+};
+
+class BatchObserver {
+public:
+    virtual ~BatchObserver() = default;
+    // Before symbol k of total (k from 1); false stops the batch here.
+    virtual bool starting(int /*k*/, int /*total*/, const std::string& /*symbol*/) { return true; }
+    // After it; `path` is empty when nothing was written.
+    virtual void finished(int /*k*/, int /*total*/, const std::string& /*symbol*/, const std::string& /*path*/) {}
+};
+
+struct BatchResult {
+    int total = 0;
+    std::vector<std::string> written;  // paths, in order
+    std::vector<std::string> noData;   // symbols without a file (empty answer or too short)
+    std::vector<std::string> skipped;  // symbols left out after an error or a stop
+    std::string error;                 // the error text that stopped the batch
+    bool stopped = false;
+};
+
+// The symbols of a list: pieces between blanks and line ends, trimmed and upper-cased.
+std::vector<std::string> symbolsOfList(std::string_view list);
+
+std::string downloadHistory(HistoryDownloader& downloader, const std::string& symbol, const HistoryRange& range);
+
+// Empties the error text first.
+BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std::string>& symbols,
+                            const HistoryRange& range, BatchObserver& observer);
+
+}  // namespace tavrix

@@ -1,0 +1,185 @@
+#include "histqt/history_download.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include <date/date.h>
+
+#include "histqt/date_format.h"
+#include "platform/fetch_habit.h"
+#include "platform/files.h"
+#include "platform/text_util.h"
+#include "quotes/number_text.h"
+#include "quotes/source_date.h"
+
+namespace tavrix {
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+// CR LF line ends whether the source sends LF or CR LF.
+std::string withCrLf(std::string_view body) {
+    std::string out;
+    out.reserve(body.size() + body.size() / 40);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r')) out += '\r';
+        out += body[i];
+    }
+    return out;
+}
+
+// The lines of a CR LF text from the first up to the first empty one.
+std::vector<std::string_view> leadingLines(std::string_view text, std::size_t limit) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size() && lines.size() < limit) {
+        std::size_t end = text.find("\r\n", start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (line.empty()) break;
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+Row workRow(std::string_view line, const std::string& symbol) {
+    std::string extended(line);
+    extended.append(",").append(symbol).append(",00");
+    return text::split(extended, ',');
+}
+
+// The layout's line of a work row: positions before the first "Finish".
+std::string layoutLine(const HistLayout& layout, const Row& row) {
+    std::string line;
+    const int n = layout.writtenPositions();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) line += ',';
+        const FieldItem item = layout.fields[static_cast<std::size_t>(i)];
+        line += formatField(item, row[static_cast<std::size_t>(item)], layout.dateFormat);
+    }
+    return line;
+}
+
+std::string headerLine(const HistLayout& layout) {
+    std::string line;
+    const int n = layout.writtenPositions();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) line += ',';
+        line += layout.headers[static_cast<std::size_t>(i)];
+    }
+    return line;
+}
+
+// A date of list positions (month 0 to 11); a day past the month's end is its last day.
+std::chrono::sys_days dayOf(int year, int month, int day) {
+    const date::year y{year};
+    const date::month m{static_cast<unsigned>(month + 1)};
+    const date::day last = date::year_month_day_last{y, date::month_day_last{m}}.day();
+    const unsigned d = std::min(static_cast<unsigned>(std::max(day, 1)), static_cast<unsigned>(last));
+    return std::chrono::sys_days{date::sys_days{y / m / date::day{d}}.time_since_epoch()};
+}
+
+}  // namespace
+
+std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2,
+                       int m2, int d2, char period) {
+    const std::pair<std::string_view, std::string> values[] = {
+        {"(symbol)", text::lower(symbol)}, {"(y1)", std::to_string(y1)}, {"(m1)", std::to_string(m1)},
+        {"(d1)", std::to_string(d1)},      {"(y2)", std::to_string(y2)}, {"(m2)", std::to_string(m2)},
+        {"(d2)", std::to_string(d2)},      {"(period)", std::string(1, period)}};
+    std::string url(hisTemplate);
+    for (const auto& [placeholder, value] : values) url = text::replaceAll(url, placeholder, value);
+    return url;
+}
+
+std::string historyFileName(std::string_view symbol, char period, std::string_view extension) {
+    std::string name(1, text::upperChar(period));
+    name += '_';
+    name += text::replaceAll(symbol, "*", "_");
+    name += '.';
+    name += extension;
+    return name;
+}
+
+std::string writeErrorText(std::error_code error) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return kFolderMissingText;
+    std::string description = error.message();
+    if (description.empty() || text::startsWith(description, "Unknown error"))
+        return "Error #" + std::to_string(error.value());
+    return description;
+}
+
+std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2,
+                                               int d2, char period, const std::string& folder) {
+    if (!error_.empty()) return {};
+    const std::string url = historyUrl(his_, symbol, y1, m1, d1, y2, m2, d2, period);
+    FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::WaitUntilIdle);
+    if (answer.text.empty() || !error_.empty()) return {};
+    const std::string response = withCrLf(answer.text);
+
+    const std::string path = files::programPath(folder, historyFileName(symbol, period, layout_.extension));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error_ = kFolderMissingText;
+        return {};
+    }
+
+    // The header line and the newest data lines (the source lists the newest first).
+    const auto lines = leadingLines(response, kMaxHistoryLines + 1);
+    if (lines.size() < 2) return {};
+    std::vector<Row> rows;
+    rows.reserve(lines.size());
+    for (std::string_view line : lines) rows.push_back(workRow(line, symbol));
+
+    std::string body;
+    if (rows[0].size() < kWorkRowFields) {
+        body = response;  // not a six-field table: kept as the source sent it
+    } else {
+        body.reserve(response.size() + response.size() / 4);
+        if (layout_.includeHeader) body.append(headerLine(layout_)).append("\r\n");
+        for (std::size_t r = rows.size() - 1; r >= 1; --r) {
+            if (rows[r].size() < kWorkRowFields) continue;
+            body.append(layoutLine(layout_, rows[r])).append("\r\n");
+        }
+        if (period == 'd' && !sdy_.empty()) {
+            auto newest = parseSourceDate(rows[1][0]);
+            if (newest) body += sameDayLine(symbol, *newest, dayOf(y2, m2, d2));
+        }
+    }
+    if (const files::WriteResult written = files::writeFileAtomic(path, body); !written) {
+        // The system's description of what went wrong (a folder gone meanwhile reads as missing).
+        if (!error_.empty()) return {};
+        if (!std::filesystem::is_directory(folder, ec)) error_ = kFolderMissingText;
+        else if (std::filesystem::is_directory(path, ec)) error_ = writeErrorText(std::make_error_code(std::errc::is_a_directory));
+        else error_ = written.reason;
+        return {};
+    }
+    return path;
+}
+
+std::string HistoryDownloader::sameDayLine(const std::string& symbol, std::chrono::sys_days newest,
+                                           std::chrono::sys_days end) {
+    if (end <= newest) return {};
+    const std::string url = text::replaceAll(sdy_, "(symbol)", text::lower(symbol));
+    FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::GiveUp);
+    if (answer.gaveUpBusy) return {};
+    std::string quote = text::replaceAll(text::replaceAll(answer.text, "\r\n", ""), "\"", "");
+    if (text::trim(quote).empty()) return {};
+    Row f = text::split(quote + ",00,00,00,00,00,00,00,00,00", ',');
+    for (auto& field : f) field = text::trim(field, text::kBlanksAndReturns);
+    const std::string& day = f[2];
+    const std::string& open = f[5];
+    const std::string& high = f[6];
+    const std::string& low = f[7];
+    const std::string& last = f[1];
+    const std::string& volume = f[8];
+    auto date = parseSourceDate(day);
+    if (!date || *date <= newest || *date > end) return {};
+    for (const std::string* n : {&open, &high, &low, &last})
+        if (!parseNumber(*n)) return {};
+    return layoutLine(layout_, Row{day, open, high, low, last, volume, symbol, "00"}) + "\r\n";
+}
+
+}  // namespace tavrix

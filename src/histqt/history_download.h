@@ -1,0 +1,71 @@
+#pragma once
+// One symbol's historical quote file: fetch the history table of the HIS
+// template, lay it out as the user chose (fields, header texts, date format),
+// add the same-day quote of the SDY template to daily files, and write it in
+// one piece under the name period letter + "_" + symbol + "." + extension.
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "histqt/hist_layout.h"
+#include "platform/event_pump.h"
+#include "platform/page_fetcher.h"
+
+namespace tavrix {
+
+// The messages of a missing output folder.
+inline constexpr const char* kFolderMissingText =
+    "File Location not correct\nPlease make sure the file location directory exist";
+
+// At most this many data lines of one symbol are kept: the newest ones.
+inline constexpr int kMaxHistoryLines = 2000;
+
+// The URL of the HIS template: "(symbol)" the lower-case symbol, "(y1)", "(m1)",
+// "(d1)", "(y2)", "(m2)", "(d2)" the dates (months 0 to 11), "(period)" the letter.
+std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2,
+                       int m2, int d2, char period);
+// "D_IBM.txt": the period letter upper-cased, "_", the symbol with "*" as "_", ".", the extension.
+std::string historyFileName(std::string_view symbol, char period, std::string_view extension);
+// The error text of a failed write: a missing folder's message, else the
+// system's description, else "Error #" + the number.
+std::string writeErrorText(std::error_code error);
+
+class HistoryDownloader {
+public:
+    // `his` and `sdy` are the URL templates of the remote configuration; an
+    // empty `sdy` leaves the same-day line out.
+    HistoryDownloader(PageFetcher& fetcher, EventPump& events, std::string his, std::string sdy)
+        : fetcher_(fetcher), events_(events), his_(std::move(his)), sdy_(std::move(sdy)) {}
+
+    void setSources(std::string his, std::string sdy) {
+        his_ = std::move(his);
+        sdy_ = std::move(sdy);
+    }
+    HistLayout& layout() { return layout_; }
+    const HistLayout& layout() const { return layout_; }
+
+    // Fetches and writes one symbol's file; the path, or empty text when
+    // nothing was written. Months are 0 to 11, period 'd', 'w' or 'm', the folder
+    // ends in "/". While the error text is set every call returns empty text at once.
+    std::string downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2, int d2,
+                                char period, const std::string& folder);
+
+    const std::string& errorText() const { return error_; }
+    void clearError() { error_.clear(); }
+
+private:
+    // The same-day quote as a laid-out line when it is newer than `newest` and not
+    // after `end`; empty otherwise.
+    std::string sameDayLine(const std::string& symbol, std::chrono::sys_days newest, std::chrono::sys_days end);
+
+    PageFetcher& fetcher_;
+    EventPump& events_;
+    std::string his_;
+    std::string sdy_;
+    HistLayout layout_;
+    std::string error_;
+};
+
+}  // namespace tavrix

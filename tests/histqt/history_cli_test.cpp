@@ -1,0 +1,165 @@
+// tavrix-cli history against the local data service: files in the saved or the
+// given layout, a failing symbol, a page that is no table, a long history and a
+// missing output folder.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+
+#include "dataserver/data_server.h"
+#include "platform/files.h"
+#include "platform/qt/qt_settings_store.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+using namespace std::chrono;
+using Lines = std::vector<std::string>;
+
+const year_month_day kToday{year{2024}, March, day{15}};  // a Friday
+
+struct CliRun {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+class HistoryCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataserver::DataServerOptions options;
+        options.today = kToday;
+        server = std::make_unique<dataserver::DataServer>(options);
+        ASSERT_TRUE(server->start());
+    }
+
+    CliRun run(const std::string& arguments) {
+        const std::string errFile = folder.file("stderr.txt");
+        // Each test has settings of its own.
+        const std::string command = "XDG_CONFIG_HOME=" + folder.file("config") + " " + std::string(TAVRIX_CLI_PROGRAM) +
+                                    " history --server " + server->baseUrl() + " " + arguments + " 2> " + errFile;
+        CliRun r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+        const int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = folder.read("stderr.txt").value_or("");
+        return r;
+    }
+
+    Lines lines(const std::string& path) { return files::readTextLines(path).value_or(Lines{"<no file>"}); }
+
+    test::TempFolder folder;
+    std::unique_ptr<dataserver::DataServer> server;
+};
+
+TEST_F(HistoryCliTest, DefaultLayoutOldestFirstWithTheSameDayLine) {
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    CliRun r = run("--symbol IBM --symbol 'MSFT BRK*A' --from 2023-03-15 --to 2024-03-15 --out " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out + "/D_IBM.txt\n" + out + "/D_MSFT.txt\n" + out + "/D_BRK_A.txt\n");
+    EXPECT_NE(r.err.find("3 of 3 files written"), std::string::npos) << r.err;
+
+    Lines ibm = lines(out + "/D_IBM.txt");
+    ASSERT_GT(ibm.size(), 250u);
+    EXPECT_EQ(ibm[0], "Date,Open,High,Low,Close,Volume");
+    EXPECT_EQ(ibm[1].substr(0, 9), "20230315,");
+    EXPECT_EQ(ibm.back().substr(0, 9), "20240315,");  // the same-day quote: the history ends the day before
+    EXPECT_EQ(ibm[ibm.size() - 2].substr(0, 9), "20240314,");
+    for (std::size_t i = 2; i < ibm.size(); ++i) {
+        ASSERT_LT(ibm[i - 1].substr(0, 8), ibm[i].substr(0, 8)) << i;
+        ASSERT_EQ(std::count(ibm[i].begin(), ibm[i].end(), ','), 5) << ibm[i];
+    }
+    // CR LF line ends.
+    auto bytes = files::readFile(out + "/D_IBM.txt");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(31, 2), "\r\n");
+}
+
+TEST_F(HistoryCliTest, AFailingSymbolExitsWithOneAndTheOthersAreWritten) {
+    server->withhold("BAD");
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    CliRun r = run("--symbol IBM --symbol BAD --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("failed: BAD"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 of 3 files written"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/D_IBM.txt"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/D_MSFT.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/D_BAD.txt"));
+}
+
+TEST_F(HistoryCliTest, TheSavedLayoutAndTheOptionsThatReplaceIt) {
+    {
+        int argc = 1;
+        char name[] = "settings";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QtSettingsStore saved(folder.file("config/kelvane/kelvane.ini"));
+        saved.set("HistQT", "period", "1");
+        saved.set("HistQT", "dateformat", "YYYY-MM-DD");
+        saved.set("HistQT", "1fheader", "6");
+        saved.set("HistQT", "1theader", "Ticker");
+        saved.set("HistQT", "2fheader", "8");
+        saved.set("HistQT", "fileextension", "csv");
+        saved.set("HistQT", "filelocation", folder.file("saved/"));
+    }
+    std::filesystem::create_directory(folder.file("saved"));
+    folder.write("mine.wch", "IBM  MSFT\r\nDELL\r\n");
+    CliRun r = run("--list " + folder.file("mine.wch") + " --from 2024-01-01 --to 2024-03-15");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Lines ibm = lines(folder.file("saved/W_IBM.csv"));
+    ASSERT_GT(ibm.size(), 5u);
+    EXPECT_EQ(ibm[0], "Date,Ticker");
+    EXPECT_EQ(ibm[1], "2024-01-01,IBM");  // weekly lines carry the week's first trading day
+    EXPECT_TRUE(std::filesystem::exists(folder.file("saved/W_DELL.csv")));
+
+    const std::string out = folder.file("opt");
+    std::filesystem::create_directory(out);
+    r = run("--symbol ibm --period m --fields Close,Date,00 --date-format MM/DD/YY --no-header --ext prn "
+            "--from 2023-01-01 --to 2023-12-31 --out " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Lines monthly = lines(out + "/M_IBM.prn");
+    ASSERT_EQ(monthly.size(), 12u);
+    EXPECT_EQ(monthly[0].substr(monthly[0].find(','), 13), ",01/02/23,00");
+    EXPECT_EQ(monthly[11].substr(monthly[11].find(','), 13), ",12/01/23,00");
+
+    // A field the list does not have is refused.
+    EXPECT_NE(run("--symbol IBM --fields Date,Price --out " + out).status, 0);
+}
+
+TEST_F(HistoryCliTest, APageLongHistoriesAndAMissingFolder) {
+    server->answerPageFor("ZZZ");
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    CliRun r = run("--symbol ZZZ --symbol IBM --from 2000-01-01 --to 2010-12-31 --out " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A page that is no table is kept as the source sent it.
+    auto page = files::readFile(out + "/D_ZZZ.txt");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page,
+              "<html><head><title>Symbol Lookup</title></head>\r\n<body>\r\n<p>No historical quotes for ZZZ</p>\r\n"
+              "</body></html>\r\n");
+    // Over 2,800 days: the newest 2000 are kept.
+    Lines ibm = lines(out + "/D_IBM.txt");
+    ASSERT_EQ(ibm.size(), 2001u);
+    EXPECT_EQ(ibm.back().substr(0, 9), "20101231,");
+    EXPECT_GT(ibm[1].substr(0, 8), "20030101");
+
+    r = run("--symbol IBM --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + folder.file("nowhere"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("File Location not correct Please make sure the file location directory exist"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed: IBM MSFT"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,274 @@
+// One symbol's file and batches of them, over a scripted fetcher into a temp folder.
+#include "histqt/history_download.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fakes.h"
+#include "histqt/history_batch.h"
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kHis = "http://h/hist?s=(symbol)&a=(m1)&b=(d1)&c=(y1)&d=(m2)&e=(d2)&f=(y2)&g=(period)";
+constexpr const char* kSdy = "http://h/sdy?s=(symbol)";
+
+// Newest first, as the source sends it.
+constexpr const char* kTable =
+    "Date,Open,High,Low,Close,Volume\n"
+    "12-Mar-24,10.5,11,10,10.8,1200\n"
+    "11-Mar-24,10.1,10.6,9.9,10.5,1100\n"
+    "8-Mar-24,10,10.2,9.8,10.1,1000\n";
+
+std::string sameDay(const std::string& date, const std::string& open = "10.9") {
+    return "\"IBM\",11.1,\"" + date + "\",\"4:00pm\",+0.3," + open + ",11.2,10.7,1300\r\n";
+}
+
+class HistoryDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fetcher.handler = [this](const std::string& url) {
+            if (url.rfind("http://h/sdy", 0) == 0) return sdyAnswer;
+            return history;
+        };
+    }
+
+    // IBM-style request: 8 Mar 2023 to the end date, in March 2024.
+    std::string download(const std::string& symbol, int endDay = 12, char period = 'd') {
+        return downloader.downloadHistory(symbol, 2023, 2, 8, 2024, 2, endDay, period, folder.path());
+    }
+
+    Lines fileLines(const std::string& name) {
+        auto bytes = folder.read(name);
+        if (!bytes) return {"<no file>"};
+        EXPECT_EQ(bytes->find("\r\r"), std::string::npos);
+        return files::splitLines(*bytes);
+    }
+
+    int sameDayRequests() const {
+        int n = 0;
+        for (const auto& r : fetcher.requests) n += r.rfind("http://h/sdy", 0) == 0;
+        return n;
+    }
+
+    test::TempFolder folder;
+    test::ScriptedFetcher fetcher;
+    test::CountingEventPump events;
+    std::string history = kTable;
+    std::string sdyAnswer;
+    HistoryDownloader downloader{fetcher, events, kHis, kSdy};
+};
+
+TEST_F(HistoryDownloadTest, TheUrlHasItsSevenPlaceholdersWithoutLeadingZeros) {
+    EXPECT_EQ(historyUrl(kHis, "BRK*A", 2023, 0, 5, 2024, 11, 31, 'w'),
+              "http://h/hist?s=brk*a&a=0&b=5&c=2023&d=11&e=31&f=2024&g=w");
+    download("IBM");
+    ASSERT_FALSE(fetcher.requests.empty());
+    EXPECT_EQ(fetcher.requests[0], "http://h/hist?s=ibm&a=2&b=8&c=2023&d=2&e=12&f=2024&g=d");
+}
+
+TEST_F(HistoryDownloadTest, LayoutsOfTheFile) {
+    using F = FieldItem;
+    struct Case {
+        const char* what;
+        std::string symbol;
+        std::array<F, 8> fields;
+        std::array<std::string, 8> headers;
+        bool header;
+        std::string dateFormat;
+        std::string extension;
+        std::string fileName;
+        Lines expected;
+    } cases[] = {
+        {"default layout", "IBM",
+         {F::Date, F::Open, F::High, F::Low, F::Close, F::Volume, F::Finish, F::Finish},
+         {"Date", "Open", "High", "Low", "Close", "Volume", "Finish", "Finish"}, true, "YYYYMMDD", "txt", "D_IBM.txt",
+         {"Date,Open,High,Low,Close,Volume", "20240308,10,10.2,9.8,10.1,1000", "20240311,10.1,10.6,9.9,10.5,1100",
+          "20240312,10.5,11,10,10.8,1200"}},
+        {"Symbol at 1 and Finish at 3", "ibm",
+         {F::Date, F::Symbol, F::Open, F::Finish, F::Close, F::Volume, F::Zeros, F::High},
+         {"Date", "Symbol", "Open", "Finish", "Close", "Volume", "00", "High"}, true, "YYYYMMDD", "txt", "D_ibm.txt",
+         {"Date,Symbol,Open", "20240308,ibm,10", "20240311,ibm,10.1", "20240312,ibm,10.5"}},
+        {"an asterisk in the symbol", "BRK*A",
+         {F::Date, F::Close, F::Finish, F::Finish, F::Finish, F::Finish, F::Finish, F::Finish},
+         {"Day", "Last", "", "", "", "", "", ""}, true, "MM/DD/YYYY", "csv", "D_BRK_A.csv",
+         {"Day,Last", "03/08/2024,10.1", "03/11/2024,10.5", "03/12/2024,10.8"}},
+        {"Finish at 0", "IBM",
+         {F::Finish, F::Open, F::High, F::Low, F::Close, F::Volume, F::Finish, F::Finish},
+         {"Date", "Open", "High", "Low", "Close", "Volume", "Finish", "Finish"}, true, "YYYYMMDD", "txt", "D_IBM.txt",
+         {"", "", "", ""}},
+        {"all eight positions, no header", "IBM",
+         {F::Volume, F::Zeros, F::Date, F::Symbol, F::Open, F::High, F::Low, F::Close},
+         {"a", "b", "c", "d", "e", "f", "g", "h"}, false, "yy-mm-dd", "prn", "D_IBM.prn",
+         {"1000,00,24-03-08,IBM,10,10.2,9.8,10.1", "1100,00,24-03-11,IBM,10.1,10.6,9.9,10.5",
+          "1200,00,24-03-12,IBM,10.5,11,10,10.8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistLayout& layout = downloader.layout();
+        layout.fields = c.fields;
+        layout.headers = c.headers;
+        layout.includeHeader = c.header;
+        layout.dateFormat = c.dateFormat;
+        layout.extension = c.extension;
+        EXPECT_EQ(download(c.symbol), folder.file(c.fileName));
+        EXPECT_EQ(fileLines(c.fileName), c.expected);
+        EXPECT_TRUE(downloader.errorText().empty());
+    }
+}
+
+TEST_F(HistoryDownloadTest, TheSameDayLineIsAddedOnlyWhenNewerAndNotAfterTheEndDate) {
+    struct Case {
+        const char* what;
+        int endDay;
+        char period;
+        std::string answer;
+        bool asked;
+        bool added;
+    } cases[] = {
+        {"newer, on the end date", 13, 'd', sameDay("3/13/2024"), true, true},
+        {"newer, before the end date", 20, 'd', sameDay("3/13/2024"), true, true},
+        {"end date is the newest line's date", 12, 'd', sameDay("3/13/2024"), false, false},
+        {"not newer than the newest line", 13, 'd', sameDay("3/12/2024"), true, false},
+        {"after the end date", 13, 'd', sameDay("3/14/2024"), true, false},
+        {"open is not a number", 13, 'd', sameDay("3/13/2024", "N/A"), true, false},
+        {"not a date", 13, 'd', sameDay("N/A"), true, false},
+        {"blank answer", 13, 'd', "\r\n", true, false},
+        {"weekly files have none", 13, 'w', sameDay("3/13/2024"), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fetcher.requests.clear();
+        sdyAnswer = c.answer;
+        const std::string name = c.period == 'd' ? "D_IBM.txt" : "W_IBM.txt";
+        ASSERT_EQ(download("IBM", c.endDay, c.period), folder.file(name));
+        EXPECT_EQ(sameDayRequests() > 0, c.asked);
+        Lines lines = fileLines(name);
+        ASSERT_EQ(lines.size(), c.added ? 5u : 4u);
+        EXPECT_EQ(lines.back(), c.added ? "20240313,10.9,11.2,10.7,11.1,1300" : "20240312,10.5,11,10,10.8,1200");
+    }
+    // Without an SDY template there is no same-day line.
+    HistoryDownloader noSameDay{fetcher, events, kHis, ""};
+    fetcher.requests.clear();
+    sdyAnswer = sameDay("3/13/2024");
+    noSameDay.downloadHistory("IBM", 2023, 2, 8, 2024, 2, 13, 'd', folder.path());
+    EXPECT_EQ(sameDayRequests(), 0);
+    EXPECT_EQ(fileLines("D_IBM.txt").size(), 4u);
+}
+
+TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
+    // A page that is no table is written as it came, with CR LF line ends.
+    history = "<html><body>\nNo such symbol\n</body></html>\n";
+    EXPECT_EQ(download("XYZ"), folder.file("D_XYZ.txt"));
+    EXPECT_EQ(folder.read("D_XYZ.txt"), "<html><body>\r\nNo such symbol\r\n</body></html>\r\n");
+
+    // A header alone writes nothing and leaves an earlier file as it was.
+    folder.write("D_OLD.txt", "good\r\n");
+    history = "Date,Open,High,Low,Close,Volume\n";
+    EXPECT_EQ(download("OLD"), "");
+    EXPECT_EQ(folder.read("D_OLD.txt"), "good\r\n");
+
+    // An empty answer is tried three times and writes nothing; it is no error.
+    fetcher.requests.clear();
+    history = "";
+    EXPECT_EQ(download("NONE"), "");
+    EXPECT_EQ(fetcher.requests.size(), 3u);
+    EXPECT_FALSE(folder.exists("D_NONE.txt"));
+    EXPECT_TRUE(downloader.errorText().empty());
+
+    // Lines after the first empty one are not part of the table; short rows are skipped.
+    history = "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\nbad,row\r\n8-Mar-24,1,1,1,1,1\r\n\r\n"
+              "7-Mar-24,9,9,9,9,9\r\n";
+    download("CUT");
+    EXPECT_EQ(fileLines("D_CUT.txt"),
+              (Lines{"Date,Open,High,Low,Close,Volume", "20240308,1,1,1,1,1", "20240312,1,2,0.5,1.5,10"}));
+}
+
+TEST_F(HistoryDownloadTest, TheNewest2000LinesOfALongerSourceAreKept) {
+    // 2,500 lines, newest first: day 2500 down to day 1 after 1 Jan 2000.
+    history = "Date,Open,High,Low,Close,Volume\n";
+    const std::chrono::sys_days first = std::chrono::sys_days{std::chrono::year{2000} / 1 / 1};
+    for (int i = 2500; i >= 1; --i) {
+        const std::chrono::year_month_day d{first + std::chrono::days{i}};
+        char line[64];
+        std::snprintf(line, sizeof line, "%u/%u/%d,%d,1,1,1,1\n", static_cast<unsigned>(d.month()),
+                      static_cast<unsigned>(d.day()), static_cast<int>(d.year()), i);
+        history += line;
+    }
+    download("LONG");
+    Lines lines = fileLines("D_LONG.txt");
+    ASSERT_EQ(lines.size(), 2001u);
+    EXPECT_EQ(lines[1].substr(lines[1].find(',') + 1, 4), "501,");   // the oldest kept
+    EXPECT_EQ(lines[2000].substr(lines[2000].find(',') + 1, 5), "2500,");  // the newest
+}
+
+TEST_F(HistoryDownloadTest, AFileIsReplacedWhole) {
+    folder.write("D_IBM.txt", std::string(100000, 'x'));
+    download("IBM");
+    EXPECT_EQ(fileLines("D_IBM.txt").size(), 4u);
+    // Nothing but the file is left in the folder.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) entries += e.exists();
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(HistoryDownloadTest, AMissingFolderStopsTheBatch) {
+    HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.file("nowhere/")};
+    BatchObserver quiet;
+    BatchResult result = runHistoryBatch(downloader, {"A", "B", "C"}, range, quiet);
+    EXPECT_EQ(result.error, "File Location not correct\nPlease make sure the file location directory exist");
+    EXPECT_EQ(downloader.errorText(), result.error);
+    EXPECT_EQ(result.noData, Lines{"A"});
+    EXPECT_EQ(result.skipped, (Lines{"B", "C"}));
+    EXPECT_EQ(fetcher.requests.size(), 1u);  // the later symbols are not even fetched
+    // While the error text is set a call returns at once.
+    EXPECT_EQ(downloadHistory(downloader, "D", range), "");
+    EXPECT_EQ(fetcher.requests.size(), 1u);
+
+    // The next batch starts afresh.
+    range.folder = folder.path();
+    result = runHistoryBatch(downloader, {"A", "B"}, range, quiet);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.written, (Lines{folder.file("D_A.txt"), folder.file("D_B.txt")}));
+}
+
+TEST_F(HistoryDownloadTest, OtherWriteErrorsGiveTheSystemsDescriptionAndStopTheBatch) {
+    std::filesystem::create_directory(folder.file("D_B.txt"));  // a folder where the file should go
+    HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.path()};
+    BatchObserver quiet;
+    BatchResult result = runHistoryBatch(downloader, {"A", "B", "C"}, range, quiet);
+    EXPECT_EQ(result.error, std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_EQ(result.written, Lines{folder.file("D_A.txt")});
+    EXPECT_EQ(result.skipped, Lines{"C"});
+    EXPECT_FALSE(folder.exists("D_C.txt"));
+    EXPECT_EQ(writeErrorText(std::error_code(98765, std::generic_category())), "Error #98765");
+}
+
+TEST_F(HistoryDownloadTest, AnEmptyAnswerLetsTheBatchGoOnAndAStopKeepsWhatWasWritten) {
+    fetcher.handler = [](const std::string& url) {
+        return url.find("s=b&") != std::string::npos ? std::string() : std::string(kTable);
+    };
+    struct StopAtThird : BatchObserver {
+        std::vector<std::string> seen;
+        bool starting(int k, int total, const std::string& symbol) override {
+            seen.push_back(std::to_string(k) + "/" + std::to_string(total) + " " + symbol);
+            return k < 4;
+        }
+    } observer;
+    HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.path()};
+    BatchResult result = runHistoryBatch(downloader, symbolsOfList("  a b\nc\r\n\td  e "), range, observer);
+    EXPECT_EQ(observer.seen, (Lines{"1/5 A", "2/5 B", "3/5 C", "4/5 D"}));
+    EXPECT_EQ(result.written, (Lines{folder.file("D_A.txt"), folder.file("D_C.txt")}));
+    EXPECT_EQ(result.noData, Lines{"B"});
+    EXPECT_EQ(result.skipped, (Lines{"D", "E"}));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.error, "");
+}
+
+}  // namespace
+}  // namespace tavrix
