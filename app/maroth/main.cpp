@@ -18,6 +18,7 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "browser/ui/link_menu_popup.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
     window.registerTool(tavrix::kChartOptionCommand, chartOptionTool);
     tavrix::MngWatchTool mngWatchTool([&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder, &window);
     window.registerTool(tavrix::kMngWatchCommand, mngWatchTool);
+    tavrix::QtDialogs linkMenuDialogs(&window);
+    tavrix::LinkMenuService linkMenus(window.browser(), &window, linkMenuDialogs);
+    window.browser().setLinkMenus(&linkMenus.menus());
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,
