@@ -19,6 +19,7 @@
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
 #include "browser/ui/link_menu_popup.h"
+#include "browser/ui/setup_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     tavrix::QtDialogs linkMenuDialogs(&window);
     tavrix::LinkMenuService linkMenus(window.browser(), &window, linkMenuDialogs);
     window.browser().setLinkMenus(&linkMenus.menus());
+    tavrix::SetupTool setupTool(window);
+    window.registerTool(tavrix::kSetupCommand, setupTool);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,

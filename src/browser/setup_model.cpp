@@ -77,8 +77,8 @@ std::vector<std::string> SetupModel::groupChoices() const {
     return groups;
 }
 
-std::array<QuickLinkRow, kQuickLinkButtons> SetupModel::showQuickLinkPage(int tab) {
-    std::array<QuickLinkRow, kQuickLinkButtons> rows;
+std::array<QuickLinkChoice, kQuickLinkButtons> SetupModel::showQuickLinkPage(int tab) {
+    std::array<QuickLinkChoice, kQuickLinkButtons> rows;
     const std::vector<std::string> choices = quickLinkChoices();
     for (int i = 0; i < kQuickLinkButtons; ++i) {
         const std::string& cell = links_.quickLinks[static_cast<std::size_t>(tab)][static_cast<std::size_t>(i)];
@@ -95,8 +95,8 @@ std::array<QuickLinkRow, kQuickLinkButtons> SetupModel::showQuickLinkPage(int ta
     return rows;
 }
 
-QuickLinkRow SetupModel::chooseQuickLink(int tab, int row, const std::string& line) {
-    QuickLinkRow result;
+QuickLinkChoice SetupModel::chooseQuickLink(int tab, int row, const std::string& line) {
+    QuickLinkChoice result;
     const int number = listLineNumber(line);
     if (!validEntry(number)) {
         links_.setQuickLink(tab, row, "");

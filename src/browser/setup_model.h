@@ -50,7 +50,7 @@ struct LinkEditors {
     std::string prefix, suffix;
 };
 
-struct QuickLinkRow {
+struct QuickLinkChoice {
     std::string label;
     int selected = 0;  // index into quickLinkChoices(); 0 = the empty item
 };
@@ -72,9 +72,9 @@ public:
     // --- quick-link page (tab 0-5) ---
     // Shows the page: each row's choice applied as a user's, so a cell pointing
     // at an entry without a name is emptied.
-    std::array<QuickLinkRow, kQuickLinkButtons> showQuickLinkPage(int tab);
+    std::array<QuickLinkChoice, kQuickLinkButtons> showQuickLinkPage(int tab);
     // A row's choice: a list line or "" for the empty item.
-    QuickLinkRow chooseQuickLink(int tab, int row, const std::string& line);
+    QuickLinkChoice chooseQuickLink(int tab, int row, const std::string& line);
     // The caption box changed: the setup tab and the main window's tab at once.
     void tabCaptionEdited(int tab, const std::string& shown);
     // "View": warning when the cell is empty, else the picker in view mode.

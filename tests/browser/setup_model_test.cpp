@@ -91,7 +91,7 @@ TEST_F(SetupModelTest, QuickLinkChoicesAndNamelessCells) {
     EXPECT_EQ(choices.front(), "");
     const auto five = std::find_if(choices.begin(), choices.end(), [](const std::string& l) { return l.rfind("05:", 0) == 0; });
     ASSERT_NE(five, choices.end());
-    const QuickLinkRow row = model->chooseQuickLink(0, 7, *five);
+    const QuickLinkChoice row = model->chooseQuickLink(0, 7, *five);
     EXPECT_EQ(links.quickLinks[0][7], "5");  // no leading zero
     EXPECT_EQ(row.label, "WS-City");
     EXPECT_EQ(choices[static_cast<std::size_t>(row.selected)], *five);
