@@ -1,5 +1,6 @@
 // The Setup dialog's logic over the link tables and the "Favorite" settings.
 #include "browser/setup_model.h"
+#include "browser/page_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,46 @@ TEST_F(SetupModelTest, MiscPage) {
     EXPECT_EQ(settings.get("Favorite", "PG1"), defaultMarketPages()[4]);
     EXPECT_EQ(dialogs.messages.back().text, "Market Activity URLs Restored Successfully");
     EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Information);
+}
+
+TEST(PageTree, FramesNestAndGroupsAppearWithTheirFirstElement) {
+    DomDocument menu;
+    menu.url = "http://s/menu";
+    menu.title = "Menu";
+    menu.bodyTag = "BODY";
+    menu.links = {{"http://s/q?s=IBM", "IBM"}};
+    DomDocument blank;  // no title: the frame's name; neither: "no title"
+    blank.url = "http://s/blank";
+    blank.bodyTag = "BODY";
+    blank.windowName = "side";
+    DomDocument unnamed = blank;
+    unnamed.windowName.clear();
+    unnamed.images = {{"http://s/i.png", 10, 10}};
+    DomDocument top;
+    top.url = "http://s/frames";
+    top.title = "Frames";
+    top.bodyTag = "FRAMESET";
+    top.links = {{"http://s/never", "never"}};  // a frame set shows no groups
+    top.frames = {menu, blank, unnamed};
+
+    const PageNode tree = pageTree(top);
+    EXPECT_EQ(tree.text, "Frame - Frames");
+    EXPECT_EQ(tree.tag, "http://s/frames");
+    ASSERT_EQ(tree.children.size(), 3u);
+    EXPECT_EQ(tree.children[0].text, "Frame - Menu");
+    ASSERT_EQ(tree.children[0].children.size(), 1u);
+    EXPECT_EQ(tree.children[0].children[0].text, "Links");
+    EXPECT_EQ(tree.children[0].children[0].tag, "");
+    EXPECT_EQ(tree.children[0].children[0].children[0].text, "IBM (http://s/q?s=IBM)");
+    EXPECT_EQ(tree.children[0].children[0].children[0].tag, "http://s/q?s=IBM");
+    EXPECT_EQ(tree.children[1].text, "Frame - side");
+    EXPECT_TRUE(tree.children[1].children.empty());
+    EXPECT_EQ(tree.children[2].text, "Frame - no title");
+    ASSERT_EQ(tree.children[2].children.size(), 1u);
+    EXPECT_EQ(tree.children[2].children[0].text, "Images");
+    EXPECT_EQ(tree.children[2].children[0].children[0].tag, "http://s/i.png");
+    EXPECT_EQ(imageFlagUnder("Images"), 1);
+    EXPECT_EQ(imageFlagUnder("Links"), 0);
 }
 
 }  // namespace

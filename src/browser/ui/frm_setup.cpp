@@ -128,7 +128,7 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     listLinks = new QListWidget(page);
     listLinks->setObjectName("listLinks");
     listLinks->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    listLinks->setMinimumWidth(QFontMetrics(listLinks->font()).horizontalAdvance(QString(48, 'M')));
+    listLinks->setMinimumWidth(QFontMetrics(listLinks->font()).horizontalAdvance(QString(50, 'M')) + 24);
     txtLinkName = new QLineEdit(page);
     txtLinkName->setObjectName("txtLinkName");
     comboLinkGroup = new QComboBox(page);
@@ -339,11 +339,11 @@ void frmSetup::tabChanged(int index) {
     } else if (index == kSetupQuickTabs + 1) {
         pages->setCurrentIndex(kMiscPage);
     } else if (index >= 0) {
-        if (previousTab_ == kSetupQuickTabs) refillQuickLinkCombos();
+        // The lists follow the library as it is now, also when the misc page came in between.
+        refillQuickLinkCombos();
         pages->setCurrentIndex(kQuickPage);
         showQuickLinkPage(index);
     }
-    previousTab_ = index;
 }
 
 void frmSetup::showEditors(const LinkEditors& e) {

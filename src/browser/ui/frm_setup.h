@@ -78,7 +78,6 @@ private:
     void marketChanged();
 
     SetupModel& model_;
-    int previousTab_ = 0;
     bool loading_ = true;
     bool editing_ = false;
 };
