@@ -23,6 +23,8 @@
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
 #include "histqt/ui/hist_qt_tool.h"
+#include "browser/ui/link_menu_popup.h"
+#include "browser/ui/setup_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/unattended_dialogs.h"
@@ -120,6 +122,11 @@ int main(int argc, char** argv) {
                                       folder, &window};
     });
     window.registerTool(tavrix::kHistQtCommand, histQtTool);
+    tavrix::QtDialogs linkMenuDialogs(&window);
+    tavrix::LinkMenuService linkMenus(window.browser(), &window, linkMenuDialogs);
+    window.browser().setLinkMenus(&linkMenus.menus());
+    tavrix::SetupTool setupTool(window);
+    window.registerTool(tavrix::kSetupCommand, setupTool);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,

@@ -37,6 +37,11 @@ public:
     virtual void showFavoriteMenu() = 0;
     // The watchlist tree's menu for a symbol.
     virtual void showWatchlistMenu(const std::string& symbol) = 0;
+    // The market map's menu for a symbol; the chosen URL or empty.
+    virtual std::string showMarketMapMenu(const std::string& /*symbol*/) { return {}; }
+    // The menu without opening anything (Setup's "Copy URL from System
+    // Library"); the chosen URL or empty.
+    virtual std::string chooseSystemLink() { return {}; }
 };
 
 }  // namespace tavrix

@@ -105,6 +105,14 @@ std::optional<std::string> infoPage(const std::string& name) {
     if (name == "morelinks.htm") return page("More Links", linkList(activityLinks()));
     if (name == "linkbrok.htm") return page("Report Broken Links", "<p>Thank you. Broken links are checked regularly.</p>\n");
     if (name == "linksugg.htm") return page("Suggest New Links", "<p>Thank you. Suggestions are read regularly.</p>\n");
+    // A page built from two frames, for pickers that read frames.
+    if (name == "frames.htm")
+        return "<html><head><title>Market Frames</title></head>\n<frameset cols=\"40%,60%\">\n"
+               "<frame name=\"menu\" src=\"/framemenu.htm\">\n<frame name=\"chart\" src=\"/framechart.htm\">\n"
+               "</frameset>\n</html>\n";
+    if (name == "framemenu.htm") return page("Frame Menu", linkList({{"MSFT", "/q?s=MSFT&d=t"}, {"Help", "/help.htm"}}));
+    if (name == "framechart.htm")
+        return page("Frame Chart", "<p><img src=\"/chart/image?s=MSFT&amp;p=d\"></p>\n" + linkList({{"Home", "/"}}));
     return std::nullopt;
 }
 

@@ -35,6 +35,8 @@ struct DomDocument {
     std::string domain;
     std::string bodyHtml;
     std::string bodyText;
+    std::string bodyTag;     // "BODY" for a page, "FRAMESET" for a frame set
+    std::string windowName;  // the name of the document's window (a frame's name)
     std::vector<DomLink> links;
     std::vector<DomImage> images;
     std::vector<DomDocument> frames;  // readable frames only; others are left out

@@ -13,6 +13,8 @@
 #include "browser/configured_links.h"
 #include "browser/research_browser.h"
 #include "browser/symbol_entry.h"
+#include "browser/favorite_menu.h"
+#include "browser/favorites.h"
 #include "platform/text_util.h"
 #include "browser/trading_notes.h"
 #include "fake_main_view.h"
@@ -949,6 +951,107 @@ TEST(CommandTableTest, RowsBindingsAndTooltips) {
     EXPECT_EQ(runs, 1);
     table.bind("Back", {});  // unbound: not part of this build
     EXPECT_FALSE(table.available("Back"));
+}
+
+// ---------------------------------------------------------------- link menus
+
+// Picks the menu line with a given text, or dismisses the menu.
+struct PickingPresenter : LinkMenuPresenter {
+    std::function<const std::vector<std::string>&()> lines;
+    std::string pick;
+    int shown = 0;
+    std::vector<std::string> added;
+    int organized = 0;
+    int showPopup(const PopupPlan& plan) override {
+        ++shown;
+        EXPECT_GE(plan.shown, 0);
+        const auto& l = lines();
+        const auto it = std::find(l.begin(), l.end(), pick);
+        return it == l.end() ? 0 : static_cast<int>(it - l.begin()) + 1;
+    }
+    void addToFavorites(const std::string& f, const std::string& title, const std::string& url) override {
+        added.push_back(f + "|" + title + "|" + url);
+    }
+    void organizeFavorites(const std::string&) override { ++organized; }
+};
+
+class LinkMenuHubTest : public ResearchBrowserTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start());
+        presenter.lines = [this]() -> const std::vector<std::string>& {
+            current = menu.description(mode);
+            return current;
+        };
+        browser->setLinkMenus(&menu);
+    }
+    PickingPresenter presenter;
+    FavoriteMenu menu{*browser, presenter};
+    LinkMenuMode mode = LinkMenuMode::Toolbar;
+    std::vector<std::string> current;
+};
+
+TEST_F(LinkMenuHubTest, ToolbarAndTreeMenusOpenLinksWithTheSymbol) {
+    const std::string big = "---00 - BigCharts;{|};" + browser->links().library[0].url;
+    presenter.pick = big;
+    EXPECT_TRUE(browser->commands().run("Favorite"));
+    EXPECT_EQ(presenter.shown, 1);
+    EXPECT_EQ(lastNavigation(0), browser->links().library[0].url);  // the default symbol MSFT
+    EXPECT_EQ(menu.recent()[0].substr(0, 40), "My Link Library Items - CHART - 00 - Big");
+
+    // The tree's right-click: the clicked symbol goes into the link.
+    mode = LinkMenuMode::Watchlist;
+    WatchTree& tree = browser->tree();
+    TreeItem* list = tree.addRoot("Mine", kKindGroup);
+    tree.select(tree.addChild(list, "IBM", kKindSymbol));
+    browser->treeEvents().treeMouseUp(true);
+    EXPECT_EQ(presenter.shown, 2);
+    EXPECT_EQ(lastNavigation(0), text::replaceAll(browser->links().library[0].url, "MSFT", "IBM"));
+
+    // The watchlist commands run the toolbar's commands.
+    std::vector<std::string> ran;
+    for (const char* key : {"AddSymbol", "AddWatchList", "Delete"})
+        browser->commands().bind(key, [&ran, key] { ran.push_back(key); });
+    for (const char* line : {"-Add Symbols ...", "-Add New Watchlist ...", "-Delete Symbol or Watchlist ..."}) {
+        presenter.pick = line;
+        browser->treeEvents().treeMouseUp(true);
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"AddSymbol", "AddWatchList", "Delete"}));
+
+    // The server's list reaches the menu; Setup's choice returns the URL only.
+    mode = LinkMenuMode::Setup;
+    presenter.pick = "---Big;{|};http://srv/big?s=MSFT";
+    const std::size_t navigations = pane(0).navigations.size();
+    EXPECT_EQ(browser->linkMenus()->chooseSystemLink(), "http://srv/big?s=MSFT");
+    EXPECT_EQ(pane(0).navigations.size(), navigations);
+}
+
+TEST_F(LinkMenuHubTest, AddAndOrganizeFavorites) {
+    presenter.pick = "-Add to Favorites ...";
+    pane(0).location = "";
+    browser->commands().run("Favorite");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Nothing in browser to add to Favorites");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(presenter.added.empty());
+
+    pane(0).location = "http://news.example/";
+    pane(0).title = "News";
+    browser->commands().run("Favorite");
+    EXPECT_EQ(presenter.added, std::vector<std::string>{menu.folder() + "|News|http://news.example/"});
+    EXPECT_TRUE(std::filesystem::is_directory(menu.folder()));
+    EXPECT_EQ(menu.folder(), folder.path() + "Favorites/");
+
+    presenter.pick = "-Organize Favorites ...";
+    browser->commands().run("Favorite");
+    EXPECT_EQ(presenter.organized, 1);
+    // A favourite written there shows in the next menu and opens.
+    ASSERT_EQ(addFavorite(menu.folder(), "", "News", "http://news.example/?s=MSFT"), "");
+    presenter.pick = "--News;{|};http://news.example/?s=MSFT";
+    view.box = "dell";
+    browser->commands().run("Favorite");
+    EXPECT_EQ(lastNavigation(0), "http://news.example/?s=DELL");
+    EXPECT_EQ(menu.recent()[0], "\\ - News;{|};http://news.example/?s=MSFT");
 }
 
 }  // namespace

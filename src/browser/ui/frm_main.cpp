@@ -236,6 +236,10 @@ void frmMain::updateTabTitles() {
     tabs_->setTitles(titles);
 }
 
+void frmMain::showTabCaption(int tab, const std::string& stored) {
+    if (tab >= 0 && tab < kTabs) tabs_->strip()->setTabText(tab, QString::fromStdString(stored));
+}
+
 void frmMain::measure() {
     // Every toolbar button as wide as the widest; shown ones side by side, then
     // one button's room for the "Kill Popup" box.

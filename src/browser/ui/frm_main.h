@@ -89,6 +89,9 @@ public:
     void setAutoHide(bool on) { lbAutoHide_ = on; }
 
     void buildTabPages(PaneReset reset);
+    // One tab's caption as stored ("&&" for "&"), shown at once without
+    // touching the title table (Setup's caption box).
+    void showTabCaption(int tab, const std::string& stored);
     void layoutQuickLinkRow(int tab);
     // cmdMove: collapse or expand the tree.
     void toggleTree();

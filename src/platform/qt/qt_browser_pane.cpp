@@ -92,7 +92,8 @@ const char* kDocumentScript = R"JS(
     try {
       out.url = String(doc.URL || ""); out.title = String(doc.title || "");
       try { out.domain = String(doc.domain || ""); } catch (e) {}
-      if (doc.body) { out.html = doc.body.innerHTML; out.text = doc.body.innerText; }
+      if (doc.body) { out.html = doc.body.innerHTML; out.text = doc.body.innerText; out.bodyTag = String(doc.body.tagName || ""); }
+      try { out.name = doc.defaultView ? String(doc.defaultView.name || "") : ""; } catch (e) {}
       var ls = doc.links;
       for (var i = 0; i < ls.length; i++) out.links.push({href: String(ls[i].href || ""), text: ls[i].innerText || ""});
       var im = doc.images;
@@ -120,6 +121,8 @@ DomDocument toDocument(const QJsonObject& o) {
     d.domain = str(o["domain"]);
     d.bodyHtml = str(o["html"]);
     d.bodyText = str(o["text"]);
+    d.bodyTag = o["bodyTag"].toString().toUpper().toStdString();
+    d.windowName = str(o["name"]);
     for (const auto& l : o["links"].toArray())
         d.links.push_back({str(l.toObject()["href"]), str(l.toObject()["text"])});
     for (const auto& i : o["images"].toArray()) {

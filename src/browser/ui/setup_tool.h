@@ -1,0 +1,67 @@
+#pragma once
+// The Setup dialog as a tool window of the main window: its toolbar command
+// runs it modal; on closing the tab captions become the tab titles and the
+// main window rebuilds its tab pages.
+#include <QPointer>
+
+#include "browser/research_browser.h"
+#include "browser/setup_model.h"
+#include "browser/ui/frm_main.h"
+#include "browser/ui/frm_setup.h"
+#include "browser/ui/frm_view.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/settings_store.h"
+#include "platform/tool_window.h"
+
+namespace tavrix {
+
+inline constexpr const char* kSetupCommand = "Setup";
+
+class SetupTool final : public ToolWindow {
+public:
+    explicit SetupTool(frmMain& window) : window_(window) {}
+
+    void open() override {
+        if (dialog_) return bringToFront();
+        ResearchBrowser& hub = window_.browser();
+        QtDialogs dialogs;
+        SetupHooks hooks;
+        hooks.currentLocation = [&hub] { return hub.currentPane().locationURL(); };
+        hooks.chooseSystemLink = [&hub] { return hub.linkMenus() ? hub.linkMenus()->chooseSystemLink() : std::string(); };
+        hooks.pickLink = [this](const std::string& url, const std::string& caption, bool image) {
+            return pickLink(url, caption, image, dialog_);
+        };
+        hooks.showMainTabCaption = [this](int tab, const std::string& caption) { window_.showTabCaption(tab, caption); };
+        SetupModel model(hub.links(), hub.favoritePages(), hub.services().settings, dialogs, hub.services().serverBase,
+                         hooks);
+        frmSetup dialog(model, &window_);
+        dialogs.setParent(&dialog);
+        dialog_ = &dialog;
+        dialog.exec();
+        dialog_ = nullptr;
+        model.close();
+    }
+    bool isOpen() const override { return dialog_ != nullptr; }
+    void bringToFront() override {
+        if (!dialog_) return;
+        dialog_->raise();
+        dialog_->activateWindow();
+    }
+    void putAway() override {}  // modal: it stays over the main window
+    void close() override {
+        if (dialog_) dialog_->reject();
+    }
+    ToolNeeds needs() const override {
+        ToolNeeds n;
+        n.changesTabs = true;
+        return n;
+    }
+    // The dialog while it is open (tests).
+    frmSetup* dialog() const { return dialog_; }
+
+private:
+    frmMain& window_;
+    QPointer<frmSetup> dialog_;
+};
+
+}  // namespace tavrix
