@@ -2,6 +2,7 @@
 // Off-screen drawing surface in pixels (x right, y down). Antialiasing is off;
 // fractional coordinates are allowed and rounded by the surface.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tavrix {
@@ -41,6 +42,15 @@ public:
 
     // Sans-serif face at a point size.
     virtual void setFont(double pointSize, bool bold = false) = 0;
+    // Italic face on or off; kept until changed.
+    virtual void setItalic(bool /*italic*/) {}
+    // Reversible drawing: while on, lines, box outlines and ellipse outlines invert
+    // the pixels they cover (fills are not drawn), so drawing the same shape
+    // again restores the picture. Text and copies are unaffected.
+    virtual void setInvert(bool /*on*/) {}
+    // A new blank white picture of the same kind (for scratch pictures);
+    // nullptr from surfaces that cannot make one.
+    virtual std::unique_ptr<Canvas> newPicture(int /*width*/, int /*height*/) const { return nullptr; }
     // Text placed by its top-left corner, in the given colour.
     virtual void text(double x, double y, const std::string& text, Rgb color = {}) = 0;
     virtual double textWidth(const std::string& text) const = 0;
@@ -51,7 +61,7 @@ public:
 
     // BMP, GIF, JPEG, ICO (and whatever else the reader knows). False on failure.
     virtual bool load(const std::string& path) = 0;
-    // Quality 0..100 applies to JPEG. False on failure.
+    // Quality 0..100 applies to JPEG. The file is replaced atomically. False on failure.
     virtual bool save(const std::string& path, ImageFormat format, int quality = 98) const = 0;
 };
 
