@@ -60,9 +60,13 @@ void CanvasEditor::Redraw() {
     changed();
 }
 
+// The selection's red is an editing mark, not part of the picture: a save or a
+// region copy paints the selected object in its own colours.
 void CanvasEditor::renderPreview() {
     m_Preview = true;
+    if (m_SelectedObject) m_SelectedObject->Selected = false;
     Redraw();
+    if (m_SelectedObject) m_SelectedObject->Selected = true;
     m_Preview = false;
 }
 

@@ -62,7 +62,7 @@ public:
     void flatten();
     // Clears the canvas to its background and paints every object in order.
     void Redraw();
-    // Redraw without picture frames (for saves and region copies).
+    // Redraw without picture frames or the selection's colour (for saves and region copies).
     void renderPreview();
 
     // ---- objects ----
