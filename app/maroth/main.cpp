@@ -18,10 +18,12 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
+#include "analyzer/ui/draw_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -91,6 +93,15 @@ int main(int argc, char** argv) {
     window.registerTool(tavrix::kChartOptionCommand, chartOptionTool);
     tavrix::MngWatchTool mngWatchTool([&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder, &window);
     window.registerTool(tavrix::kMngWatchCommand, mngWatchTool);
+    tavrix::QtClipboard clipboard;
+    tavrix::DrawTool drawTool(tavrix::DrawServices{settings, clipboard, shell, events, folder,
+                                                   [&] { window.setAutoHide(false); },
+                                                   [&] {
+                                                       window.show();
+                                                       window.raise();
+                                                   }},
+                              &window);
+    window.registerTool(tavrix::kChartAnalyzerCommand, drawTool);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,
@@ -112,6 +123,7 @@ int main(int argc, char** argv) {
         if (tavrix::SignalCharts* charts = window.browser().signalCharts()) charts->chart(symbol);
     };
     chartHooks.clearAutoHide = [&] { window.setAutoHide(false); };
+    chartHooks.editSavedChart = [&](const std::string& name) { drawTool.editSavedChart(name, chartOption); };
     chartOption = new tavrix::frmChartOption(
         tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
                                     window.browser().remote().values, folder},
