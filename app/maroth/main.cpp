@@ -25,11 +25,13 @@
 #include "histqt/ui/hist_qt_tool.h"
 #include "browser/ui/link_menu_popup.h"
 #include "browser/ui/setup_tool.h"
+#include "analyzer/ui/draw_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/unattended_dialogs.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -127,6 +129,15 @@ int main(int argc, char** argv) {
     window.browser().setLinkMenus(&linkMenus.menus());
     tavrix::SetupTool setupTool(window);
     window.registerTool(tavrix::kSetupCommand, setupTool);
+    tavrix::QtClipboard clipboard;
+    tavrix::DrawTool drawTool(tavrix::DrawServices{settings, clipboard, shell, events, folder,
+                                                   [&] { window.setAutoHide(false); },
+                                                   [&] {
+                                                       window.show();
+                                                       window.raise();
+                                                   }},
+                              &window);
+    window.registerTool(tavrix::kChartAnalyzerCommand, drawTool);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
         if (tavrix::SignalCharts* charts = window.browser().signalCharts()) charts->chart(symbol);
     };
     chartHooks.clearAutoHide = [&] { window.setAutoHide(false); };
+    chartHooks.editSavedChart = [&](const std::string& name) { drawTool.editSavedChart(name, chartOption); };
     chartOption = new tavrix::frmChartOption(
         tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
                                     window.browser().remote().values, folder},

@@ -2,6 +2,7 @@
 // Off-screen drawing surface in pixels (x right, y down). Antialiasing is off;
 // fractional coordinates are allowed and rounded by the surface.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -43,6 +44,15 @@ public:
 
     // Sans-serif face at a point size.
     virtual void setFont(double pointSize, bool bold = false) = 0;
+    // Italic face on or off; kept until changed.
+    virtual void setItalic(bool /*italic*/) {}
+    // Reversible drawing: while on, lines, box outlines and ellipse outlines invert
+    // the pixels they cover (fills are not drawn), so drawing the same shape
+    // again restores the picture. Text and copies are unaffected.
+    virtual void setInvert(bool /*on*/) {}
+    // A new blank white picture of the same kind (for scratch pictures);
+    // nullptr from surfaces that cannot make one.
+    virtual std::unique_ptr<Canvas> newPicture(int /*width*/, int /*height*/) const { return nullptr; }
     // Text placed by its top-left corner, in the given colour.
     virtual void text(double x, double y, const std::string& text, Rgb color = {}) = 0;
     virtual double textWidth(const std::string& text) const = 0;

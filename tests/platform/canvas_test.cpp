@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/qt/qt_canvas.h"
 #include "small_tmpfs.h"
@@ -167,6 +168,62 @@ TEST_F(CanvasTest, CopiesRectanglesBetweenPictures) {
     QtCanvas target(40, 40);
     target.copyFrom(source, 0, 0, 20, 20, 10, 10);
     EXPECT_EQ(target.pixel(15, 16), (Rgb{1, 2, 3}));
+}
+
+TEST_F(CanvasTest, InvertModeIsUndoneByDrawingAgain) {
+    QtCanvas canvas(60, 40);
+    canvas.box(0, 0, 60, 40, true, {10, 200, 30});  // a coloured picture under the band
+    canvas.setPixel(20, 10, {255, 255, 255});
+    const QImage before = canvas.image().copy();
+    canvas.setInvert(true);
+    canvas.setPen({{0, 0, 0}, 1, DashStyle::Solid});
+    canvas.box(5, 5, 50, 30, true, {0, 0, 0});  // no fill while inverting
+    canvas.line(20, 0, 20, 39);
+    EXPECT_EQ(canvas.pixel(5, 15), (Rgb{245, 55, 225}));  // the outline inverts
+    EXPECT_EQ(canvas.pixel(20, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(canvas.pixel(30, 20), (Rgb{10, 200, 30}));  // inside stays
+    canvas.box(5, 5, 50, 30, false, {});
+    canvas.line(20, 0, 20, 39);
+    EXPECT_EQ(canvas.image(), before);
+    canvas.setInvert(false);
+    canvas.line(0, 35, 59, 35);
+    EXPECT_EQ(canvas.pixel(30, 35), (Rgb{0, 0, 0}));
+}
+
+TEST_F(CanvasTest, NewPicturesAreWhiteAndItalicChangesTheFace) {
+    QtCanvas canvas(10, 10);
+    auto picture = canvas.newPicture(7, 5);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 7);
+    EXPECT_EQ(picture->height(), 5);
+    EXPECT_EQ(picture->pixel(3, 3), (Rgb{255, 255, 255}));
+    QtCanvas a(200, 40), b(200, 40);
+    a.setFont(14);
+    b.setFont(14);
+    b.setItalic(true);
+    a.text(2, 2, "Italic Text", {});
+    b.text(2, 2, "Italic Text", {});
+    EXPECT_NE(a.image(), b.image());
+}
+
+TEST_F(CanvasTest, AFailedSaveKeepsTheOldFile) {
+    const fs::path dir = fs::temp_directory_path() / ("canvas_keep_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "chart.bmp").string();
+    QtCanvas canvas(30, 20);
+    ASSERT_TRUE(canvas.save(path, ImageFormat::Bmp, 98));
+    const auto size = fs::file_size(path);
+    // The folder turns read-only: no temporary file can be made, the old file stays whole.
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    QtCanvas bigger(300, 200);
+    if (::access(dir.c_str(), W_OK) != 0) {  // not when running as root
+        EXPECT_FALSE(bigger.save(path, ImageFormat::Bmp, 98));
+        EXPECT_EQ(fs::file_size(path), size);
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_TRUE(bigger.save(path, ImageFormat::Bmp, 98));
+    EXPECT_GT(fs::file_size(path), size);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "platform/browser_pane.h"
 #include "platform/canvas.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -98,6 +100,7 @@ public:
     std::vector<std::string> questionTitles;      // titles of question() calls, in order
     std::vector<std::string> inputTitles;         // titles of input() calls, in order
     std::deque<bool> questionAnswers;             // default: No
+    std::deque<Answer> threeWayAnswers;           // askYesNoCancel; default: Cancel
     std::deque<std::optional<std::string>> inputAnswers;  // default: cancelled
     std::deque<std::optional<std::string>> fileAnswers;   // default: cancelled
     std::vector<std::string> fileRequests;
@@ -115,8 +118,18 @@ public:
         questionAnswers.pop_front();
         return a;
     }
+    Answer askYesNoCancel(const std::string& text, const std::string& title = {}) override {
+        questions.push_back(text);
+        questionTitles.push_back(title);
+        if (threeWayAnswers.empty()) return Answer::Cancel;
+        Answer a = threeWayAnswers.front();
+        threeWayAnswers.pop_front();
+        return a;
+    }
+    std::vector<std::string> inputDefaults;       // default text of input() calls, in order
     std::optional<std::string> input(const std::string& prompt, const std::string& title = {},
-                                     const std::string& = {}) override {
+                                     const std::string& defaultText = {}) override {
+        inputDefaults.push_back(defaultText);
         questions.push_back(prompt);
         inputTitles.push_back(title);
         return pop(inputAnswers);
@@ -199,7 +212,10 @@ public:
         std::string text;
         double fontSize = 0;
         bool bold = false;
+        bool italic = false;
+        bool invert = false;  // drawn in the reversible mode
         int dx = 0, dy = 0;  // copy destination
+        const Canvas* source = nullptr;  // copy source
     };
     std::vector<Call> calls;
     // Text metrics of a fixed-pitch stand-in: width = chars x size x charWidthFactor.
@@ -239,10 +255,19 @@ public:
     }
     double textWidth(const std::string& t) const override { return double(t.size()) * fontSize_ * charWidthFactor; }
     double textHeight(const std::string&) const override { return fontSize_ * 1.5; }
-    void copyFrom(const Canvas&, int sx, int sy, int w, int h, int dx, int dy) override {
+    void setItalic(bool italic) override { italic_ = italic; }
+    void setInvert(bool on) override { invert_ = on; }
+    bool inverting() const { return invert_; }
+    std::unique_ptr<Canvas> newPicture(int w, int h) const override {
+        auto p = std::make_unique<RecordingCanvas>();
+        p->reset(w, h);
+        return p;
+    }
+    void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) override {
         Call& c = push(Op::Copy, sx, sy, w, h);
         c.dx = dx;
         c.dy = dy;
+        c.source = &source;
     }
     bool load(const std::string& path) override {
         loaded.push_back(path);
@@ -285,6 +310,8 @@ private:
         c.pen = pen_;
         c.fontSize = fontSize_;
         c.bold = bold_;
+        c.italic = italic_;
+        c.invert = invert_;
         calls.push_back(c);
         return calls.back();
     }
@@ -293,6 +320,28 @@ private:
     Pen pen_{};
     double fontSize_ = 8;
     bool bold_ = false;
+    bool italic_ = false;
+    bool invert_ = false;
+};
+
+// A clipboard in memory: a picture, or text (no picture).
+class MemoryClipboard : public Clipboard {
+public:
+    std::shared_ptr<Canvas> picture;  // what the clipboard holds; null: text or nothing
+    int puts = 0;
+    bool hasImage() const override { return picture != nullptr; }
+    std::unique_ptr<Canvas> image(const Canvas& like) const override {
+        if (!picture) return nullptr;
+        auto out = like.newPicture(picture->width(), picture->height());
+        if (out) out->copyFrom(*picture, 0, 0, picture->width(), picture->height(), 0, 0);
+        return out;
+    }
+    void setImage(const Canvas& p) override {
+        ++puts;
+        auto copy = p.newPicture(p.width(), p.height());
+        if (copy) copy->copyFrom(p, 0, 0, p.width(), p.height(), 0, 0);
+        picture = std::move(copy);
+    }
 };
 
 // A browser pane driven by the test: navigation is recorded, the document is set.

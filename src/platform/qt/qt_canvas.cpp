@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 #include <cmath>
 
 namespace tavrix {
@@ -80,25 +81,30 @@ void QtCanvas::reset(int width, int height, Rgb background) {
     image_.fill(toQColor(background));
 }
 
+void QtCanvas::applyPen(QPainter& p) {
+    p.setCompositionMode(invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+    p.setPen(toQPen(pen_));
+}
+
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
     QPainter& p = painter();
-    p.setPen(toQPen(pen_));
+    applyPen(p);
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
     QPainter& p = painter();
     QRectF r = boxRect(x1, y1, x2, y2);
-    if (filled) p.fillRect(r, toQColor(fill));
-    p.setPen(toQPen(pen_));
+    applyPen(p);
+    if (filled && !invert_) p.fillRect(r, toQColor(fill));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
 
 void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
     QPainter& p = painter();
-    p.setPen(toQPen(pen_));
-    p.setBrush(filled ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
+    applyPen(p);
+    p.setBrush(filled && !invert_ ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
     p.drawEllipse(boxRect(x1, y1, x2, y2));
 }
 
@@ -122,6 +128,7 @@ void QtCanvas::setFont(double pointSize, bool bold) {
 
 void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
     QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(font_);
     p.setPen(toQColor(color));
     QFontMetricsF fm(font_, &image_);
@@ -134,8 +141,14 @@ double QtCanvas::textWidth(const std::string& text) const {
 
 double QtCanvas::textHeight(const std::string&) const { return QFontMetricsF(font_, &image_).height(); }
 
+void QtCanvas::setImage(const QImage& image) {
+    finish();
+    image_ = image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image.convertToFormat(QImage::Format_RGB32);
+}
+
 void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
     if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
+        painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (q == this) {
             QImage copy = image().copy(sx, sy, w, h);
             painter().drawImage(QPoint(dx, dy), copy);

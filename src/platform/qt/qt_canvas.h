@@ -26,6 +26,11 @@ public:
     Rgb pixel(int x, int y) const override;
 
     void setFont(double pointSize, bool bold = false) override;
+    void setItalic(bool italic) override { font_.setItalic(italic); }
+    void setInvert(bool on) override { invert_ = on; }
+    std::unique_ptr<Canvas> newPicture(int width, int height) const override {
+        return std::make_unique<QtCanvas>(width, height);
+    }
     void text(double x, double y, const std::string& text, Rgb color) override;
     double textWidth(const std::string& text) const override;
     double textHeight(const std::string& text) const override;
@@ -36,6 +41,8 @@ public:
     files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
                             files::Durability durability = files::Durability::Replace) const override;
 
+    // Replaces the picture (clipboard images, tests).
+    void setImage(const QImage& image);
     // The picture with every drawing call so far applied.
     const QImage& image() const {
         finish();
@@ -46,12 +53,15 @@ private:
     // One painter stays open across drawing calls (opening one per call costs
     // more than most calls); it is closed before the pixels are read or replaced.
     QPainter& painter();
+    // The pen for an outline: the stored pen, or an inverting one while invert is on.
+    void applyPen(QPainter& p);
     void finish() const;
 
     QImage image_;
     mutable std::unique_ptr<QPainter> painter_;
     Pen pen_;
     QFont font_;
+    bool invert_ = false;
 };
 
 // Encodes a picture and replaces the file through files::writeFileAtomic.

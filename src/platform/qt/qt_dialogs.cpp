@@ -50,6 +50,15 @@ bool QtDialogs::question(const std::string& text, const std::string& title) {
     return runBox(box) == QMessageBox::Yes;
 }
 
+Answer QtDialogs::askYesNoCancel(const std::string& text, const std::string& title) {
+    switch (QMessageBox::question(parent_, captionOr(title), q(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
 std::optional<std::string> QtDialogs::input(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
     QInputDialog box(parent_);

@@ -14,6 +14,7 @@ public:
 
     void message(const std::string& text, MessageIcon icon, const std::string& title) override;
     bool question(const std::string& text, const std::string& title) override;
+    Answer askYesNoCancel(const std::string& text, const std::string& title) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
     std::optional<std::string> openFile(const std::string& title, const std::string& filter,

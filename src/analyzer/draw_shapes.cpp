@@ -1,0 +1,57 @@
+// Rectangle, ellipse and Fibonacci grid.
+#include <algorithm>
+#include <cmath>
+
+#include "analyzer/draw_kinds.h"
+
+namespace tavrix {
+
+draw_Rectangle::draw_Rectangle() { mObjType = kKindRectangle; }
+draw_Ellipse::draw_Ellipse() { mObjType = kKindEllipse; }
+draw_Fibo::draw_Fibo() { mObjType = kKindFibo; }
+
+void draw_Rectangle::Draw() {
+    applyDrawingState();
+    picCanvas->box(px(m_X1), px(m_Y1), px(m_X2), px(m_Y2), FillStyle == 0, toRgb(FillColor));
+}
+
+void drawEllipseInBox(Canvas& canvas, float x1, float y1, float x2, float y2, bool filled, Rgb fill) {
+    const float w = std::fabs(x1 - x2);
+    const float h = std::fabs(y1 - y2);
+    if (w < kTwipsPerPixel || h < kTwipsPerPixel) return;
+    canvas.ellipse(px(std::min(x1, x2)), px(std::min(y1, y2)), px(std::max(x1, x2)), px(std::max(y1, y2)), filled,
+                   fill);
+}
+
+void draw_Ellipse::Draw() {
+    applyDrawingState();
+    drawEllipseInBox(*picCanvas, m_X1, m_Y1, m_X2, m_Y2, FillStyle == 0, toRgb(FillColor));
+}
+
+std::vector<float> fiboLevelYs(float y1, float y2) {
+    const float top = std::min(y1, y2);
+    const float bottom = std::max(y1, y2);
+    std::vector<float> ys;
+    for (const FiboLevel& level : kFiboLevels) ys.push_back(bottom + level.fraction * (top - bottom));
+    return ys;
+}
+
+void drawFibonacci(Canvas& canvas, float x1, float y1, float x2, float y2, bool labels, Rgb color) {
+    const std::vector<float> ys = fiboLevelYs(y1, y2);
+    const float right = std::max(x1, x2);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        canvas.line(px(x1), px(ys[i]), px(x2), px(ys[i]));
+        if (!labels) continue;
+        const std::string label = kFiboLevels[i].label;
+        const double w = canvas.textWidth(label);
+        const double h = canvas.textHeight(label);
+        canvas.text(px(right) - w, px(ys[i]) - h, label, color);
+    }
+}
+
+void draw_Fibo::Draw() {
+    applyDrawingState();
+    drawFibonacci(*picCanvas, m_X1, m_Y1, m_X2, m_Y2, true, toRgb(Selected ? kSelectionColor : ForeColor));
+}
+
+}  // namespace tavrix
