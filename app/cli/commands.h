@@ -6,3 +6,4 @@ class App;
 
 void addComputeCommand(CLI::App& app);
 void addChartCommand(CLI::App& app);
+void addSymbolsCommand(CLI::App& app);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     addComputeCommand(app);
     addChartCommand(app);
+    addSymbolsCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }
