@@ -3,6 +3,7 @@
 #include "browser/research_browser.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/files.h"
 #include "platform/text_util.h"
 #include "watchlists/index_reader.h"
 #include "watchlists/scan_watch.h"
@@ -56,6 +57,8 @@ void SystemWatchlistService::openReadWebFor(const std::string& address, TreeItem
 void SystemWatchlistService::readIndexComponents(TreeItem* item) {
     MainView& view = hub_.view();
     view.setBusyPointer(true);
+    // The table that start-up wrote to and read from "Index.dat".
+    if (indexTable_.empty()) indexTable_ = readIndexFile(files::programPath(hub_.services().folder, "Index.dat"));
     const IndexEntry* entry = nullptr;
     for (const IndexEntry& e : indexTable_)
         if (!entry && e.name == item->text) entry = &e;

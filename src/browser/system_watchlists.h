@@ -23,7 +23,8 @@ public:
 
     SystemWatchlistService(ResearchBrowser& hub, ReadWebWindow& readWeb, const Clock& clock, ChooseScanLink choose);
 
-    // The index table read at start-up, kept for the run.
+    // The index table read at start-up, kept for the run; read from "Index.dat"
+    // at the first index refresh when not set.
     void setIndexTable(std::vector<IndexEntry> table) { indexTable_ = std::move(table); }
     const std::vector<IndexEntry>& indexTable() const { return indexTable_; }
 
