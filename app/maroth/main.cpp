@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                                [&] {
                                    tavrix::BrowserPane& pane = window.browser().currentPane();
                                    return tavrix::pageLinkList(pane.locationURL(), pane.document());
-                               }},
+                               },
+                               [&] { window.refreshTree(); }},
         &window);
     window.registerTool(tavrix::kReadWebCommand, readWebTool);
     tavrix::SystemClock systemClock;

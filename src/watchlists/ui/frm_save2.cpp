@@ -12,6 +12,8 @@ namespace tavrix {
 
 namespace {
 
+constexpr int kActivationDelayMs = 100;
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 
@@ -149,12 +151,18 @@ void frmSave2::activate() {
 void frmSave2::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     // Reading the page lets events run: the activation runs once the event is done.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activationPending_) {
-        activationPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            if (activationPending_) activate();
-        });
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activateSoon();
+}
+
+void frmSave2::activateSoon() {
+    if (activationPending_) return;
+    activationPending_ = true;
+    // Not at once, and not on the next pass of events either: the right-click
+    // handler lets pending events run once before it answers the page, and the
+    // page cannot be read until it has its answer.
+    QTimer::singleShot(kActivationDelayMs, this, [this] {
+        if (activationPending_) activate();
+    });
 }
 
 void frmSave2::pull() {
@@ -194,8 +202,9 @@ void frmSave2::optionChanged() {
 
 void frmSave2::save() {
     pull();
-    model_.save();
+    const bool saved = model_.save();
     push();
+    if (saved && sources_.treeChanged) sources_.treeChanged();
 }
 
 void frmSave2::reject() {

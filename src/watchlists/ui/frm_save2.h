@@ -22,6 +22,8 @@ struct ReadWebSources {
     std::function<DomLink()> clickedLink;
     // The link list of the page on the current pane and its frames.
     std::function<std::vector<std::string>()> pageLinks;
+    // Told after a save into a tree list (the tree shows it).
+    std::function<void()> treeChanged;
 };
 
 class frmSave2 final : public QDialog {
@@ -34,6 +36,9 @@ public:
     void prepare(TreeItem* target);
     // The boxes take the clicked link again and the symbols are extracted.
     void activate();
+    // The same once the current event is done: a right-click arrives while the
+    // page waits for its answer, and reading the page must not wait for it.
+    void activateSoon();
 
     QLineEdit* txturl = nullptr;
     QLineEdit* txtSymbol = nullptr;

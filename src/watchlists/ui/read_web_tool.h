@@ -18,7 +18,9 @@ inline constexpr const char* kReadWebCommand = "ReadSymbol";
 
 class ReadWebTool final : public ToolWindow, public ReadWebWindow {
 public:
-    ReadWebTool(std::function<WatchTree&()> tree, std::string folder, ReadWebSources sources, QWidget* owner = nullptr);
+    // dialogs: the window's message boxes (its own when none are given).
+    ReadWebTool(std::function<WatchTree&()> tree, std::string folder, ReadWebSources sources, QWidget* owner = nullptr,
+                Dialogs* dialogs = nullptr);
     ~ReadWebTool() override;
     void setOwner(QWidget* owner) { owner_ = owner; }
 
@@ -46,7 +48,8 @@ private:
     std::string folder_;
     ReadWebSources sources_;
     QWidget* owner_ = nullptr;
-    QtDialogs dialogs_;
+    QtDialogs ownDialogs_;
+    Dialogs* dialogs_ = nullptr;
     QPointer<frmSave2> window_;
 };
 
