@@ -1,5 +1,6 @@
 // Watchlist files and page cell text: a watch.dat round trip of 10,000
-// symbols, and htmlToCommaText over pages of 1 to 20 MB.
+// symbols, htmlToCommaText over pages of 1 to 20 MB, and extractSymbols over
+// a page of 5,000 links (it runs on every activation of ReadWeb; goal 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "watchlists/html_text.h"
+#include "watchlists/symbol_extraction.h"
 #include "watchlists/watch_file.h"
 
 namespace {
@@ -96,6 +98,32 @@ BENCHMARK(BM_HtmlToCommaText_AllText)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)-
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_HtmlToCommaText_Text)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// A screener page: per stock a quote link, a chart link and a news link, plus
+// navigation links; the clicked link is one of the quote links.
+void BM_ExtractSymbols(benchmark::State& state) {
+    const int links = static_cast<int>(state.range(0));
+    std::vector<std::string> hrefs;
+    for (int i = 0; static_cast<int>(hrefs.size()) < links; ++i) {
+        const std::string s = symbolName(i);
+        hrefs.push_back("http://finance.example.com/q?s=" + s + "&d=t");
+        hrefs.push_back("http://finance.example.com/q/bc?s=" + s + "&t=1y&l=on&z=m&q=l");
+        hrefs.push_back("http://finance.example.com/q/h?s=" + s);
+        if (i % 10 == 0) hrefs.push_back("http://finance.example.com/mn?e=o&page=" + std::to_string(i));
+    }
+    hrefs.resize(static_cast<std::size_t>(links));
+    const std::vector<std::string> list = pageLinkList("http://finance.example.com/screen", {hrefs});
+    ExtractOptions options;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        Extraction e = extractSymbols("http://finance.example.com/q?s=AAAA&d=t", "AAAA", list, options);
+        found = e.symbols.size();
+        benchmark::DoNotOptimize(found);
+    }
+    if (found == 0) state.SkipWithError("no symbols");
+    state.counters["symbols"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ExtractSymbols)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

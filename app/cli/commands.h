@@ -7,3 +7,4 @@ class App;
 void addComputeCommand(CLI::App& app);
 void addChartCommand(CLI::App& app);
 void addHistoryCommand(CLI::App& app);
+void addSymbolsCommand(CLI::App& app);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     addComputeCommand(app);
     addChartCommand(app);
     addHistoryCommand(app);
+    addSymbolsCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

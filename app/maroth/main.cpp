@@ -42,6 +42,10 @@
 #include "strategy/ui/chart_option_tool.h"
 #include "strategy/ui/frm_chart_option.h"
 #include "watchlists/ui/mng_watch_tool.h"
+#include "browser/system_watchlists.h"
+#include "watchlists/symbol_extraction.h"
+#include "watchlists/ui/frm_scan_watch.h"
+#include "watchlists/ui/read_web_tool.h"
 
 int main(int argc, char** argv) {
     if (const auto exitCode = tavrix::answerInfoOption(argc, argv)) return *exitCode;
@@ -138,6 +142,21 @@ int main(int argc, char** argv) {
                                                    }},
                               &window);
     window.registerTool(tavrix::kChartAnalyzerCommand, drawTool);
+    tavrix::ReadWebTool readWebTool(
+        [&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder,
+        tavrix::ReadWebSources{[&] { return window.browser().pageHooks().clickedLink(); },
+                               [&] {
+                                   tavrix::BrowserPane& pane = window.browser().currentPane();
+                                   return tavrix::pageLinkList(pane.locationURL(), pane.document());
+                               },
+                               [&] { window.refreshTree(); }},
+        &window);
+    window.registerTool(tavrix::kReadWebCommand, readWebTool);
+    tavrix::SystemClock systemClock;
+    tavrix::SystemWatchlistService systemWatchlists(
+        window.browser(), readWebTool, systemClock,
+        [&](const std::vector<std::string>& rows) { return tavrix::frmScanWatch::choose(rows, &window); });
+    window.browser().setSystemWatchlists(&systemWatchlists);
 
     window.attachSignalChart(tavrix::SignalChartParts{
         strategy, quoteTable, chartPicture, chartDialogs,

@@ -163,6 +163,30 @@ TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoe
     EXPECT_EQ(pane_->locationURL(), peer_.url("/other"));
 }
 
+TEST_F(BrowserPaneTest, ARightClickOnALinkOfALargePageArrivesWhole) {
+    // The whole page's HTML is far beyond what one hook message may carry.
+    std::string rows;
+    for (int i = 0; i < 2000; ++i) rows += "<tr><td>row " + std::to_string(i) + " of a long table</td></tr>";
+    std::string html = "<html><body><table>" + rows + "<tr><td><a id=t href='" + peer_.url("/other") +
+                       "'><span>IBM</span></a></td></tr></table></body></html>";
+    ASSERT_TRUE(load(writePage("large.htm", html)));
+    pane_->setDocumentHooks(true);
+    runScript("document.querySelector('span').dispatchEvent(new MouseEvent('contextmenu', {bubbles: true}))");
+    ASSERT_TRUE(test::waitFor([&] { return !listener_.events.empty(); }));
+    const DomEvent& e = listener_.events.back();
+    EXPECT_EQ(e.type, "contextmenu");
+    ASSERT_TRUE(e.source);
+    EXPECT_EQ(e.source->tagName, "SPAN");
+    ASSERT_TRUE(e.source->parent);
+    EXPECT_EQ(e.source->parent->tagName, "A");
+    EXPECT_EQ(e.source->parent->innerText, "IBM");
+    EXPECT_EQ(e.source->parent->href, peer_.url("/other"));
+    EXPECT_NE(e.source->parent->outerHtml.find("id=\"t\""), std::string::npos) << e.source->parent->outerHtml;
+    int depth = 0;
+    for (auto n = e.source; n; n = n->parent) ++depth;
+    EXPECT_EQ(depth, 8);  // SPAN A TD TR TBODY TABLE BODY HTML
+}
+
 TEST_F(BrowserPaneTest, HooksOffLetThePageGoOnWithoutAsking) {
     ASSERT_TRUE(load(peer_.url("/page")));
     pane_->setDocumentHooks(false);

@@ -36,7 +36,10 @@ QString hookScript() {
   if (window.__tavrixHooked) return;
   window.__tavrixHooked = true;
   var TOKEN = %1;
-  var LIMIT = 65536;
+  // The browser cuts a prompt's text at about 10 KB, so an element's text and
+  // HTML are sent only for the element under the pointer and the first link
+  // around it (the only ones read), each cut short.
+  var LIMIT = 1000;
   function frameIndex() {
     try {
       if (window.top === window) return 0;
@@ -51,10 +54,14 @@ QString hookScript() {
   function cut(s) { s = s || ""; return s.length > LIMIT ? s.substring(0, LIMIT) : s; }
   function describe(el) {
     var chain = [];
+    var linkSeen = false;
     for (var n = el; n && n.nodeType === 1 && chain.length < 64; n = n.parentElement) {
       var href = "";
       try { href = n.href ? String(n.href) : (n.getAttribute("href") || ""); } catch (e) {}
-      chain.push({t: n.tagName || "", x: cut(n.innerText), h: cut(n.outerHTML), r: href,
+      var tag = n.tagName || "";
+      var full = n === el || (!linkSeen && tag.toUpperCase() === "A");
+      if (tag.toUpperCase() === "A") linkSeen = true;
+      chain.push({t: tag, x: full ? cut(n.innerText) : "", h: full ? cut(n.outerHTML) : "", r: cut(href),
                   w: n.width || n.offsetWidth || 0, g: n.height || n.offsetHeight || 0});
     }
     return chain;
