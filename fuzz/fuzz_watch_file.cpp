@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string watchPath = fuzz::writeScratch("watch.dat", bytes);
     WatchTree tree;
     addSystemRoots(tree);
-    if (loadWatchFile(tree, watchPath, linkName)) {
+    ReadReport report(watchPath);
+    if (loadWatchFile(tree, watchPath, linkName, &report)) {
         const std::string copyPath = fuzz::scratchFolder() + "watch-copy.dat";
         if (saveWatchFile(tree, copyPath)) {
             WatchTree again;
