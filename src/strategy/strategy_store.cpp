@@ -382,15 +382,21 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
         {{"indicator", 8}, {"left operand", 14}, {"comparison", 4}, {"right operand", 25}}};
     const std::array<std::pair<const char*, int>, 4> signal = {
         {{"indicator", 8}, {"line", 7}, {"cross", 2}, {"operand", 18}}};
-    for (std::size_t l = 0; l < lines.size() && l < layout.size(); ++l) {
+    if (lines.size() > layout.size())
+        return notAStrategy("it has " + std::to_string(lines.size()) + " lines; a strategy file has " +
+                            std::to_string(layout.size()));
+    // A line may hold fewer items than the program writes (the items it lacks
+    // keep their values), but every item it has is whole: a line that does not
+    // end with ";" was cut.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::string where = "line " + std::to_string(l + 1);
         const std::string_view line = lines[l];
-        if (line.empty() || line.back() != ';')
-            return notAStrategy(where + " is cut off (it does not end with \";\")");
+        if (line.empty()) continue;
+        if (line.back() != ';') return notAStrategy(where + " is cut off (it does not end with \";\")");
         std::vector<std::string_view> items = splitAt(line, ';');
         items.pop_back();  // the piece after the last ";"
         const std::size_t expected = layout[l].keys.size();
-        if (items.size() != expected)
+        if (items.size() > expected)
             return notAStrategy(where + " has " + std::to_string(items.size()) + " items; " + kLineContents[l] +
                                 " are " + std::to_string(expected));
         for (std::size_t j = 0; j < items.size(); ++j) {
@@ -410,9 +416,6 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
             if (!shaped) return notAStrategy(item + " is not one of " + kLineContents[l]);
         }
     }
-    if (lines.size() != layout.size())
-        return notAStrategy("it has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
-                            "; a strategy file has " + std::to_string(layout.size()));
     return out;
 }
 

@@ -89,14 +89,7 @@ TEST_F(StrategyFiles, AFileWithoutItsSecondLine) {
     saveStrategy(store, previous);
     strategy = previous;
     write("short.SIG", "2,20,50,100,4,;0,,,,,;\r\n");
-    // As a file it is refused: nothing changes.
-    const auto before = store.values;
-    EXPECT_EQ(loadStrategyFile(store, strategy, path("short.SIG")).check.notAStrategy,
-              "line 1 has 2 items; the indicator definitions are 8");
-    EXPECT_EQ(store.values, before);
-    EXPECT_EQ(strategy, previous);
-    // The items it has load as they are; what it lacks is reset or kept.
-    loadStrategyText(store, strategy, *files::readFile(path("short.SIG")));
+    ASSERT_TRUE(loadStrategyFile(store, strategy, path("short.SIG")).loaded());
     EXPECT_EQ(strategy.indicatorSlots[0], (IndicatorSlot{2, "20", "50", "100", 4}));
     EXPECT_EQ(strategy.indicatorSlots[1], (IndicatorSlot{0, "", "", "", 0}));
     EXPECT_EQ(strategy.indicatorSlots[7], previous.indicatorSlots[7]);  // items the line lacks keep their values
