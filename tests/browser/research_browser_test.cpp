@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "browser/remote_config_protocol.h"
@@ -354,6 +355,17 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
             EXPECT_EQ(lines->size(), 3 + c.images);
         }
     }
+}
+
+TEST_F(ResearchBrowserTest, AGeneratedPageThatCannotBeWrittenIsReportedNotShown) {
+    ASSERT_TRUE(start());
+    setLink(73, "1||", "http://q/i?s=MSFT");
+    std::filesystem::create_directories(folder.file("TEMP.htm"));
+    const std::size_t navigations = pane(3).navigations.size();
+    browser->showGlanceChart(73, "IBM", 3);
+    EXPECT_EQ(pane(3).navigations.size(), navigations);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Cannot write " + folder.file("TEMP.htm") + ": it is a folder");
 }
 
 TEST_F(ResearchBrowserTest, OpenLinkWithSymbolReplacesOnlyTheUpperCasePlaceholder) {
