@@ -6,7 +6,8 @@
 // here is the wall time until that line arrives.
 //
 // The executable is $TAVRIX_MAROTH, else ../app/maroth/maroth beside this
-// program's folder. Target: median at most 1.5 s.
+// program's folder. Target: median at most 1.5 s; with a watch.dat of
+// 100,000 symbols (1,000 lists of 100) at most 1 s more.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,18 @@ double runOnce(const std::string& program, const std::vector<std::string>& extra
     return seconds;
 }
 
-void BM_StartupToReady(benchmark::State& state) {
+// A watch.dat of `symbols` symbols in lists of 100.
+void writeWatchDat(const fs::path& path, int symbols) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < symbols; ++i) {
+        if (i % 100 == 0) out << "\"Group\",\"List " << i / 100 << "\"\r\n";
+        std::string name;
+        for (int k = 0, n = i; k < 4; ++k, n /= 26) name += static_cast<char>('A' + n % 26);
+        out << "\"Symbol\",\"" << name << i / 456976 << "\"\r\n";
+    }
+}
+
+void startupToReady(benchmark::State& state, int watchSymbols) {
     tavrix::dataserver::DataServer server;
     if (!server.start()) {
         state.SkipWithError("the data service did not start");
@@ -87,6 +100,7 @@ void BM_StartupToReady(benchmark::State& state) {
     const fs::path root = fs::temp_directory_path() / ("tavrix-bench-startup-" + std::to_string(getpid()));
     fs::create_directories(root / "home");
     fs::create_directories(root / "config");
+    if (watchSymbols > 0) writeWatchDat(root / "home" / "watch.dat", watchSymbols);
     const std::vector<std::string> extra = {
         "QT_QPA_PLATFORM=offscreen",
         "TAVRIX_READY_EXIT=1",
@@ -107,7 +121,12 @@ void BM_StartupToReady(benchmark::State& state) {
     fs::remove_all(root, ec);
 }
 
+void BM_StartupToReady(benchmark::State& state) { startupToReady(state, 0); }
 BENCHMARK(BM_StartupToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same with the user's watch.dat of 100,000 symbols, read and shown in the tree.
+void BM_StartupToReadyWith100kSymbols(benchmark::State& state) { startupToReady(state, 100000); }
+BENCHMARK(BM_StartupToReadyWith100kSymbols)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // Watchlist files and page cell text: a watch.dat round trip of 10,000
-// symbols, htmlToCommaText over pages of 1 to 20 MB, and extractSymbols over
-// a page of 5,000 links (it runs on every activation of ReadWeb; goal 5 ms).
+// symbols, the start-up's tree from a watch.dat of 100,000 symbols,
+// htmlToCommaText over pages of 1 to 20 MB, and extractSymbols over a page of
+// 5,000 links (it runs on every activation of ReadWeb; goal 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "platform/files.h"
 #include "watchlists/html_text.h"
 #include "watchlists/symbol_extraction.h"
 #include "watchlists/watch_file.h"
@@ -61,6 +63,30 @@ void BM_WatchFileRoundTrip(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(loaded.size());
 }
 BENCHMARK(BM_WatchFileRoundTrip)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The start-up's part of reading the tree: Index.dat rewritten and read, then
+// a watch.dat of 100,000 symbols in 1,000 lists read line by line with every
+// record checked. Target: well under the 1 s a whole start with such a file may take.
+void BM_BuildTreeFromWatchDat(benchmark::State& state) {
+    const int symbols = static_cast<int>(state.range(0));
+    BenchFolder folder;
+    std::string bytes;
+    for (int i = 0; i < symbols; ++i) {
+        if (i % 100 == 0) bytes += "\"Group\",\"List " + std::to_string(i / 100) + "\"\r\n";
+        bytes += "\"Symbol\",\"" + symbolName(i) + "\"\r\n";
+    }
+    if (!files::writeFileAtomic(folder.path() + "watch.dat", bytes)) state.SkipWithError("watch.dat not written");
+    WatchTree tree;
+    std::size_t notices = 0;
+    for (auto _ : state) {
+        notices = buildWatchTree(tree, folder.path(), nullptr).size();
+        benchmark::DoNotOptimize(tree.size());
+    }
+    if (notices != 0 || tree.size() < static_cast<std::size_t>(symbols)) state.SkipWithError("the file did not read cleanly");
+    state.counters["items"] = static_cast<double>(tree.size());
+    state.counters["MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_BuildTreeFromWatchDat)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A component page: a layout table around one big quote table whose header holds "Price".
 std::string quotePage(std::size_t bytes) {

@@ -100,8 +100,13 @@ void runChart(const ChartOptions& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
     if (!std::filesystem::is_directory(o.out)) failWith("cannot create " + o.out);
-    // Temporary files of an earlier run that was killed while writing.
-    files::removeLeftoverTemporaries(o.out);
+    // Temporary files of an earlier run that was killed while writing (of
+    // chart files only: the folder may hold other programs' files).
+    files::removeLeftoverTemporaries(o.out, [](std::string_view target) {
+        for (std::string_view end : {".bmp", ".png", ".htm"})
+            if (target.size() > end.size() && target.substr(target.size() - end.size()) == end) return true;
+        return false;
+    });
 
     std::string error;
     cli::RunSettings fileSettings;

@@ -199,11 +199,13 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int removeLeftoverTemporaries(const std::string& folder) {
+int removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours) {
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryName(name) || !it->is_regular_file(ec)) continue;
+        if (ours && !ours(std::string_view(name).substr(1, name.rfind(".tmp") - 1))) continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         // A writer holds its lock until the rename; no lock means no writer.

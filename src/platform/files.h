@@ -2,6 +2,7 @@
 // Program folder and text-file conventions: CR LF on write, CR LF or LF on
 // read, and atomic replacement so a crash never leaves half a file.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,8 +55,10 @@ WriteResult writeTextLines(const std::string& path, const std::vector<std::strin
 bool isTemporaryName(std::string_view name);
 // Removes the temporary files that killed writes left in folder (not its
 // sub-folders); a temporary file another process is still writing is left
-// alone. Returns how many were removed.
-int removeLeftoverTemporaries(const std::string& folder);
+// alone, and so is one whose target name `ours` does not accept (in a folder
+// the program shares with others). Returns how many were removed.
+int removeLeftoverTemporaries(const std::string& folder,
+                              const std::function<bool(std::string_view target)>& ours = {});
 
 // Whole file as bytes; nullopt when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> readFile(const std::string& path);

@@ -140,10 +140,11 @@ class Checker {
 public:
     Checker(PriceFile& file, std::size_t keep) : file_(file), keep_(keep) {}
 
-    // The first lines' problems are listed; one about the whole file always is.
-    void error(int line, std::string what) {
-        if (file_.errors.size() < kMaxListedProblems || line == 0) file_.errors.push_back({line, std::move(what)});
+    // The first lines' problems are listed; one that ends the reading always is.
+    void error(int line, std::string what, bool endsReading = false) {
+        if (file_.errors.size() < kMaxListedProblems || endsReading) file_.errors.push_back({line, std::move(what)});
         ++file_.errorCount;
+        if (endsReading) file_.stopped = true;
     }
     void warning(int line, std::string what) {
         if (file_.warnings.size() < kMaxListedProblems) file_.warnings.push_back({line, std::move(what)});
@@ -166,7 +167,7 @@ public:
         for (int c = kDate; c <= kClose; ++c)
             if (position_[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kColumnNames[c];
         if (!missing.empty()) {
-            error(line, "the header names no " + missing + " column (it needs Date, Open, High, Low and Close)");
+            error(line, "the header names no " + missing + " column (it needs Date, Open, High, Low and Close)", true);
             return false;
         }
         file_.hasVolume = position_[kVolume] >= 0;
@@ -262,38 +263,26 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
     LineReader reader(in, limits);
     std::string line;
     bool haveHeader = false;
-    for (;;) {
+    while (!file.stopped) {
         const LineRead read = reader.next(line);
         if (read == LineRead::End) break;
         if (read == LineRead::TooBig) {
-            check.error(0, "the file is larger than " + sizeText(limits.maxBytes));
-            file.stopped = true;
-            return file;
-        }
-        if (read == LineRead::TooLong) {
+            check.error(0, "the file is larger than " + sizeText(limits.maxBytes), true);
+        } else if (read == LineRead::TooLong) {
             // Not a price file; nothing after this can be trusted either.
-            check.error(reader.number(), "the line is longer than " + std::to_string(limits.maxLine) + " characters");
-            file.stopped = true;
-            return file;
+            check.error(reader.number(), "the line is longer than " + std::to_string(limits.maxLine) + " characters",
+                        true);
+        } else {
+            std::string_view text = line;
+            if (reader.number() == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
+            if (trimmed(text).empty()) continue;
+            if (haveHeader) check.bar(reader.number(), text);
+            else haveHeader = check.header(reader.number(), text);
         }
-        std::string_view text = line;
-        if (reader.number() == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
-        if (trimmed(text).empty()) continue;
-        if (!haveHeader) {
-            haveHeader = true;
-            if (!check.header(reader.number(), text)) {
-                file.stopped = true;
-                return file;
-            }
-            continue;
-        }
-        check.bar(reader.number(), text);
     }
     check.finish();
-    if (!haveHeader) {
-        check.error(0, "the file is empty");
-        file.stopped = true;
-    }
+    if (file.stopped) return file;
+    if (!haveHeader) check.error(0, "the file is empty", true);
     else if (file.barLines == 0 && file.ok()) check.error(0, "the file holds no price lines");
     return file;
 }

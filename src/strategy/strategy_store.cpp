@@ -380,15 +380,17 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
         {{"indicator", 8}, {"left operand", 14}, {"comparison", 4}, {"right operand", 25}}};
     const std::array<std::pair<const char*, int>, 4> signal = {
         {{"indicator", 8}, {"line", 7}, {"cross", 2}, {"operand", 18}}};
-    for (std::size_t l = 0; l < lines.size() && l < layout.size(); ++l) {
+    if (lines.size() > layout.size())
+        return notAStrategy("it has " + std::to_string(lines.size()) + " lines; a strategy file has " +
+                            std::to_string(layout.size()));
+    // A line may hold fewer items than the program writes (the items it lacks
+    // keep their values), but every item it has is whole: a line that does not
+    // end with ";" was cut.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::string where = "line " + std::to_string(l + 1);
         const std::string_view line = lines[l];
-        // A missing line or item leaves its keys at their reset values, as
-        // strategy files of other versions rely on; more than a line holds,
-        // or a line cut inside an item, is not a strategy.
         if (line.empty()) continue;
-        if (line.back() != ';')
-            return notAStrategy(where + " is cut off (it does not end with \";\")");
+        if (line.back() != ';') return notAStrategy(where + " is cut off (it does not end with \";\")");
         std::vector<std::string_view> items = splitAt(line, ';');
         items.pop_back();  // the piece after the last ";"
         const std::size_t expected = layout[l].keys.size();

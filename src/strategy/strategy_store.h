@@ -72,8 +72,10 @@ struct StrategyFileCheck {
     bool ok() const { return notAStrategy.empty() && outOfRange.empty(); }
 };
 
-// Checks the six lines: their items, the shape of each item, the length of
-// every field, and every position and parameter against its list or range.
+// Checks the lines (at most six): that each ends with ";" and holds no more
+// items than its keys (fewer are allowed: the items a line lacks are not
+// loaded), the shape of each item, the length of every field, and every
+// position and parameter against its list or range.
 StrategyFileCheck checkStrategyText(std::string_view text);
 
 // The outcome of loading a strategy file.

@@ -160,6 +160,35 @@ TEST_F(MarothProcessTest, AnUnattendedStartOffersNoUpgrade) {
     EXPECT_FALSE(logged("/download/maroth2"));
 }
 
+// A start that only reaches the ready window with a watch.dat holding one
+// unreadable record: every other list is still there after the exit, the
+// file as it was is kept beside it, and a killed write's leftover is gone.
+TEST_F(MarothProcessTest, AnUnreadableWatchlistRecordCostsOnlyItself) {
+    const std::string watch =
+        "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Symbol\",\"BROKEN\r\n\"Group\",\"Second\"\r\n"
+        "\"Symbol\",\"MSFT\"\r\n\"Group\",\"Third\"\r\n\"Symbol\",\"DELL\"\r\n";
+    home.write("watch.dat", watch);
+    home.write(".watch.dat.tmp4711", std::string(100000, 'x'));
+    QProcess maroth;
+    maroth.setProcessEnvironment(environment());
+    maroth.start(QStringLiteral(TAVRIX_MAROTH));
+    ASSERT_TRUE(maroth.waitForFinished(60000));
+    EXPECT_EQ(maroth.exitCode(), 0) << maroth.readAllStandardError().toStdString();
+    const std::string saved = fileBytes(home.file("watch.dat"));
+    EXPECT_NE(saved.find("\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Group\",\"Second\"\r\n\"Symbol\",\"MSFT\"\r\n"
+                         "\"Group\",\"Third\"\r\n\"Symbol\",\"DELL\"\r\n"),
+              std::string::npos)
+        << saved;
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.path())) {
+        if (e.path().filename().string().rfind("watch.dat.unreadable-", 0) != 0) continue;
+        ++copies;
+        EXPECT_EQ(fileBytes(e.path().string()), watch);
+    }
+    EXPECT_EQ(copies, 1);
+    EXPECT_FALSE(home.exists(".watch.dat.tmp4711"));
+}
+
 TEST_F(MarothProcessTest, ACopyUnderAnotherNameInstallsItselfAsMarothAndHandsOver) {
     const std::string copy = elsewhere.file("maroth-download");
     std::filesystem::copy_file(TAVRIX_MAROTH, copy);

@@ -366,6 +366,17 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
     }
 }
 
+TEST_F(ResearchBrowserTest, AGeneratedPageThatCannotBeWrittenIsReportedNotShown) {
+    ASSERT_TRUE(start());
+    setLink(73, "1||", "http://q/i?s=MSFT");
+    std::filesystem::create_directories(folder.file("TEMP.htm"));
+    const std::size_t navigations = pane(3).navigations.size();
+    browser->symbols().showGlanceChart(73, "IBM", 3);
+    EXPECT_EQ(pane(3).navigations.size(), navigations);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Cannot write " + folder.file("TEMP.htm") + ": it is a folder");
+}
+
 TEST_F(ResearchBrowserTest, OpenLinkWithSymbolReplacesOnlyTheUpperCasePlaceholder) {
     ASSERT_TRUE(start());
     browser->setCurrentTab(2);

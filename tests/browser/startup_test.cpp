@@ -219,6 +219,20 @@ TEST(ProgramFolder, SubFoldersAreCreated) {
     prepareProgramFolders(folder.path());  // again: nothing fails
 }
 
+TEST(ProgramFolder, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
+    test::TempFolder folder;
+    prepareProgramFolders(folder.path());
+    folder.write("watch.dat", "kept");
+    folder.write(".watch.dat.tmp123456", std::string(100000, 'x'));
+    folder.write("Signal/.TEMP.bmp.tmp42", "half an image");
+    folder.write("Signal/MSFT.bmp", "kept");
+    prepareProgramFolders(folder.path());
+    EXPECT_FALSE(folder.exists(".watch.dat.tmp123456"));
+    EXPECT_FALSE(folder.exists("Signal/.TEMP.bmp.tmp42"));
+    EXPECT_EQ(folder.read("watch.dat"), "kept");
+    EXPECT_EQ(folder.read("Signal/MSFT.bmp"), "kept");
+}
+
 // ---------------------------------------------------------------- remote configuration
 
 class RemoteConfigurationTest : public ::testing::Test {

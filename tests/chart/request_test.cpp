@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "chart/load_error_text.h"
+#include <filesystem>
+
 #include "chart/message_page.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
@@ -173,7 +175,34 @@ TEST_F(RequestTest, UnsavedImageIsReportedInsteadOfAStaleChart) {
     EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
     EXPECT_NE(messagePage().find("Cannot save Signal Chart for IBM"), std::string::npos);
     EXPECT_EQ(table.loadError, LoadError::CannotSaveChart);
+    EXPECT_NE(messagePage().find("Cannot save Signal Chart for IBM</font><br><br>Cannot write " + folder.path() +
+                                 "Signal/TEMP.bmp: No space left on device"),
+              std::string::npos)
+        << messagePage();
     EXPECT_FALSE(folder.exists("TEMP.htm"));
+}
+
+// The pages the request writes: an unwritten report page is told on the
+// message page, an unwritten message page in a message box; the pane never
+// shows an earlier request's page as if it were this one's.
+TEST_F(RequestTest, UnwrittenPagesAreReported) {
+    loadIbm();
+    std::filesystem::create_directories(folder.file("TEMP.htm"));
+    request.procSignalChart("IBM");
+    EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
+    EXPECT_NE(messagePage().find("Cannot show Signal Chart for IBM</font><br><br>Cannot write " + folder.path() +
+                                 "TEMP.htm: it is a folder"),
+              std::string::npos)
+        << messagePage();
+
+    std::filesystem::remove(folder.file("TEMQ.htm"));
+    std::filesystem::create_directories(folder.file("TEMQ.htm"));
+    const std::size_t shown = pane.navigations.size();
+    request.procSignalChart("IBM");
+    EXPECT_EQ(pane.navigations.size(), shown);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().text, "Cannot write " + folder.path() + "TEMQ.htm: it is a folder");
+    EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Warning);
 }
 
 TEST(StoredChoicesTest, IntradayOnlyWhenTheConfigurationOffersIt) {

@@ -170,6 +170,13 @@ TEST(AtomicWrite, LeftoverTemporariesGoButOneInUseStays) {
     for (const char* kept : {"watch.dat", "watch.dat.tmp5", ".notes.tmp", ".setsys.dat.tmp77"})
         EXPECT_TRUE(folder.exists(kept)) << kept;
     EXPECT_EQ(files::removeLeftoverTemporaries(folder.path() + "missing"), 0);
+    // In a shared folder only the temporaries of the caller's own kinds of files go.
+    folder.write(".chart.bmp.tmp1", "half");
+    folder.write(".other.txt.tmp2", "someone else's");
+    EXPECT_EQ(files::removeLeftoverTemporaries(folder.path(), [](std::string_view target) { return target == "chart.bmp"; }),
+              1);
+    EXPECT_FALSE(folder.exists(".chart.bmp.tmp1"));
+    EXPECT_TRUE(folder.exists(".other.txt.tmp2"));
 }
 
 // A child writes the two versions in turn, as fast as it can, until it is

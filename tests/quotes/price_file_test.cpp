@@ -123,6 +123,19 @@ TEST(PriceFile, InputIsBoundedAndReadAsAStream) {
         ASSERT_FALSE(file.ok());
         EXPECT_EQ(file.errors.back(), (PriceProblem{0, "the file is larger than 1 MB"}));
     }
+    {
+        // A reading that ends early still lists why and keeps its bars oldest first.
+        std::string text = "Date,Open,High,Low,Close\n2024-01-05,1,2,0.5,1\n2024-01-04,1,2,0.5,1\n";
+        for (int i = 0; i < 12; ++i) text += "bad\n";
+        text += "2024-01-03,1,2,0.5,1\n" + std::string(5000, 'x') + "\n2024-01-02,1,2,0.5,1\n";
+        const PriceFile file = readPriceText(text);
+        EXPECT_TRUE(file.stopped);
+        EXPECT_EQ(file.errorCount, 13);
+        EXPECT_EQ(file.errors.back(), (PriceProblem{17, "the line is longer than 4096 characters"}));
+        ASSERT_EQ(file.bars.size(), 3u);
+        EXPECT_EQ(file.bars.front().line, 16);
+        EXPECT_EQ(file.bars.back().line, 2);
+    }
     // A 10 MB single line.
     const PriceFile longLine = readPriceText(std::string(10 << 20, '7'));
     EXPECT_EQ(longLine.errors, (std::vector<PriceProblem>{{1, "the line is longer than 4096 characters"}}));

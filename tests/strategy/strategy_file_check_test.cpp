@@ -32,9 +32,9 @@ TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
         {"blank_lines.SIG", "the file is empty", {}},
         {"truncated.SIG", "line 4 is cut off (it does not end with \";\")", {}},
         {"garbage.SIG", "line 1 is cut off (it does not end with \";\")", {}},
-        {"five_lines.SIG", "", {}},  // a missing line leaves its keys reset, as older files rely on
+        {"five_lines.SIG", "", {}},     // the items a file lacks are not loaded
+        {"missing_items.SIG", "", {}},
         {"seven_lines.SIG", "it has 7 lines; a strategy file has 6", {}},
-        {"missing_items.SIG", "", {}},  // a missing item leaves its key reset
         {"extra_items.SIG", "line 2 has 4 items; the bull trend rules are 3", {}},
         {"not_a_rule.SIG", "line 2, item 2 is not one of the bull trend rules", {}},
         {"flag_not_0_or_1.SIG", "line 6, item 3 is not one of the signal flags", {}},
