@@ -74,12 +74,7 @@ protected:
 
     // The pane shows the address (the browser may percent-encode characters such as "^").
     bool paneAt(frmMain& w, int pane, const std::string& url, int ms = 15000) {
-        return test::waitFor(
-            [&] {
-                const QByteArray shown = QByteArray::fromStdString(w.webBrowser(pane).locationURL());
-                return QUrl::fromPercentEncoding(shown).toStdString() == url && w.webBrowser(pane).readyState() == 4;
-            },
-            ms);
+        return test::paneShows(w.webBrowser(pane), url, ms);
     }
 
     void runScript(frmMain& w, int pane, const std::string& js) {

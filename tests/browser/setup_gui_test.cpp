@@ -71,12 +71,7 @@ protected:
     }
 
     bool paneAt(frmMain& w, int pane, const std::string& url, int ms = 15000) {
-        return test::waitFor(
-            [&] {
-                const QByteArray shown = QByteArray::fromStdString(w.webBrowser(pane).locationURL());
-                return QUrl::fromPercentEncoding(shown).toStdString() == url && w.webBrowser(pane).readyState() == 4;
-            },
-            ms);
+        return test::paneShows(w.webBrowser(pane), url, ms);
     }
 
     dataserver::DataServer server;

@@ -3,7 +3,9 @@
 // object, set up once per process, and waiting while events run.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QUrl>
 #include <functional>
+#include <string>
 
 #include "platform/qt/qt_browser_pane.h"
 
@@ -25,6 +27,17 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 15000) {
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Lets events run until the pane shows the address, loaded (the browser may
+// percent-encode characters such as "^").
+inline bool paneShows(const QtBrowserPane& pane, const std::string& url, int ms = 15000) {
+    return waitFor(
+        [&] {
+            const QByteArray shown = QByteArray::fromStdString(pane.locationURL());
+            return QUrl::fromPercentEncoding(shown).toStdString() == url && pane.readyState() == 4;
+        },
+        ms);
 }
 
 // Lets events run for a while.

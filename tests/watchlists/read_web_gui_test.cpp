@@ -64,11 +64,7 @@ protected:
     }
 
     bool paneAt(const std::string& url) {
-        return test::waitFor([&] {
-            QtBrowserPane& pane = window->webBrowser(window->browser().currentTab());
-            return QUrl::fromPercentEncoding(QByteArray::fromStdString(pane.locationURL())).toStdString() == url &&
-                   pane.readyState() == 4;
-        });
+        return test::paneShows(window->webBrowser(window->browser().currentTab()), url);
     }
 
     std::string runScript(const std::string& js) {

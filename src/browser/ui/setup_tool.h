@@ -2,13 +2,12 @@
 // The Setup dialog as a tool window of the main window: its toolbar command
 // runs it modal; on closing the tab captions become the tab titles and the
 // main window rebuilds its tab pages.
-#include <QPointer>
-
 #include "browser/research_browser.h"
 #include "browser/setup_model.h"
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_setup.h"
 #include "browser/ui/frm_view.h"
+#include "platform/qt/modal_tool.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/tool_window.h"
@@ -17,7 +16,7 @@ namespace tavrix {
 
 inline constexpr const char* kSetupCommand = "Setup";
 
-class SetupTool final : public ToolWindow {
+class SetupTool final : public ModalTool<frmSetup> {
 public:
     explicit SetupTool(frmMain& window) : window_(window) {}
 
@@ -36,20 +35,8 @@ public:
                          hooks);
         frmSetup dialog(model, &window_);
         dialogs.setParent(&dialog);
-        dialog_ = &dialog;
-        dialog.exec();
-        dialog_ = nullptr;
+        runModal(dialog);
         model.close();
-    }
-    bool isOpen() const override { return dialog_ != nullptr; }
-    void bringToFront() override {
-        if (!dialog_) return;
-        dialog_->raise();
-        dialog_->activateWindow();
-    }
-    void putAway() override {}  // modal: it stays over the main window
-    void close() override {
-        if (dialog_) dialog_->reject();
     }
     ToolNeeds needs() const override {
         ToolNeeds n;
@@ -61,7 +48,6 @@ public:
 
 private:
     frmMain& window_;
-    QPointer<frmSetup> dialog_;
 };
 
 }  // namespace tavrix

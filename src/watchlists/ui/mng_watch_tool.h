@@ -1,10 +1,10 @@
 #pragma once
 // The watchlist operations dialog as a tool window of the main window: its
 // toolbar command runs it modal over the tree, which is shown again after.
-#include <QPointer>
 #include <functional>
 #include <string>
 
+#include "platform/qt/modal_tool.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/tool_window.h"
 #include "watchlists/ui/frm_mng_watch.h"
@@ -13,7 +13,7 @@ namespace tavrix {
 
 inline constexpr const char* kMngWatchCommand = "MngWatchList";
 
-class MngWatchTool final : public ToolWindow {
+class MngWatchTool final : public ModalTool<frmMngWatch> {
 public:
     MngWatchTool(std::function<WatchTree&()> tree, std::string folder, QWidget* owner = nullptr)
         : tree_(std::move(tree)), folder_(std::move(folder)), owner_(owner) {}
@@ -24,19 +24,7 @@ public:
         QtDialogs dialogs;
         frmMngWatch dialog(tree_(), dialogs, folder_, owner_);
         dialogs.setParent(&dialog);
-        dialog_ = &dialog;
-        dialog.exec();
-        dialog_ = nullptr;
-    }
-    bool isOpen() const override { return dialog_ != nullptr; }
-    void bringToFront() override {
-        if (!dialog_) return;
-        dialog_->raise();
-        dialog_->activateWindow();
-    }
-    void putAway() override {}  // modal: it stays over the main window
-    void close() override {
-        if (dialog_) dialog_->reject();
+        runModal(dialog);
     }
     ToolNeeds needs() const override {
         ToolNeeds n;
@@ -48,7 +36,6 @@ private:
     std::function<WatchTree&()> tree_;
     std::string folder_;
     QWidget* owner_ = nullptr;
-    QPointer<frmMngWatch> dialog_;
 };
 
 }  // namespace tavrix
