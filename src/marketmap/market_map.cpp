@@ -116,7 +116,7 @@ void MarketMap::refresh() {
     if (!stopRequested_ && loads_ == load) {
         list_ = std::move(fresh);
         if (answered) refreshedAt_ = clockText(host_.clock.localNow());
-        render();
+        if (!watchMode_) render();  // Browser Watch pressed meanwhile keeps its page
     }
     finishRefresh();
 }

@@ -237,6 +237,21 @@ TEST_F(MarketMapTest, AMapLoadedDuringARefreshEndsTheRefresh) {
     EXPECT_TRUE(view.refreshEnabled.back());
 }
 
+TEST_F(MarketMapTest, BrowserWatchPressedDuringARefreshKeepsTheWatchedPage) {
+    writeMap(120);
+    map->open();
+    fetcher.handler = [](const std::string& url) { return answerAll(url); };
+    events.onEvents = [&] {
+        events.onEvents = nullptr;
+        map->browserWatch();
+    };
+    map->refresh();
+    EXPECT_EQ(fetcher.requests.size(), 3u);
+    EXPECT_EQ(pane.navigations.back(), "http://main/page");
+    EXPECT_TRUE(map->watchMode());
+    EXPECT_FALSE(map->refreshing());
+}
+
 TEST_F(MarketMapTest, AClosingWindowStopsTheRefreshAtItsNextStep) {
     writeMap(120);
     map->open();
