@@ -7,7 +7,9 @@
 // saves the screen of both layouts there with ImageMagick's "import".
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -159,6 +161,25 @@ TEST_F(MarketMapWindowTest, RefreshFillsTheMapAndAClickOpensTheSymbolInTheMainWi
     ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));
     w.cboAutoRefresh->setCurrentIndex(1);
     EXPECT_EQ(settings.get("MarketMap", "AutoRefresh"), "15");
+}
+
+TEST_F(MarketMapWindowTest, ClosingDuringARefreshClosesOnceTheRunningBatchIsDone) {
+    frmMarketMap& w = openFromToolbar();
+    ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));
+    QPointer<frmMarketMap> alive(&w);
+    server.clearRequestLog();
+    // The close comes while the first batch is being fetched.
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+    int quoteRequests = 0;
+    for (const auto& r : server.requestLog()) quoteRequests += r.starts_with("/data/quote");
+    EXPECT_EQ(quoteRequests, 1);
+    EXPECT_FALSE(tool->isOpen());
+    EXPECT_TRUE(test::waitFor([&] { return alive.isNull(); }));
+    // Opened again, it works as before.
+    frmMarketMap& again = openFromToolbar();
+    QTest::mouseClick(again.cmdRefresh, Qt::LeftButton);
+    EXPECT_FALSE(again.map().refreshedAt().empty());
 }
 
 TEST_F(MarketMapWindowTest, BrowserWatchShowsTheMainPanesPage) {
