@@ -23,6 +23,7 @@
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
 #include "histqt/ui/hist_qt_tool.h"
+#include "marketmap/ui/market_map_tool.h"
 #include "browser/ui/link_menu_popup.h"
 #include "browser/ui/setup_tool.h"
 #include "analyzer/ui/draw_tool.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
                                       folder, &window};
     });
     window.registerTool(tavrix::kHistQtCommand, histQtTool);
+    tavrix::MarketMapTool marketMapTool(window, settings, dialogs, clock);
+    window.registerTool(tavrix::kMktMapCommand, marketMapTool);
     tavrix::QtDialogs linkMenuDialogs(&window);
     tavrix::LinkMenuService linkMenus(window.browser(), &window, linkMenuDialogs);
     window.browser().setLinkMenus(&linkMenus.menus());

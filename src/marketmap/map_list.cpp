@@ -1,0 +1,41 @@
+#include "marketmap/map_list.h"
+
+#include "platform/files.h"
+#include "platform/text_util.h"
+
+namespace tavrix {
+
+std::string normaliseMapText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += ' ';
+        text += line;
+    }
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r' || c == '\n') continue;
+        cleaned += (c == '+' || c == ',') ? ' ' : text::upperChar(c);
+    }
+    for (int pass = 0; pass < 2; ++pass) cleaned = text::replaceAll(cleaned, "  ", " ");
+    return cleaned;
+}
+
+MapList splitMapText(const std::string& mapText) {
+    MapList list;
+    if (!mapText.empty()) list.symbols = text::split(mapText, ' ');
+    list.change.assign(list.symbols.size(), 0.0f);
+    list.changePct.assign(list.symbols.size(), 0.0f);
+    return list;
+}
+
+LoadedMap loadMapFile(const std::string& path, const std::string& folder) {
+    LoadedMap loaded;
+    const auto lines = files::readTextLines(path);
+    loaded.mapText = normaliseMapText(lines ? *lines : std::vector<std::string>{});
+    loaded.saved = files::writeTextLines(files::programPath(folder, kMapListFile), {loaded.mapText}).ok();
+    loaded.list = splitMapText(loaded.mapText);
+    return loaded;
+}
+
+}  // namespace tavrix

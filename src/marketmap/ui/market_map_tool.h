@@ -1,0 +1,42 @@
+#pragma once
+// The market map as a tool window of the main window: its toolbar command
+// opens it (restored when minimised); activating the main window minimises it
+// unless it is docked beside the tree.
+#include <QPointer>
+
+#include "marketmap/ui/frm_market_map.h"
+#include "platform/tool_window.h"
+
+namespace tavrix {
+
+inline constexpr const char* kMktMapCommand = "MktMap";
+
+class Clock;
+class Dialogs;
+class frmMain;
+
+class MarketMapTool final : public ToolWindow {
+public:
+    // The map works with the main window's page loader, event pump, random
+    // numbers, symbol box, current pane, link menus and status bar.
+    MarketMapTool(frmMain& main, SettingsStore& settings, Dialogs& dialogs, const Clock& clock);
+
+    void open() override;
+    bool isOpen() const override { return window_ && window_->isVisible(); }
+    void bringToFront() override;
+    void putAway() override;
+    void close() override;
+
+    frmMarketMap* window() const { return window_; }
+
+private:
+    MarketMapServices services();
+
+    frmMain& main_;
+    SettingsStore& settings_;
+    Dialogs& dialogs_;
+    const Clock& clock_;
+    QPointer<frmMarketMap> window_;
+};
+
+}  // namespace tavrix
