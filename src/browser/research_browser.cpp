@@ -178,6 +178,11 @@ ToolWindow* ResearchBrowser::tool(std::string_view key) const {
     return nullptr;
 }
 
+void ResearchBrowser::treeWidthChanged(int treeWidth) {
+    for (const auto& entry : tools_)
+        if (entry.second->isOpen()) entry.second->treeWidthChanged(treeWidth);
+}
+
 void ResearchBrowser::putAwayTools() {
     for (const auto& entry : tools_)
         if (entry.second->isOpen()) entry.second->putAway();

@@ -125,6 +125,8 @@ public:
     const std::vector<std::pair<std::string, ToolWindow*>>& tools() const { return tools_; }
     // Activating the main window puts the open tool windows away.
     void putAwayTools();
+    // Tells the tool windows the tree's new width after a splitter drag.
+    void treeWidthChanged(int treeWidth);
     void closeTools();
     void setSignalCharts(SignalCharts* charts);
     SignalCharts* signalCharts() const { return signalCharts_; }

@@ -29,9 +29,11 @@ std::string styleLine(int fontSize) { return "<style>TD { FONT-SIZE: " + std::to
 bool shown(const MapList& list, std::size_t i) { return !list.symbols[i].empty() && list.change[i] != kNoQuote; }
 
 // The rules that shade the shown cells in order: the n-th cell table of the
-// grid, or the n-th row after the heading of the list.
+// grid, or the n-th row after the heading of the list. The page is reloaded
+// in place on every refresh: the browser restores the scroll position, and
+// without anchoring off it would then shift it again as the rules apply.
 std::vector<std::string> shadeLines(const MapList& list, MapLayout layout) {
-    std::vector<std::string> lines{"<style>"};
+    std::vector<std::string> lines{"<style>", "html { overflow-anchor: none }"};
     int n = 0;
     for (std::size_t i = 0; i < list.symbols.size(); ++i) {
         if (!shown(list, i)) continue;

@@ -38,4 +38,7 @@ inline MapRect dockedMapPlacement(const MainWindowFrame& m) {
     return r;
 }
 
+// Docked and in normal state, the map follows the splitter: as wide as the tree + 60.
+inline int dockedWidthForTree(int treeWidth) { return treeWidth + 60; }
+
 }  // namespace tavrix

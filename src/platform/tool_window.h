@@ -35,6 +35,8 @@ public:
     virtual void pageLink(const DomLink& /*link*/) {}
     // A right-click on the watchlist tree brings this window forward while it is open.
     virtual bool forwardOnTreeRightClick() const { return false; }
+    // The splitter gave the watchlist tree a new width (twips); windows docked beside it follow.
+    virtual void treeWidthChanged(int /*treeWidth*/) {}
 };
 
 }  // namespace tavrix

@@ -326,7 +326,7 @@ TEST(MapPage, ExtrasFollowTheUnchangedPage) {
         const bool grid = layout == MapLayout::Grid;
         // One rule per shown cell, in the order shown (IBM, MSFT, A<B, INTC), with its shade.
         const std::vector<float> shownPct{-1.25f, 0.5f, 0.0f, 1.25f};
-        Texts expected{"<style>"};
+        Texts expected{"<style>", "html { overflow-anchor: none }"};
         for (std::size_t n = 1; n <= shownPct.size(); ++n)
             expected.push_back((grid ? "table table:nth-of-type(" + std::to_string(n) + ") td"
                                      : "tr:nth-child(" + std::to_string(n + 1) + ") td") +

@@ -7,6 +7,10 @@
 // saves the screen of both layouts there with ImageMagick's "import".
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -66,10 +70,27 @@ protected:
 
     std::string mapPage() const { return "file://" + folder.path() + "TEMK.htm"; }
 
-    void runScript(frmMarketMap& w, const std::string& js) {
+    QVariant runScript(frmMarketMap& w, const std::string& js) {
         bool done = false;
-        w.pane().view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
+        QVariant result;
+        w.pane().view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant& r) {
+            result = r;
+            done = true;
+        });
         test::waitFor([&] { return done; });
+        return result;
+    }
+
+    // Drags the main window's splitter to x (pixels of its client area).
+    void dragSplitter(int x) {
+        MainWindowLayout& l = window->layoutState();
+        const int y = window->toPixels(l.tabStrip.top) + 40;
+        QWidget* client = window->centralWidget();
+        QTest::mousePress(client, Qt::LeftButton, {}, QPoint(window->toPixels(l.tree.right()) + 1, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), client->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &move);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(x, y));
     }
 
     // The screen as it is now, when screenshots are asked for.
@@ -151,11 +172,29 @@ TEST_F(MarketMapWindowTest, RefreshFillsTheMapAndAClickOpensTheSymbolInTheMainWi
     EXPECT_NE(folder.read("TEMK.htm")->find("<tr><td>Symbol</td><td>Chg</td><td>Chg%</td></tr>"), std::string::npos);
     // The map page never opens a page of its own: it still shows the map.
     EXPECT_EQ(w.pane().locationURL(), mapPage());
+    // The docked list shows its heading: the page starts at its top.
+    EXPECT_TRUE(test::waitFor([&] { return runScript(w, "window.scrollY").toInt() == 0; }))
+        << runScript(w, "window.scrollY").toInt();
     shoot("marketmap-docked.png");
+    // A refresh keeps the user's place in a long list.
+    runScript(w, "window.scrollTo(0, 300)");
+    QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+    ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));
+    EXPECT_TRUE(test::waitFor([&] { return runScript(w, "window.scrollY").toInt() == 300; }))
+        << runScript(w, "window.scrollY").toInt();
+
+    // Docked, the map follows the splitter: as wide as the tree + 60.
+    dragSplitter(window->toPixels(window->layoutState().tree.right()) + 80);
+    const int treeWidth = window->layoutState().tree.width;
+    EXPECT_EQ(w.width(), static_cast<int>(std::lround((treeWidth + 60) / window->twipsPerPixel())));
 
     // Back to the full layout; the choices are kept.
     QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
     EXPECT_EQ(w.cmdSetup->text(), "Docking");
+    // In the full layout the splitter leaves the map alone.
+    const int fullWidth = w.width();
+    dragSplitter(window->toPixels(window->layoutState().tree.right()) - 40);
+    EXPECT_EQ(w.width(), fullWidth);
     w.cboColCount->setCurrentText("20");
     EXPECT_EQ(settings.get("MarketMap", "ColCount"), "20");
     ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));

@@ -444,6 +444,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                 if (draggingSplitter_ && (mouse->buttons() & Qt::LeftButton) && layout_.treeShown) {
                     layout_.splitterDrag(x);
                     applyLayout();
+                    browser_->treeWidthChanged(layout_.tree.width);
                 }
                 if (!QApplication::overrideCursor())
                     client_->setCursor(layout_.splitterHot(x) || draggingSplitter_ ? Qt::SizeHorCursor : Qt::ArrowCursor);

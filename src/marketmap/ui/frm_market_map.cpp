@@ -211,6 +211,11 @@ void frmMarketMap::applyLayout(bool dock) {
     placeControls();
 }
 
+void frmMarketMap::followTree(int treeWidth) {
+    if (!docked() || windowState() != Qt::WindowNoState) return;
+    resize(std::max(px(dockedWidthForTree(treeWidth)), minimumWidth()), height());
+}
+
 void frmMarketMap::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     placeControls();

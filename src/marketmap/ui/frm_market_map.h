@@ -46,6 +46,8 @@ public:
     MarketMap& map() { return *map_; }
     QtBrowserPane& pane() { return *pane_; }
     bool isDocked() const { return docked(); }
+    // The main window's splitter moved: docked and in normal state, the map takes the tree's width + 60.
+    void followTree(int treeWidth);
     // Seconds between automatic refreshes; 0 when off.
     int autoRefreshSeconds() const;
 

@@ -66,6 +66,10 @@ void MarketMapTool::putAway() {
     if (isOpen() && !window_->isDocked()) window_->showMinimized();
 }
 
+void MarketMapTool::treeWidthChanged(int treeWidth) {
+    if (isOpen()) window_->followTree(treeWidth);
+}
+
 void MarketMapTool::close() {
     if (window_) window_->close();
 }

@@ -26,6 +26,7 @@ public:
     void bringToFront() override;
     void putAway() override;
     void close() override;
+    void treeWidthChanged(int treeWidth) override;
 
     frmMarketMap* window() const { return window_; }
 
