@@ -362,6 +362,9 @@ void DataServer::stop() {
     impl_->running = false;
     impl_->listener->stop();
     impl_->connections->closeAll();
+    // Requests waiting for an upstream fetch are answered onto the still running
+    // threads (their connections are closing): nothing calls back into a stopped server.
+    impl_->service.waitForUpstream();
     // Let the closes run, then end the threads; handlers still queued are destroyed with the context.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     impl_->io->stop();

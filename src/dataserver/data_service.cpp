@@ -239,6 +239,10 @@ void DataService::prepare(const std::string& target, std::function<void()> done)
     store_->prepare(seriesSymbols(*path, *params), today(), std::move(done));
 }
 
+void DataService::waitForUpstream() {
+    if (upstream_) upstream_->waitIdle();
+}
+
 std::vector<std::string> DataService::seriesSymbols(const std::string& path, const QueryParams& params) const {
     static const std::set<std::string> oneSymbol = {"/data/daily", "/data/history", "/data/sameday",
                                                     "/data/intraday/plain", "/data/intraday/exchange", "/q",

@@ -45,6 +45,8 @@ public:
     // fetched). handle() afterwards answers without waiting for the upstream.
     void prepare(const std::string& target, std::function<void()> done);
     bool hasUpstream() const { return upstream_ != nullptr; }
+    // Returns once no upstream fetch is under way (before the server's threads stop).
+    void waitForUpstream();
 
     const std::vector<std::string>& loadWarnings() const { return warnings_; }
 

@@ -29,7 +29,9 @@ struct PriceSeries {
 
 struct SeriesCacheLimits {
     std::size_t symbols = 5000;
-    std::size_t bars = 3000000;  // about 150 MB of bars, whatever symbols are asked for
+    // About 290 MB of bars at most, whatever symbols are asked for: about 950
+    // generated histories since 2000, so a run over 500 symbols stays in the cache.
+    std::size_t bars = 6000000;
 };
 
 class SeriesStore {

@@ -144,6 +144,7 @@ void UpstreamCache::refresh(const std::string& key, Date today, std::function<vo
         if (needsFetchLocked(key, state, tradingDay)) {
             state.flight = std::make_shared<Flight>();
             state.flight->waiters.push_back(std::move(done));
+            ++inFlight_;
             boost::asio::post(pool_->pool, [this, key, tradingDay] { fetch(key, tradingDay); });
             return;
         }
@@ -284,6 +285,13 @@ void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
         state.flight.reset();
     }
     for (auto& done : waiters) done();
+    std::lock_guard lock(mutex_);
+    if (--inFlight_ == 0) idle_.notify_all();
+}
+
+void UpstreamCache::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return inFlight_ == 0; });
 }
 
 }  // namespace tavrix::dataserver

@@ -7,6 +7,7 @@
 // time, on threads of its own: a caller either waits (refreshAndWait) or is
 // called back (refresh), so a slow source never holds up other symbols.
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     // `done` once that is settled, on a fetch thread; at once when nothing is to be fetched.
     void refresh(const std::string& key, Date today, std::function<void()> done);
     void refreshAndWait(const std::string& key, Date today);
+    // Returns once no fetch is under way (and every waiter of one has been called).
+    void waitIdle();
 
     // Changes whenever the key's file is replaced (0: never in this run).
     unsigned long stamp(const std::string& key);
@@ -66,6 +69,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, State> states_;
     unsigned long nextStamp_ = 0;
+    int inFlight_ = 0;
+    std::condition_variable idle_;
     struct Pool;
     std::unique_ptr<Pool> pool_;
 };

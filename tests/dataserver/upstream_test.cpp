@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -323,6 +326,50 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
     fake_.fail("aapl.us", {503, "down", false});
     auto s = service("stooq", d(2024, 3, 15), std::chrono::minutes(5));
     EXPECT_EQ(lines(s->handle(daily("AAPL")).body)[1], "14-Mar-24,172.00,174.00,171.00,173.50,700");
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;  // standard output and error
+};
+
+ProgramRun runProgram(const std::string& arguments) {
+    FILE* pipe = ::popen(("timeout 20 " + std::string(TAVRIX_DATASERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    ProgramRun r;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
+    test::TempFolder mine, cache;
+    mine.write("IBM.csv", "Date,Open,High,Low,Close\n2024-03-13,1,2,0.5,1.5\n2024-03-14,1,2,0.5,x\n");
+    mine.write("EMPTY.csv", "");
+    ProgramRun import = runProgram("--import " + mine.file("IBM.csv") + " " + mine.file("EMPTY.csv") + " --cache " +
+                                   cache.path());
+    EXPECT_EQ(import.exitCode, 1);  // one file was not imported
+    EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": refused line 3: the Close value \"x\" is not a number\n"));
+    EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": 1 bars into " + cache.file("IBM.csv") + "\n"));
+    EXPECT_THAT(import.output, HasSubstr(mine.file("EMPTY.csv") + ": not imported: "));
+    EXPECT_TRUE(fs::exists(cache.file("IBM.csv")));
+    EXPECT_FALSE(fs::exists(cache.file("EMPTY.csv")));
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"--upstream yahoo", "--upstream: unknown upstream \"yahoo\""},
+        {"--upstream stooq --columns Price=close", "names \"Price\""},
+        {"--cache " + cache.path(), "--cache and --columns go with --upstream"},
+    };
+    for (const auto& [arguments, why] : refused) {
+        ProgramRun run = runProgram("--port 0 " + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_THAT(run.output, HasSubstr(why)) << arguments;
+    }
+    unsetenv("TIINGO_API_KEY");
+    ProgramRun keyless = runProgram("--port 0 --upstream tiingo");
+    EXPECT_EQ(keyless.exitCode, 2);
+    EXPECT_THAT(keyless.output, HasSubstr("set its key in the environment variable TIINGO_API_KEY"));
 }
 
 }  // namespace
