@@ -99,7 +99,12 @@ net::awaitable<HttpAnswer> exchange(Stream& stream, const Address& a, const Http
     http::response_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(limits.maxBody);
-    co_await http::async_read(stream, buffer, parser, use_awaitable);
+    // The declared length is checked before the body is read, the body's size after it.
+    co_await http::async_read_header(stream, buffer, parser, use_awaitable);
+    const auto declared = parser.content_length();
+    if (declared && *declared > limits.maxBody) throw beast::system_error(http::error::body_limit);
+    if (!parser.is_done()) co_await http::async_read(stream, buffer, parser, use_awaitable);
+    if (parser.get().body().size() > limits.maxBody) throw beast::system_error(http::error::body_limit);
     co_return answerOf(parser.get());
 }
 

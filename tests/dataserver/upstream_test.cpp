@@ -15,6 +15,7 @@
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
 #include "dataserver/data_service.h"
+#include "dataserver/http_fetch.h"
 #include "dataserver/price_import.h"
 #include "fake_upstream.h"
 #include "platform/files.h"
@@ -326,6 +327,51 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
     fake_.fail("aapl.us", {503, "down", false});
     auto s = service("stooq", d(2024, 3, 15), std::chrono::minutes(5));
     EXPECT_EQ(lines(s->handle(daily("AAPL")).body)[1], "14-Mar-24,172.00,174.00,171.00,173.50,700");
+}
+
+TEST(HttpGet, RedirectsLimitsAndAddresses) {
+    httplib::Server server;
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/prices?s=x"); });
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    server.Get("/prices", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("Date,Close\n" + req.get_param_value("s"), "text/csv");
+    });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/csv"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    HttpLimits small;
+    small.maxBody = 1000;
+    struct Case {
+        std::string url;
+        HttpLimits limits;
+        bool reached;
+        int status;
+        const char* bodyOrError;
+    };
+    const Case cases[] = {
+        {base + "/moved", {}, true, 200, "Date,Close\nx"},
+        {base + "/loop", {}, true, 302, ""},  // gives up after a few hops with the last answer
+        {base + "/big", small, false, 0, "too large"},
+        {"ftp://127.0.0.1/x", {}, false, 0, "not an http:// or https:// address"},
+        {"https://127.0.0.1:" + std::to_string(port) + "/prices", {}, false, 0, ""},  // no TLS there: refused
+        {"http://127.0.0.1:1/prices", {}, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        HttpAnswer answer = httpGet(c.url, c.limits);
+        EXPECT_EQ(answer.reached, c.reached) << c.url << " " << answer.error;
+        EXPECT_EQ(answer.status, c.status) << c.url;
+        if (c.reached) {
+            EXPECT_EQ(answer.body, c.bodyOrError) << c.url;
+        } else {
+            EXPECT_THAT(answer.error, HasSubstr(c.bodyOrError)) << c.url;
+            EXPECT_FALSE(answer.error.empty()) << c.url;
+        }
+    }
+    server.stop();
+    thread.join();
 }
 
 struct ProgramRun {
