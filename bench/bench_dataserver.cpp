@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
@@ -71,6 +72,22 @@ void BM_DailyHistoryAnswer(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DailyHistoryAnswer);
+
+// Answers over 500 symbols in turn: each symbol's series is made once per day
+// and kept (the cache holds 5,000), so after the first round no request makes one.
+void BM_DailyHistoryAnswer500Symbols(benchmark::State& state) {
+    DataService service(fixedDay());
+    std::vector<std::string> targets;
+    for (int i = 0; i < 500; ++i)
+        targets.push_back("/data/daily?s=S" + std::to_string(i) + "&a=2&b=15&c=2022&d=2&e=15&f=2024&g=d&y=0");
+    for (const auto& target : targets) service.handle(target);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Reply reply = service.handle(targets[i++ % targets.size()]);
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+}
+BENCHMARK(BM_DailyHistoryAnswer500Symbols);
 
 // A series computed from scratch (what the first request of a symbol costs).
 void BM_GenerateSeries(benchmark::State& state) {

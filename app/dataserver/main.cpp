@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,8 @@
 
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
+#include "dataserver/price_import.h"
+#include "dataserver/upstream_source.h"
 #include "platform/ed25519.h"
 #include "platform/version.h"
 
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     bool noAck = false;
     bool mseAfterAck = false;
     bool serverErrors = false;
+    std::string cacheDir;
+    std::vector<std::string> imports;
 
     app.add_option("--port", port, "port to listen on; 0 picks a free port")->check(CLI::Range(0, 65535));
     app.add_option("--bind", bind, "address to listen on");
@@ -55,7 +60,50 @@ int main(int argc, char** argv) {
     app.add_option("--withhold", withheld, "answer no data for this symbol (repeatable)");
     app.add_option("--history-page", pages, "the historical table of this symbol is a web page (repeatable)");
     app.add_flag("--withhold-errors", serverErrors, "withheld data answers 503 instead of an empty body");
+    app.add_option("--upstream", options.upstream.source,
+                   "take daily histories of symbols without a file from this source: a preset (" +
+                       upstreamPresetNames() + ") or an address template with {symbol} (and {from}, {to}, {key})");
+    app.add_option("--cache", cacheDir, "folder of the upstream's SYMBOL.csv files (default: " + defaultCacheFolder() + ")");
+    app.add_option("--columns", options.upstream.columns,
+                   "the source's header names: Date=timestamp,Close=adj_close (for a template whose columns differ)");
+    app.add_option("--import", imports, "check these SYMBOL.csv files, put them into the cache folder and exit");
     CLI11_PARSE(app, argc, argv);
+
+    options.upstream.cacheDir = cacheDir.empty() ? defaultCacheFolder() : cacheDir;
+    if (!imports.empty()) {
+        int failures = 0;
+        for (const auto& file : imports) {
+            ImportResult result = importPriceFile(file, options.upstream.cacheDir);
+            for (const auto& line : result.refused) std::cout << file << ": refused " << line << "\n";
+            if (result.ok) {
+                std::cout << file << ": " << result.bars << " bars into " << result.target << "\n";
+            } else {
+                std::cout << file << ": not imported: " << result.error << "\n";
+                ++failures;
+            }
+        }
+        return failures == 0 ? 0 : 1;
+    }
+    if (!options.upstream.source.empty()) {
+        std::string error;
+        auto source = upstreamSource(options.upstream.source, error);
+        if (source && !options.upstream.columns.empty() && !parseColumnMap(options.upstream.columns, error)) source.reset();
+        if (!source) {
+            std::cerr << "--upstream: " << error << "\n";
+            return 2;
+        }
+        if (source->needsKey()) {
+            const char* key = std::getenv(source->keyVariable.c_str());
+            if (!key || !*key) {
+                std::cerr << "--upstream " << source->name << ": set its key in the environment variable "
+                          << source->keyVariable << "\n";
+                return 2;
+            }
+        }
+    } else if (!cacheDir.empty() || !options.upstream.columns.empty()) {
+        std::cerr << "--cache and --columns go with --upstream (or --import)\n";
+        return 2;
+    }
 
     if (!today.empty()) {
         auto date = parseCsvDate(today);
@@ -97,6 +145,9 @@ int main(int argc, char** argv) {
     std::printf("listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
     for (const auto& warning : server.loadWarnings()) std::cerr << "warning: " << warning << "\n";
+    if (!options.upstream.source.empty())
+        std::cerr << "upstream: " << options.upstream.source.substr(0, options.upstream.source.find('?'))
+                  << ", cache " << options.upstream.cacheDir << "\n";
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

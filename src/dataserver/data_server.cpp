@@ -4,6 +4,7 @@
 // every connection through events, so a connection that sends slowly or sits
 // idle costs a socket and a little memory, never a thread.
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -156,6 +157,17 @@ private:
     }
 
     void answer(http::request<http::string_body> request) {
+        if (request.method() != http::verb::get && request.method() != http::verb::head) return respond(std::move(request));
+        // Prices an upstream source must deliver first are fetched on the fetch
+        // threads; this connection waits without holding a server thread.
+        auto held = std::make_shared<http::request<http::string_body>>(std::move(request));
+        const std::string target(held->target());
+        service_.prepare(target, [self = shared_from_this(), held] {
+            net::dispatch(self->stream_.get_executor(), [self, held] { self->respond(std::move(*held)); });
+        });
+    }
+
+    void respond(http::request<http::string_body> request) {
         auto response = std::make_shared<http::response<http::string_body>>();
         response->version(request.version());
         const bool head = request.method() == http::verb::head;
@@ -350,6 +362,9 @@ void DataServer::stop() {
     impl_->running = false;
     impl_->listener->stop();
     impl_->connections->closeAll();
+    // Requests waiting for an upstream fetch are answered onto the still running
+    // threads (their connections are closing): nothing calls back into a stopped server.
+    impl_->service.waitForUpstream();
     // Let the closes run, then end the threads; handlers still queued are destroyed with the context.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     impl_->io->stop();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <utility>
 
 #include "dataserver/calendar.h"
@@ -156,7 +157,27 @@ std::optional<QueryParams> parseQuery(const std::string& query) {
 DataService::DataService(DataServerOptions options) : options_(std::move(options)) {
     std::vector<PriceFile> files;
     if (!options_.dataDir.empty()) files = loadPriceFolder(options_.dataDir, warnings_);
-    store_ = std::make_unique<SeriesStore>(std::move(files));
+    if (!options_.upstream.source.empty()) {
+        std::string error;
+        auto source = upstreamSource(options_.upstream.source, error);
+        std::optional<std::map<std::string, std::string>> columns;
+        if (source && !options_.upstream.columns.empty()) {
+            columns = parseColumnMap(options_.upstream.columns, error);
+            if (columns) source->columns = *columns;
+        }
+        const char* key = source && source->needsKey() ? std::getenv(source->keyVariable.c_str()) : nullptr;
+        if (source && source->needsKey() && (!key || !*key)) error = "the upstream needs its key in " + source->keyVariable;
+        if (source && !options_.upstream.origin.empty()) {
+            const std::size_t hostStart = source->urlTemplate.find("://") + 3;
+            const std::size_t pathStart = source->urlTemplate.find('/', hostStart);
+            source->urlTemplate = options_.upstream.origin + source->urlTemplate.substr(pathStart);
+        }
+        if (source && error.empty())
+            upstream_ = std::make_unique<UpstreamCache>(*source, key ? key : "", options_.upstream);
+        else
+            warnings_.push_back("no upstream: " + error);
+    }
+    store_ = std::make_unique<SeriesStore>(std::move(files), upstream_.get());
     if (!options_.updateKeyPem.empty()) {
         signer_ = Ed25519Signer::fromPem(options_.updateKeyPem);
         if (!signer_) warnings_.push_back("the update key is no Ed25519 private key; upgrades are served unsigned");
@@ -207,6 +228,59 @@ Reply DataService::handle(const std::string& target) {
     } catch (const std::exception& e) {
         return {500, "text/plain", std::string("Internal Server Error: ") + e.what() + "\n"};
     }
+}
+
+void DataService::prepare(const std::string& target, std::function<void()> done) {
+    if (!upstream_) return done();
+    std::size_t q = target.find('?');
+    auto path = decode(target.substr(0, q), false);
+    auto params = parseQuery(q == std::string::npos ? std::string() : target.substr(q + 1));
+    if (!path || !params) return done();
+    store_->prepare(seriesSymbols(*path, *params), today(), std::move(done));
+}
+
+void DataService::waitForUpstream() {
+    if (upstream_) upstream_->waitIdle();
+}
+
+std::vector<std::string> DataService::seriesSymbols(const std::string& path, const QueryParams& params) const {
+    static const std::set<std::string> oneSymbol = {"/data/daily", "/data/history", "/data/sameday",
+                                                    "/data/intraday/plain", "/data/intraday/exchange", "/q",
+                                                    "/q/bc", "/chart/image"};
+    std::vector<std::string> symbols;
+    const std::string* s = param(params, "s");
+    if (oneSymbol.count(path)) {
+        if (s && isValidSymbol(*s)) symbols.push_back(text::upper(*s));
+    } else if (path == "/data/quote") {
+        if (!s) return symbols;
+        std::string current;
+        for (char c : *s + " ") {
+            if (c == ' ' || c == ',' || c == '+') {
+                if (isValidSymbol(current)) symbols.push_back(text::upper(current));
+                current.clear();
+                if (symbols.size() > kMaxQuoteSymbols) return {};  // refused when answered
+            } else {
+                current += c;
+            }
+        }
+    } else if (path == "/mnvl" || path == "/mnpg" || path == "/mnpl") {
+        static const std::map<std::string, std::string> exchanges = {{"O", "NASDAQ"}, {"AQ", "AMEX"}, {"NQ", "NYSE"}};
+        const std::string* e = param(params, "e");
+        if (auto it = e ? exchanges.find(*e) : exchanges.end(); it != exchanges.end())
+            for (const auto& listing : exchangeListings(it->second)) symbols.push_back(listing.symbol);
+    } else {
+        const IndexComponents* index = nullptr;
+        if (path == "/othProd/prodInf/OpPiIndComp.jsp") {
+            if (const std::string* key = param(params, "Product_Symbol")) index = findIndexComponents(ComponentStyle::Amex, *key);
+        } else if (path == "/Common/PageViewer.asp") {
+            if (const std::string* key = param(params, "FILE")) index = findIndexComponents(ComponentStyle::Cboe, *key);
+        } else if (path.rfind("/products/sectors/", 0) == 0) {
+            index = findIndexComponents(ComponentStyle::Phlx, path.substr(path.rfind('/') + 1));
+        }
+        if (index)
+            for (const char* member : index->members) symbols.push_back(member);
+    }
+    return symbols;
 }
 
 Reply DataService::route(const std::string& path, const QueryParams& params, const Snapshot& s) {
@@ -306,6 +380,10 @@ DataService::HistoryBars DataService::historyBars(const QueryParams& params, con
         return out;
     }
     auto series = store_->series(*symbol, s.today);
+    if (!series->available) {
+        out.refusal = withheldReply(s);
+        return out;
+    }
     out.bars = barsInRange(series->bars, *from, *to);
     if (!s.historyIncludesToday && !out.bars.empty() && out.bars.back().date >= s.today) out.bars.pop_back();
     out.decimals = series->decimals;
@@ -350,6 +428,7 @@ Reply DataService::sameDay(const std::string&, const QueryParams& params, const 
     if (!symbol) return badRequest(error);
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
+    if (!series->available) return withheldReply(s);
     if (series->bars.empty()) return text("");
     const auto& bars = series->bars;
     return text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
@@ -396,6 +475,7 @@ Reply DataService::intraday(const std::string& path, const QueryParams& params, 
     if (!minutes) return badRequest("interval i must be 5, 10, 15, 30, 60 or D");
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
+    if (!series->available) return withheldReply(s);
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
     auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
     return text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
@@ -416,6 +496,7 @@ Reply DataService::quotePageFor(const std::string& path, const QueryParams& para
     if (!symbol) return badRequest(error);
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
+    if (!series->available) return withheldReply(s);
     StockRow row = stockRow(*symbol, *series);
     if (chartOnly) {
         return html("<html><head><title>" + row.symbol + " Chart</title></head><body><img src=\"/chart/image?s=" +
@@ -435,6 +516,7 @@ Reply DataService::chartImage(const std::string&, const QueryParams& params, con
     if (period != "d" && period != "w" && period != "60") return badRequest("period p must be d, w or 60");
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
+    if (!series->available) return withheldReply(s);
     std::vector<double> closes;
     std::string caption;
     if (period == "60") {
@@ -466,7 +548,9 @@ Reply DataService::indexComponents(const std::string& path, const QueryParams& p
     std::vector<StockRow> members;
     for (const char* member : index->members) {
         if (isWithheld(member, s)) continue;
-        members.push_back(stockRow(member, *store_->series(member, s.today)));
+        auto series = store_->series(member, s.today);
+        if (!series->available) continue;
+        members.push_back(stockRow(member, *series));
     }
     return html(indexComponentPage(*index, members));
 }

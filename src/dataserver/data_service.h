@@ -3,6 +3,7 @@
 // ("/path?query") in, status, content type and body out. Thread-safe: the
 // HTTP server calls handle() from its worker threads while tests change the
 // options.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dataserver/series_store.h"
+#include "dataserver/upstream_cache.h"
 #include "platform/ed25519.h"
 #include "dataserver/service_options.h"
 
@@ -38,6 +40,13 @@ public:
     std::string baseUrl() const;
 
     Reply handle(const std::string& target);
+    // Gets from the upstream source what the request will need, without
+    // waiting: `done` runs once that is settled (at once when nothing is to be
+    // fetched). handle() afterwards answers without waiting for the upstream.
+    void prepare(const std::string& target, std::function<void()> done);
+    bool hasUpstream() const { return upstream_ != nullptr; }
+    // Returns once no upstream fetch is under way (before the server's threads stop).
+    void waitForUpstream();
 
     const std::vector<std::string>& loadWarnings() const { return warnings_; }
 
@@ -106,6 +115,9 @@ private:
     };
     HistoryBars historyBars(const QueryParams& params, const Snapshot& s);
 
+    // The symbols whose series a request reads.
+    std::vector<std::string> seriesSymbols(const std::string& path, const QueryParams& params) const;
+
     bool isWithheld(const std::string& symbol, const Snapshot& s) const;
     Reply withheldReply(const Snapshot& s) const;
 
@@ -120,6 +132,7 @@ private:
     WithholdMode withholdMode_ = WithholdMode::EmptyBody;
     std::vector<std::string> requestLog_;
     std::vector<std::string> warnings_;
+    std::unique_ptr<UpstreamCache> upstream_;  // before store_, which uses it
     std::unique_ptr<SeriesStore> store_;
 };
 

@@ -1,58 +1,100 @@
 #include "dataserver/series_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "dataserver/price_series.h"
 #include "dataserver/symbols.h"
+#include "dataserver/upstream_cache.h"
 
 namespace tavrix::dataserver {
-namespace {
-// The cache holds at most this many bars (about 20 MB), whatever symbols are asked for.
-constexpr std::size_t kCacheBars = 400000;
-}
 
-SeriesStore::SeriesStore(std::vector<PriceFile> files) {
+SeriesStore::SeriesStore(std::vector<PriceFile> files, UpstreamCache* upstream, SeriesCacheLimits limits)
+    : upstream_(upstream), limits_(limits) {
     for (auto& file : files) {
         // Two files naming one series (MSFT.csv, msft.csv): the first one wins.
         fixed_.emplace(seriesKey(file.symbol), std::move(file.bars));
     }
 }
 
+bool SeriesStore::fromUpstream(const std::string& key) { return upstream_ && fixed_.count(key) == 0; }
+
 void SeriesStore::put(const std::string& symbol, std::vector<DailyBar> bars) {
     std::sort(bars.begin(), bars.end(), [](const DailyBar& a, const DailyBar& b) { return a.date < b.date; });
     std::string key = seriesKey(symbol);
     std::lock_guard lock(mutex_);
     fixed_[key] = std::move(bars);
-    if (auto old = cache_.find(key); old != cache_.end()) {
-        cachedBars_ -= old->second.series->bars.size();
-        cache_.erase(old);
+    if (auto old = index_.find(key); old != index_.end()) {
+        cachedBars_ -= old->second->series->bars.size();
+        recent_.erase(old->second);
+        index_.erase(old);
     }
     ++generation_;
 }
 
+void SeriesStore::keep(Entry entry) {
+    if (auto old = index_.find(entry.key); old != index_.end()) {
+        cachedBars_ -= old->second->series->bars.size();
+        recent_.erase(old->second);
+        index_.erase(old);
+    }
+    cachedBars_ += entry.series->bars.size();
+    recent_.push_front(std::move(entry));
+    index_[recent_.front().key] = recent_.begin();
+    // The least recently used go first; the newest series always stays.
+    while (recent_.size() > 1 && (recent_.size() > limits_.symbols || cachedBars_ > limits_.bars)) {
+        cachedBars_ -= recent_.back().series->bars.size();
+        index_.erase(recent_.back().key);
+        recent_.pop_back();
+    }
+}
+
 std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol, Date today) {
     std::string key = seriesKey(symbol);
+    bool upstream = false;
+    {
+        std::lock_guard lock(mutex_);
+        upstream = fromUpstream(key);
+    }
+    unsigned long stamp = 0;
+    if (upstream) {
+        upstream_->refreshAndWait(key, today);
+        stamp = upstream_->stamp(key);
+    }
     std::vector<DailyBar> fixed;
     bool haveFixed = false;
     unsigned long generation = 0;
     {
         std::lock_guard lock(mutex_);
         generation = generation_;
-        auto cached = cache_.find(key);
-        if (cached != cache_.end() && cached->second.today == today) return cached->second.series;
+        if (auto cached = index_.find(key); cached != index_.end()) {
+            const Entry& entry = *cached->second;
+            if (entry.today == today && entry.stamp == stamp) {
+                recent_.splice(recent_.begin(), recent_, cached->second);
+                return entry.series;
+            }
+        }
         auto f = fixed_.find(key);
         if (f != fixed_.end()) {
             fixed = f->second;
             haveFixed = true;
+            upstream = false;
         }
     }
     // Computed outside the lock; two threads may compute the same series once each.
     auto made = std::make_shared<PriceSeries>();
     made->key = key;
-    if (haveFixed) {
-        auto end = std::upper_bound(fixed.begin(), fixed.end(), today,
+    const auto through = [&](const std::vector<DailyBar>& bars) {
+        auto end = std::upper_bound(bars.begin(), bars.end(), today,
                                     [](Date d, const DailyBar& bar) { return d < bar.date; });
-        made->bars.assign(fixed.begin(), end);
+        made->bars.assign(bars.begin(), end);
+    };
+    if (haveFixed) {
+        through(fixed);
+    } else if (upstream) {
+        auto stored = upstream_->stored(key);
+        if (stored) through(*stored);
+        made->available = stored.has_value();
     } else {
         made->bars = generateDailySeries(key, today);
     }
@@ -60,14 +102,44 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
 
     std::lock_guard lock(mutex_);
     if (generation != generation_) return made;
-    if (cachedBars_ + made->bars.size() > kCacheBars) {
-        cache_.clear();
-        cachedBars_ = 0;
-    }
-    if (auto old = cache_.find(key); old != cache_.end()) cachedBars_ -= old->second.series->bars.size();
-    cache_[key] = {today, made};
-    cachedBars_ += made->bars.size();
+    keep({key, today, stamp, made});
     return made;
+}
+
+void SeriesStore::prepare(const std::vector<std::string>& symbols, Date today, std::function<void()> done) {
+    std::vector<std::string> wanted;
+    if (upstream_) {
+        std::lock_guard lock(mutex_);
+        for (const auto& symbol : symbols) {
+            std::string key = seriesKey(symbol);
+            if (fromUpstream(key) && std::find(wanted.begin(), wanted.end(), key) == wanted.end())
+                wanted.push_back(std::move(key));
+        }
+    }
+    std::erase_if(wanted, [&](const std::string& key) { return !upstream_->needsFetch(key, today); });
+    if (wanted.empty()) {
+        done();
+        return;
+    }
+    // The last fetch to settle calls done.
+    auto left = std::make_shared<std::atomic<std::size_t>>(wanted.size());
+    auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    for (const auto& key : wanted) {
+        upstream_->refresh(key, today, [left, finish] {
+            if (left->fetch_sub(1) == 1) (*finish)();
+        });
+    }
+}
+
+bool SeriesStore::isCached(const std::string& symbol, Date today) {
+    std::lock_guard lock(mutex_);
+    auto cached = index_.find(seriesKey(symbol));
+    return cached != index_.end() && cached->second->today == today;
+}
+
+std::size_t SeriesStore::cachedSymbols() {
+    std::lock_guard lock(mutex_);
+    return recent_.size();
 }
 
 }  // namespace tavrix::dataserver

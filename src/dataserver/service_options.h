@@ -2,6 +2,7 @@
 // What the data service can be told: the shape of its configuration reply and
 // the switches tests use to reach the program's failure paths.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,20 @@ enum class WithholdMode {
     ServerError,  // 503 Service Unavailable
 };
 
+// An upstream source of daily histories for symbols the service has no file for.
+struct UpstreamOptions {
+    std::string source;    // a preset name or an address template; empty: generated prices
+    std::string cacheDir;  // where the fetched SYMBOL.csv files are kept
+    std::string columns;   // column map "Date=timestamp,Close=adj_close"; empty: the preset's
+    std::chrono::milliseconds fetchDeadline{15000};      // one fetch, redirects included
+    std::chrono::milliseconds retryAfterFailure{60000};  // a symbol whose fetch failed is not asked again sooner
+    int fetchThreads = 16;
+    std::function<void(const std::string&)> log;  // the service's log; empty: standard error
+    // Replaces the scheme and host of the source's addresses ("http://127.0.0.1:PORT"):
+    // a stand-in of the source on loopback.
+    std::string origin;
+};
+
 struct DataServerOptions {
     std::string dataDir;  // one SYMBOL.csv per symbol; empty: generated prices only
     ConfigReplyOptions config;
@@ -62,6 +77,7 @@ struct DataServerOptions {
     // Connections held at once; past it the oldest idle keep-alive connections
     // are closed to make room. The descriptor limit may lower it.
     std::size_t maxConnections = 10000;
+    UpstreamOptions upstream;
 };
 
 }  // namespace tavrix::dataserver

@@ -1,0 +1,297 @@
+#include "dataserver/upstream_cache.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "dataserver/calendar.h"
+#include "dataserver/csv_prices.h"
+#include "platform/files.h"
+#include "platform/text_util.h"
+#include "quotes/price_file.h"
+
+namespace tavrix::dataserver {
+
+struct UpstreamCache::Flight {
+    std::vector<std::function<void()>> waiters;
+};
+
+struct UpstreamCache::Pool {
+    explicit Pool(int threads) : pool(static_cast<std::size_t>(std::max(1, threads))) {}
+    boost::asio::thread_pool pool;
+};
+
+namespace {
+
+void appendNumber(std::string& out, double value) {
+    char buffer[64];
+    // The shortest fixed form that reads back as the same number.
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (ec != std::errc()) {
+        std::ostringstream s;
+        s.precision(17);
+        s << value;
+        out += s.str();
+        return;
+    }
+    out.append(buffer, end);
+}
+
+bool looksLikeHtml(const std::string& body) {
+    const std::string start = text::upper(text::trim(body.substr(0, 512)));
+    return start.rfind("<!DOCTYPE", 0) == 0 || start.rfind("<HTML", 0) == 0 || start.rfind("<?XML", 0) == 0 ||
+           start.find("<HTML") != std::string::npos || start.find("<BODY") != std::string::npos;
+}
+
+std::string firstProblem(const tavrix::PriceFile& file) {
+    if (file.errors.empty()) return "no price lines";
+    const PriceProblem& p = file.errors.front();
+    return (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) + p.what;
+}
+
+Date dayOf(std::chrono::sys_days day) { return Date(day); }
+
+// The trading day of a file's last change, by the local calendar.
+std::optional<Date> modifiedTradingDay(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto system = std::chrono::file_clock::to_sys(time);
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm local{};
+    localtime_r(&t, &local);
+    auto date = makeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    if (!date) return std::nullopt;
+    return tradingDayAtOrBefore(*date);
+}
+
+}  // namespace
+
+std::string priceFileText(const std::vector<DailyBar>& bars) {
+    std::string out = "Date,Open,High,Low,Close,Volume\n";
+    out.reserve(out.size() + bars.size() * 56);
+    for (const DailyBar& bar : bars) {
+        out += formatIso(bar.date);
+        for (double value : {bar.open, bar.high, bar.low, bar.close, bar.volume}) {
+            out += ',';
+            appendNumber(out, value);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+UpstreamCache::UpstreamCache(UpstreamSource source, std::string apiKey, UpstreamOptions options, HttpGet get)
+    : source_(std::move(source)),
+      apiKey_(std::move(apiKey)),
+      options_(std::move(options)),
+      get_(std::move(get)),
+      pool_(std::make_unique<Pool>(options_.fetchThreads)) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.cacheDir, ec);
+    if (!std::filesystem::is_directory(options_.cacheDir))
+        log("upstream: the cache folder " + options_.cacheDir + " cannot be made: " + ec.message());
+    // Temporary files of writes that were cut short.
+    files::removeLeftoverTemporaries(options_.cacheDir, [](std::string_view target) {
+        return target.size() > 4 && target.substr(target.size() - 4) == ".csv";
+    });
+}
+
+UpstreamCache::~UpstreamCache() { pool_->pool.join(); }
+
+std::string UpstreamCache::fileOf(const std::string& key) const {
+    return (std::filesystem::path(options_.cacheDir) / (key + ".csv")).string();
+}
+
+void UpstreamCache::log(const std::string& line) const {
+    if (options_.log) options_.log(line);
+    else std::cerr << line << "\n";
+}
+
+bool UpstreamCache::needsFetchLocked(const std::string& key, State& state, Date tradingDay) {
+    if (!state.checkedDay) {
+        // A file from an earlier run counts as checked on the day it was written.
+        state.checkedDay = modifiedTradingDay(fileOf(key));
+    }
+    if (state.checkedDay && *state.checkedDay == tradingDay) return false;
+    if (state.failedAt && std::chrono::steady_clock::now() - *state.failedAt < options_.retryAfterFailure) return false;
+    return true;
+}
+
+bool UpstreamCache::needsFetch(const std::string& key, Date today) {
+    std::lock_guard lock(mutex_);
+    State& state = states_[key];
+    return state.flight || needsFetchLocked(key, state, tradingDayAtOrBefore(today));
+}
+
+void UpstreamCache::refresh(const std::string& key, Date today, std::function<void()> done) {
+    const Date tradingDay = tradingDayAtOrBefore(today);
+    {
+        std::lock_guard lock(mutex_);
+        State& state = states_[key];
+        if (state.flight) {
+            state.flight->waiters.push_back(std::move(done));
+            return;
+        }
+        if (needsFetchLocked(key, state, tradingDay)) {
+            state.flight = std::make_shared<Flight>();
+            state.flight->waiters.push_back(std::move(done));
+            ++inFlight_;
+            boost::asio::post(pool_->pool, [this, key, tradingDay] { fetch(key, tradingDay); });
+            return;
+        }
+    }
+    done();
+}
+
+void UpstreamCache::refreshAndWait(const std::string& key, Date today) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable settled;
+        bool done = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    refresh(key, today, [wait] {
+        std::lock_guard lock(wait->mutex);
+        wait->done = true;
+        wait->settled.notify_all();
+    });
+    std::unique_lock lock(wait->mutex);
+    wait->settled.wait(lock, [&] { return wait->done; });
+}
+
+unsigned long UpstreamCache::stamp(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = states_.find(key);
+    return it == states_.end() ? 0 : it->second.stamp;
+}
+
+std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& key) const {
+    std::ifstream in(fileOf(key), std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    CsvParseResult parsed = parseCsvPrices(in);
+    if (!parsed.ok) return std::nullopt;
+    return std::move(parsed.bars);
+}
+
+std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key, Date tradingDay, bool& nothingNew,
+                                                         std::string& reason) {
+    auto old = stored(key);
+    const bool range = source_.takesRange() && old && !old->empty();
+    std::optional<Date> from;
+    if (range) from = dateFromDays(daysSinceEpoch(old->back().date) + 1);
+    HttpLimits limits;
+    limits.deadline = options_.fetchDeadline;
+    const HttpAnswer answer = get_(upstreamUrl(source_, key, from, tradingDay, apiKey_), limits);
+    if (!answer.reached) {
+        reason = "the upstream cannot be reached: " + answer.error;
+        return std::nullopt;
+    }
+    if (answer.status == 429) {
+        reason = "the upstream refuses: too many requests (429)";
+        return std::nullopt;
+    }
+    if (answer.status == 404) {
+        reason = "the upstream knows no such symbol (404)";
+        return std::nullopt;
+    }
+    if (answer.status != 200) {
+        reason = "the upstream answered status " + std::to_string(answer.status);
+        return std::nullopt;
+    }
+    if (looksLikeHtml(answer.body)) {
+        reason = "the upstream answered a web page, not prices";
+        return std::nullopt;
+    }
+    const std::string trimmed = text::trim(answer.body, " \t\r\n");
+    const bool emptyAnswer = trimmed.empty() || (!source_.noDataText.empty() && trimmed == source_.noDataText);
+    if (emptyAnswer && range) {
+        nothingNew = true;
+        return std::nullopt;
+    }
+    if (emptyAnswer) {
+        reason = "the upstream has no prices for this symbol";
+        return std::nullopt;
+    }
+    const tavrix::PriceFile file = readPriceText(mapHeader(answer.body, source_.columns));
+    // Only a whole, clean table is taken: a refused line may be a cut-off end.
+    if (file.stopped || file.errorCount > 0) {
+        if (file.bars.empty() && file.barLines == 0 && !file.stopped && range &&
+            file.errors.size() == 1 && file.errors.front().line == 0) {
+            nothingNew = true;  // a header and no lines: nothing since the last fetch
+            return std::nullopt;
+        }
+        reason = "the answer is not a valid price table: " + firstProblem(file);
+        return std::nullopt;
+    }
+    std::vector<DailyBar> fresh;
+    fresh.reserve(file.bars.size());
+    for (const tavrix::PriceBar& b : file.bars)
+        fresh.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
+    // Older days the answer does not reach (an earlier fetch, an imported file) are kept.
+    std::vector<DailyBar> merged;
+    if (old) {
+        for (const DailyBar& bar : *old)
+            if (bar.date < fresh.front().date) merged.push_back(bar);
+    }
+    merged.insert(merged.end(), fresh.begin(), fresh.end());
+    return merged;
+}
+
+void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
+    bool nothingNew = false;
+    std::string reason;
+    std::optional<std::vector<DailyBar>> bars;
+    try {
+        bars = take(key, tradingDay, nothingNew, reason);
+    } catch (const std::exception& e) {
+        reason = std::string("the fetch failed: ") + e.what();
+    }
+    bool written = false;
+    if (bars) {
+        files::WriteResult result = files::writeFileAtomic(fileOf(key), priceFileText(*bars));
+        if (result) {
+            written = true;
+            log("upstream: " + key + ": " + std::to_string(bars->size()) + " bars through " +
+                formatIso(bars->back().date) + " from " + source_.name);
+        } else {
+            reason = result.message();
+        }
+    } else if (nothingNew) {
+        log("upstream: " + key + ": no new days from " + source_.name);
+    }
+    if (!written && !nothingNew) log("upstream: " + key + ": " + reason + "; the cache is unchanged");
+
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard lock(mutex_);
+        State& state = states_[key];
+        if (written || nothingNew) {
+            state.checkedDay = tradingDay;
+            state.failedAt.reset();
+        } else {
+            state.failedAt = std::chrono::steady_clock::now();
+        }
+        if (written) state.stamp = ++nextStamp_;
+        waiters = std::move(state.flight->waiters);
+        state.flight.reset();
+    }
+    for (auto& done : waiters) done();
+    std::lock_guard lock(mutex_);
+    if (--inFlight_ == 0) idle_.notify_all();
+}
+
+void UpstreamCache::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return inFlight_ == 0; });
+}
+
+}  // namespace tavrix::dataserver

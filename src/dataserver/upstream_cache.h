@@ -1,0 +1,82 @@
+#pragma once
+// The cache folder of an upstream source: DIR/KEY.csv per symbol, fetched
+// when first asked for and refreshed at most once per trading day (only the
+// missing days when the source takes a date range). An answer is taken only
+// when it is a whole, valid price table; anything else leaves the file as it
+// was and is written to the log with the reason. One fetch per symbol at a
+// time, on threads of its own: a caller either waits (refreshAndWait) or is
+// called back (refresh), so a slow source never holds up other symbols.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataserver/http_fetch.h"
+#include "dataserver/service_options.h"
+#include "dataserver/upstream_source.h"
+
+namespace tavrix::dataserver {
+
+using UpstreamLog = std::function<void(const std::string& line)>;
+
+class UpstreamCache {
+public:
+    // apiKey fills the source's {key}; it never reaches the log.
+    UpstreamCache(UpstreamSource source, std::string apiKey, UpstreamOptions options, HttpGet get = httpGet);
+    ~UpstreamCache();  // waits for the fetches under way
+    UpstreamCache(const UpstreamCache&) = delete;
+    UpstreamCache& operator=(const UpstreamCache&) = delete;
+
+    // True when the key's file must be fetched or refreshed before it is served today.
+    bool needsFetch(const std::string& key, Date today);
+    // Fetches the key when it needs it (or joins the fetch under way) and calls
+    // `done` once that is settled, on a fetch thread; at once when nothing is to be fetched.
+    void refresh(const std::string& key, Date today, std::function<void()> done);
+    void refreshAndWait(const std::string& key, Date today);
+    // Returns once no fetch is under way (and every waiter of one has been called).
+    void waitIdle();
+
+    // Changes whenever the key's file is replaced (0: never in this run).
+    unsigned long stamp(const std::string& key);
+    // The bars of the key's file, oldest first; nullopt when there is none (or it is unreadable).
+    std::optional<std::vector<DailyBar>> stored(const std::string& key) const;
+    std::string fileOf(const std::string& key) const;
+
+private:
+    struct Flight;
+    struct State {
+        std::optional<Date> checkedDay;  // the trading day of the last settled fetch
+        std::optional<std::chrono::steady_clock::time_point> failedAt;
+        unsigned long stamp = 0;
+        std::shared_ptr<Flight> flight;  // the fetch under way
+    };
+    bool needsFetchLocked(const std::string& key, State& state, Date tradingDay);
+    void fetch(const std::string& key, Date tradingDay);
+    // The new file's bars, or nullopt with the reason; `nothingNew` when a range answer held no bars.
+    std::optional<std::vector<DailyBar>> take(const std::string& key, Date tradingDay, bool& nothingNew,
+                                              std::string& reason);
+    void log(const std::string& line) const;
+
+    UpstreamSource source_;
+    std::string apiKey_;
+    UpstreamOptions options_;
+    HttpGet get_;
+    std::mutex mutex_;
+    std::map<std::string, State> states_;
+    unsigned long nextStamp_ = 0;
+    int inFlight_ = 0;
+    std::condition_variable idle_;
+    struct Pool;
+    std::unique_ptr<Pool> pool_;
+};
+
+// The canonical text of a cache file: "Date,Open,High,Low,Close,Volume" and
+// one line per bar, oldest first, numbers written exactly.
+std::string priceFileText(const std::vector<DailyBar>& bars);
+
+}  // namespace tavrix::dataserver

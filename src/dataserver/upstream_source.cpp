@@ -1,0 +1,229 @@
+#include "dataserver/upstream_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "dataserver/calendar.h"
+#include "platform/text_util.h"
+
+namespace tavrix::dataserver {
+namespace {
+
+// Public daily-price CSV sources.
+const std::vector<UpstreamSource>& presets() {
+    static const std::vector<UpstreamSource> table = {
+        // Stooq's daily CSV download: Date,Open,High,Low,Close,Volume, oldest first; no key.
+        {"stooq", "https://stooq.com/q/d/l/?s={symbol}&i=d&d1={from:%Y%m%d}&d2={to:%Y%m%d}", "", {},
+         SymbolStyle::StooqUs, "No data"},
+        // Alpha Vantage's daily series as CSV: timestamp,open,high,low,close,volume, newest first.
+        {"alphavantage",
+         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol={symbol}&outputsize=full&datatype=csv"
+         "&apikey={key}",
+         "ALPHAVANTAGE_API_KEY", {{"Date", "timestamp"}}, SymbolStyle::AsKey, ""},
+        // Tiingo's end-of-day prices as CSV: date,close,high,low,open,volume,adjClose,...
+        {"tiingo",
+         "https://api.tiingo.com/tiingo/daily/{symbol}/prices?startDate={from}&endDate={to}&format=csv"
+         "&resampleFreq=daily&token={key}",
+         "TIINGO_API_KEY", {}, SymbolStyle::Lower, ""},
+    };
+    return table;
+}
+
+const std::array<const char*, 6> kOurColumns = {"Date", "Open", "High", "Low", "Close", "Volume"};
+
+// The first date a source is asked for when the whole history is wanted.
+const Date kFarPast{std::chrono::year{1900}, std::chrono::January, std::chrono::day{1}};
+
+std::string formatDate(Date date, const std::string& form) {
+    char buffer[8];
+    std::string out;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] != '%' || i + 1 == form.size()) {
+            out += form[i];
+            continue;
+        }
+        const char c = form[++i];
+        if (c == 'Y') std::snprintf(buffer, sizeof buffer, "%04d", static_cast<int>(date.year()));
+        else if (c == 'm') std::snprintf(buffer, sizeof buffer, "%02u", static_cast<unsigned>(date.month()));
+        else if (c == 'd') std::snprintf(buffer, sizeof buffer, "%02u", static_cast<unsigned>(date.day()));
+        else {
+            out += '%';
+            out += c;
+            continue;
+        }
+        out += buffer;
+    }
+    return out;
+}
+
+// Replaces {name} and {name:form} placeholders of a date.
+std::string fillDate(std::string url, const std::string& name, Date date) {
+    const std::string open = "{" + name;
+    for (std::size_t at = url.find(open); at != std::string::npos; at = url.find(open, at)) {
+        const std::size_t close = url.find('}', at);
+        if (close == std::string::npos) break;
+        const std::string inside = url.substr(at + 1, close - at - 1);
+        std::string form = "%Y-%m-%d";
+        if (inside != name) {
+            if (inside.rfind(name + ":", 0) != 0) {
+                at = close;
+                continue;
+            }
+            form = inside.substr(name.size() + 1);
+        }
+        const std::string value = formatDate(date, form);
+        url.replace(at, close - at + 1, value);
+        at += value.size();
+    }
+    return url;
+}
+
+std::string escapeQuery(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '^' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Our column name a header field names (any case); empty when none.
+std::string ourColumnFor(const std::string& field) {
+    for (const char* c : kOurColumns)
+        if (lower(c) == lower(field)) return c;
+    return "";
+}
+
+}  // namespace
+
+bool UpstreamSource::takesRange() const { return urlTemplate.find("{from") != std::string::npos; }
+
+std::string upstreamPresetNames() {
+    std::string names;
+    for (const auto& p : presets()) names += (names.empty() ? "" : ", ") + p.name;
+    return names;
+}
+
+std::optional<UpstreamSource> upstreamSource(const std::string& nameOrTemplate, std::string& error) {
+    const std::string text = text::trim(nameOrTemplate);
+    for (const auto& preset : presets())
+        if (lower(text) == preset.name) return preset;
+    if (text.find("://") == std::string::npos) {
+        error = "unknown upstream \"" + text + "\": a preset (" + upstreamPresetNames() +
+                ") or an address template with {symbol}";
+        return std::nullopt;
+    }
+    if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+        error = "the upstream template must start with http:// or https://";
+        return std::nullopt;
+    }
+    if (text.find("{symbol}") == std::string::npos) {
+        error = "the upstream template names no {symbol}";
+        return std::nullopt;
+    }
+    const bool from = text.find("{from") != std::string::npos, to = text.find("{to") != std::string::npos;
+    if (from != to) {
+        error = "the upstream template names only one of {from} and {to}";
+        return std::nullopt;
+    }
+    UpstreamSource custom;
+    custom.name = "custom";
+    custom.urlTemplate = text;
+    if (text.find("{key}") != std::string::npos) custom.keyVariable = kCustomKeyVariable;
+    return custom;
+}
+
+std::optional<std::map<std::string, std::string>> parseColumnMap(const std::string& text, std::string& error) {
+    std::map<std::string, std::string> columns;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string pair = text::trim(text.substr(start, end - start));
+        start = end + 1;
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        const std::string ours = eq == std::string::npos ? pair : text::trim(pair.substr(0, eq));
+        const std::string theirs = eq == std::string::npos ? std::string() : text::trim(pair.substr(eq + 1));
+        auto known = std::find_if(kOurColumns.begin(), kOurColumns.end(),
+                                  [&](const char* c) { return lower(c) == lower(ours); });
+        if (known == kOurColumns.end()) {
+            error = "the column map names \"" + ours + "\"; it maps Date, Open, High, Low, Close and Volume";
+            return std::nullopt;
+        }
+        if (theirs.empty()) {
+            error = "the column map gives " + std::string(*known) + " no source column (write " + *known + "=NAME)";
+            return std::nullopt;
+        }
+        columns[*known] = theirs;
+    }
+    return columns;
+}
+
+std::string upstreamSymbol(const UpstreamSource& source, const std::string& key) {
+    switch (source.symbols) {
+        case SymbolStyle::AsKey:
+            return key;
+        case SymbolStyle::Lower:
+            return lower(key);
+        case SymbolStyle::StooqUs: {
+            static const std::map<std::string, std::string> indexes = {{"COMP", "^ndq"}, {"SPX", "^spx"}, {"DJI", "^dji"}};
+            if (auto it = indexes.find(key); it != indexes.end()) return it->second;
+            // Keys with a market suffix (BCE.TO) are left to the source.
+            return key.find('.') == std::string::npos ? lower(key) + ".us" : lower(key);
+        }
+    }
+    return key;
+}
+
+std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
+                        const std::string& apiKey) {
+    std::string url = text::replaceAll(source.urlTemplate, "{symbol}", escapeQuery(upstreamSymbol(source, key)));
+    url = fillDate(url, "from", from ? *from : kFarPast);
+    url = fillDate(url, "to", to);
+    return text::replaceAll(url, "{key}", escapeQuery(apiKey));
+}
+
+std::string mapHeader(const std::string& body, const std::map<std::string, std::string>& columns) {
+    if (columns.empty()) return body;
+    std::size_t end = body.find('\n');
+    if (end == std::string::npos) end = body.size();
+    std::size_t lineEnd = end;
+    if (lineEnd > 0 && body[lineEnd - 1] == '\r') --lineEnd;
+    std::string header;
+    std::size_t start = 0;
+    const std::string line = body.substr(0, lineEnd);
+    while (start <= line.size()) {
+        std::size_t comma = line.find(',', start);
+        if (comma == std::string::npos) comma = line.size();
+        std::string field = text::trim(line.substr(start, comma - start));
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        bool mapped = false;
+        for (const auto& [ours, theirs] : columns)
+            if (!mapped && lower(field) == lower(theirs)) {
+                field = ours;
+                mapped = true;
+            }
+        // A column of the source that bears the name of one mapped from elsewhere
+        // (close beside Close=adjClose) is set aside.
+        if (!mapped && columns.count(ourColumnFor(field))) field = "unused " + field;
+        header += (start == 0 ? "" : ",") + field;
+        start = comma + 1;
+    }
+    return header + body.substr(lineEnd);
+}
+
+}  // namespace tavrix::dataserver

@@ -1,0 +1,88 @@
+// The program end to end on real-looking prices: tavrix-cli charts a symbol
+// through the local data service, which takes it from a stand-in of Stooq on
+// loopback. The chart is the chart of the recorded prices themselves.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "dataserver/calendar.h"
+#include "dataserver/data_server.h"
+#include "dataserver/fake_upstream.h"
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace tavrix {
+namespace {
+
+using namespace dataserver;
+
+const std::string kCli = TAVRIX_CLI_PROGRAM;
+const std::string kRecording = std::string(TAVRIX_SOURCE_DIR) + "/tests/dataserver/fixtures/upstream/stooq_ibm.csv";
+
+int run(const std::string& arguments) {
+    const int status = std::system((kCli + " " + arguments + " > /dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The recording moved by whole weeks so that its last day is the newest
+// weekday before today: the program asks for the last two years by the clock.
+std::string recent(const std::string& csv) {
+    const Date last = *makeDate(2024, 3, 15);
+    const int weeks = (daysSinceEpoch(localToday()) - 1 - daysSinceEpoch(last)) / 7;
+    std::string out;
+    std::size_t start = 0;
+    while (start < csv.size()) {
+        std::size_t end = csv.find('\n', start);
+        end = end == std::string::npos ? csv.size() : end + 1;
+        std::string line = csv.substr(start, end - start);
+        if (auto day = parseCsvDate(line.substr(0, 10)))
+            line = formatIso(dateFromDays(daysSinceEpoch(*day) + weeks * 7)) + line.substr(10);
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
+    test::FakeUpstream stooq;
+    const std::string recording = recent(*files::readFile(kRecording));
+    stooq.record("ibm.us", recording);
+    test::TempFolder scratch;
+    DataServerOptions options;
+    options.upstream.source = "stooq";
+    options.upstream.cacheDir = scratch.file("cache");
+    options.upstream.origin = stooq.origin();
+    options.upstream.log = [](const std::string&) {};
+    DataServer server(options);
+    ASSERT_TRUE(server.start());
+
+    ASSERT_EQ(run("chart --symbol IBM --server " + server.baseUrl() + " --out " + scratch.file("served")), 0);
+    EXPECT_EQ(stooq.calls("ibm.us"), 1);
+    const auto served = files::readFile(scratch.file("served/IBM.bmp"));
+    ASSERT_TRUE(served);
+
+    // The same chart from the recording as a price file: the same bars, so the
+    // same picture, quote header and its close included.
+    std::filesystem::create_directories(scratch.file("recorded"));
+    ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), recording));
+    ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("fromfile")), 0);
+    EXPECT_TRUE(*served == files::readFile(scratch.file("fromfile/IBM.bmp")).value_or(""));
+
+    // A different last close draws a different header: the comparison sees it.
+    std::string changed = recording;
+    const std::size_t lastLine = changed.rfind('\n', changed.size() - 3) + 1;
+    const std::string last = changed.substr(lastLine);
+    ASSERT_NE(last.find(",170.65,"), std::string::npos) << last;
+    changed.replace(lastLine + last.find(",170.65,"), 8, ",171.65,");
+    ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), changed));
+    ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("changed")), 0);
+    EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp")).value_or(""));
+}
+
+}  // namespace
+}  // namespace tavrix

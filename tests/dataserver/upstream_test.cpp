@@ -1,0 +1,422 @@
+// The data service as a caching proxy of a daily-price source: a stand-in of
+// each preset source on loopback serves recorded answers in its own format.
+#include <httplib.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "dataserver/calendar.h"
+#include "dataserver/data_server.h"
+#include "dataserver/data_service.h"
+#include "dataserver/http_fetch.h"
+#include "dataserver/price_import.h"
+#include "fake_upstream.h"
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace tavrix::dataserver {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string kFixtures = std::string(TAVRIX_SOURCE_DIR) + "/tests/dataserver/fixtures/upstream/";
+
+Date d(int y, int m, int day) { return *makeDate(y, m, day); }
+
+std::string fixture(const std::string& name) { return *files::readFile(kFixtures + name); }
+
+// The daily history of a symbol, newest first, as the program asks for it.
+std::string daily(const std::string& symbol) {
+    return "/data/daily?s=" + symbol + "&a=0&b=1&c=2024&d=2&e=31&f=2024&g=d&y=0&z=200";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+struct Log {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::string all() {
+        std::lock_guard lock(mutex);
+        std::string out;
+        for (const auto& l : lines) out += l + "\n";
+        return out;
+    }
+};
+
+class UpstreamTest : public testing::Test {
+protected:
+    std::unique_ptr<DataService> service(const std::string& source, Date today,
+                                         std::chrono::milliseconds retry = std::chrono::milliseconds(0)) {
+        DataServerOptions options;
+        options.today = today;
+        options.upstream.source = source;
+        options.upstream.cacheDir = cache_.path();
+        options.upstream.origin = fake_.origin();
+        options.upstream.retryAfterFailure = retry;
+        options.upstream.log = [this](const std::string& line) {
+            std::lock_guard lock(log_.mutex);
+            log_.lines.push_back(line);
+        };
+        auto s = std::make_unique<DataService>(options);
+        EXPECT_TRUE(s->hasUpstream()) << (s->loadWarnings().empty() ? "" : s->loadWarnings().front());
+        return s;
+    }
+    std::string cached(const std::string& key) { return cache_.read(key + ".csv").value_or("(none)"); }
+
+    test::FakeUpstream fake_;
+    test::TempFolder cache_;
+    Log log_;
+};
+
+TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay) {
+    struct Case {
+        const char* preset;
+        const char* spelled;     // the symbol as the source spells it
+        const char* recording;
+        bool range;              // the source takes a date range: a refresh asks for the missing days only
+    };
+    const Case cases[] = {
+        {"stooq", "ibm.us", "stooq_ibm.csv", true},
+        {"alphavantage", "IBM", "alphavantage_ibm.csv", false},
+        {"tiingo", "ibm", "tiingo_ibm.csv", true},
+    };
+    setenv("ALPHAVANTAGE_API_KEY", "av-test-key", 1);
+    setenv("TIINGO_API_KEY", "tiingo-test-key", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        test::TempFolder cache;
+        fake_.record(c.spelled, fixture(c.recording));
+        fake_.setLatest("2024-03-14");
+        const int before = fake_.calls(c.spelled);
+        DataServerOptions options;
+        options.today = d(2024, 3, 15);
+        options.upstream = {c.preset, cache.path(), "", std::chrono::milliseconds(15000), std::chrono::milliseconds(0),
+                            4, [](const std::string&) {}, fake_.origin()};
+        DataService s(options);
+
+        // First request: one fetch, the file stored, the recorded prices served.
+        auto first = lines(s.handle(daily("IBM")).body);
+        EXPECT_EQ(fake_.calls(c.spelled), before + 1);
+        ASSERT_GE(first.size(), 3u);
+        EXPECT_EQ(first[0], "Date,Open,High,Low,Close,Volume");
+        EXPECT_EQ(first[1], "14-Mar-24,169.56,171.66,168.65,170.86,7328124");
+        EXPECT_EQ(first.back(), "02-Jan-24,162.53,165.07,161.66,164.19,5801208");
+        const std::string stored = cache.read("IBM.csv").value_or("");
+        EXPECT_THAT(stored, HasSubstr("\n2024-03-14,169.56,171.66,168.65,170.86,7328124\n"));
+
+        // Same day, every answer of the symbol: from the cache.
+        EXPECT_EQ(s.handle(daily("ibm")).body, s.handle(daily("IBM")).body);
+        EXPECT_EQ(s.handle("/data/sameday?s=IBM").status, 200);
+        EXPECT_EQ(fake_.calls(c.spelled), before + 1);
+
+        // The next trading day: fetched again, the new day served.
+        fake_.setLatest("2024-03-15");
+        s.setToday(d(2024, 3, 18));
+        auto next = lines(s.handle(daily("IBM")).body);
+        EXPECT_EQ(fake_.calls(c.spelled), before + 2);
+        ASSERT_GE(next.size(), 2u);
+        EXPECT_EQ(next[1], "15-Mar-24,169.99,171.16,169.03,170.65,5144247");
+        EXPECT_EQ(next.size(), first.size() + 1);
+        const std::string refresh = fake_.targets().back();
+        if (c.range) {
+            EXPECT_THAT(refresh, testing::AnyOf(HasSubstr("d1=20240315"), HasSubstr("startDate=2024-03-15")));
+        } else {
+            EXPECT_THAT(refresh, Not(HasSubstr("2024-03-15")));
+        }
+        s.handle(daily("IBM"));
+        EXPECT_EQ(fake_.calls(c.spelled), before + 2);
+    }
+}
+
+TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
+    fake_.record("ibm.us", fixture("stooq_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    cache_.write("MSFT.csv", "Date,Open,High,Low,Close,Volume\n2024-03-13,400,405,399,404,100\n2024-03-14,404,406,401,405,100\n");
+    const std::string html = "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n";
+    std::string cut = fixture("stooq_ibm.csv");
+    cut = cut.substr(0, cut.size() - 9);  // the last line loses its end
+    struct Case {
+        const char* name;
+        std::string symbol;  // as asked
+        std::function<void()> arrange;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"429", "XOM", [&] { fake_.fail("xom.us", {429, "Too Many Requests", false}); }, "too many requests (429)"},
+        {"HTML page", "GE", [&] { fake_.fail("ge.us", {200, html, false}); }, "a web page, not prices"},
+        {"cut-off CSV line", "ORCL", [&] { fake_.fail("orcl.us", {200, cut, false}); }, "not a valid price table: line 55"},
+        {"body cut short", "INTC", [&] { fake_.fail("intc.us", {200, fixture("stooq_ibm.csv"), true}); }, "ended early"},
+        {"unknown symbol", "ZZZZ", [] {}, "has no prices for this symbol"},
+        {"404", "QCOM", [&] { fake_.fail("qcom.us", {404, "Not Found", false}); }, "no such symbol (404)"},
+    };
+    auto s = service("stooq", d(2024, 3, 15));
+    ASSERT_THAT(s->handle(daily("IBM")).body, HasSubstr("14-Mar-24"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(cache_.path())) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto before = listing();
+        const std::string msft = cached("MSFT");
+        for (const std::string& target : {daily(c.symbol), "/data/sameday?s=" + c.symbol,
+                                          "/data/intraday/plain?s=" + c.symbol + "&i=5", "/q?s=" + c.symbol}) {
+            Reply reply = s->handle(target);
+            EXPECT_EQ(reply.status, 200) << target;
+            EXPECT_EQ(reply.body, "") << target;
+        }
+        // A quote list leaves the symbol out.
+        EXPECT_THAT(s->handle("/data/quote?s=IBM+" + c.symbol).body, Not(HasSubstr(c.symbol)));
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(cached("MSFT"), msft);
+        EXPECT_THAT(log_.all(), HasSubstr(c.symbol + std::string(": ") )) ;
+        EXPECT_THAT(log_.all(), HasSubstr(c.logged));
+    }
+    // A refresh that fails keeps the earlier file and serves it.
+    const std::string ibm = cached("IBM");
+    ASSERT_THAT(ibm, HasSubstr("2024-03-14"));
+    fake_.fail("ibm.us", {429, "Too Many Requests", false});
+    s->setToday(d(2024, 3, 18));
+    EXPECT_THAT(s->handle(daily("IBM")).body, HasSubstr("14-Mar-24,169.56"));
+    EXPECT_EQ(cached("IBM"), ibm);
+
+    // An upstream that cannot be reached.
+    DataServerOptions options;
+    options.today = d(2024, 3, 15);
+    options.upstream.source = "stooq";
+    options.upstream.cacheDir = cache_.path();
+    options.upstream.origin = "http://127.0.0.1:1";
+    options.upstream.log = [this](const std::string& line) { log_.lines.push_back(line); };
+    DataService unreachable(options);
+    EXPECT_EQ(unreachable.handle(daily("CSCO")).body, "");
+    EXPECT_FALSE(fs::exists(cache_.file("CSCO.csv")));
+    EXPECT_THAT(log_.all(), HasSubstr("CSCO: the upstream cannot be reached"));
+}
+
+TEST_F(UpstreamTest, ConcurrentRequestsForOneSymbolMakeOneFetchAndOthersAreNotHeldUp) {
+    fake_.record("ibm.us", fixture("stooq_ibm.csv"));
+    fake_.record("msft.us", fixture("stooq_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    DataServerOptions options;
+    options.today = d(2024, 3, 15);
+    options.upstream.source = "stooq";
+    options.upstream.cacheDir = cache_.path();
+    options.upstream.origin = fake_.origin();
+    options.upstream.log = [](const std::string&) {};
+    DataServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string msftAnswer = [&] {
+        httplib::Client client("127.0.0.1", server.port());
+        auto r = client.Get(daily("MSFT").c_str());
+        return r ? r->body : std::string();
+    }();
+    ASSERT_THAT(msftAnswer, HasSubstr("14-Mar-24"));
+
+    // Ten requests for IBM while the source holds its answer back.
+    fake_.hold("ibm.us");
+    std::vector<std::future<std::string>> answers;
+    for (int i = 0; i < 10; ++i) {
+        answers.push_back(std::async(std::launch::async, [&] {
+            httplib::Client client("127.0.0.1", server.port());
+            client.set_read_timeout(60, 0);
+            auto r = client.Get(daily("IBM").c_str());
+            return r ? r->body : std::string("(failed)");
+        }));
+    }
+    while (fake_.waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Meanwhile a symbol in the cache is answered, more times than the server has threads.
+    for (int i = 0; i < 12; ++i) {
+        httplib::Client client("127.0.0.1", server.port());
+        auto r = client.Get(daily("MSFT").c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, msftAnswer);
+    }
+    EXPECT_EQ(fake_.waiting(), 1);
+    fake_.releaseHeld();
+    for (auto& answer : answers) EXPECT_THAT(answer.get(), HasSubstr("14-Mar-24,169.56"));
+    EXPECT_EQ(fake_.calls("ibm.us"), 1);
+}
+
+TEST_F(UpstreamTest, AFetchThatOutlastsItsTimeLimitIsNoData) {
+    fake_.record("ibm.us", fixture("stooq_ibm.csv"));
+    fake_.hold("ibm.us");
+    DataServerOptions options;
+    options.today = d(2024, 3, 15);
+    options.upstream.source = "stooq";
+    options.upstream.cacheDir = cache_.path();
+    options.upstream.origin = fake_.origin();
+    options.upstream.fetchDeadline = std::chrono::milliseconds(300);
+    options.upstream.log = [this](const std::string& line) { log_.lines.push_back(line); };
+    DataService s(options);
+    EXPECT_EQ(s.handle(daily("IBM")).body, "");
+    EXPECT_THAT(log_.all(), HasSubstr("IBM: the upstream cannot be reached: no answer within the time limit"));
+    EXPECT_FALSE(fs::exists(cache_.file("IBM.csv")));
+    fake_.releaseHeld();
+}
+
+TEST_F(UpstreamTest, TemplateWithColumnMapAndAKeyThatNeverReachesTheLog) {
+    setenv("TAVRIX_UPSTREAM_KEY", "s3cret-KEY-19", 1);
+    // A source whose header names differ: Day, First, Top, Bottom, Last, Shares.
+    std::string recording = "Day,First,Top,Bottom,Last,Shares\n";
+    recording += "2024-03-13,10.5,11,10,10.75,1000\n2024-03-14,10.75,11.25,10.5,11.125,1200\n";
+    fake_.record("IBM", recording);
+    fake_.fail("XOM", {429, "slow down", false});
+    DataServerOptions options;
+    options.today = d(2024, 3, 15);
+    options.upstream.source = fake_.origin() + "/prices?symbol={symbol}&from={from:%Y%m%d}&to={to}&apikey={key}";
+    options.upstream.columns = "Date=Day,Open=First,High=Top,Low=Bottom,Close=Last,Volume=Shares";
+    options.upstream.cacheDir = cache_.path();
+    options.upstream.log = [this](const std::string& line) { log_.lines.push_back(line); };
+    DataService s(options);
+    ASSERT_TRUE(s.hasUpstream());
+    EXPECT_EQ(lines(s.handle(daily("IBM")).body)[1], "14-Mar-24,10.750,11.250,10.500,11.125,1200");
+    EXPECT_EQ(s.handle(daily("XOM")).body, "");
+    ASSERT_EQ(fake_.targets().size(), 2u);
+    EXPECT_EQ(fake_.targets()[0], "/prices?symbol=IBM&from=19000101&to=2024-03-15&apikey=s3cret-KEY-19");
+    EXPECT_THAT(log_.all(), HasSubstr("XOM"));
+    EXPECT_THAT(log_.all(), Not(HasSubstr("s3cret")));
+
+    // Without the key in the environment there is no upstream, and the warning says where it goes.
+    unsetenv("TAVRIX_UPSTREAM_KEY");
+    DataService keyless(options);
+    EXPECT_FALSE(keyless.hasUpstream());
+    ASSERT_FALSE(keyless.loadWarnings().empty());
+    EXPECT_THAT(keyless.loadWarnings().front(), HasSubstr("TAVRIX_UPSTREAM_KEY"));
+}
+
+TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
+    test::TempFolder mine;
+    mine.write("aapl.csv",
+               "Date,Open,High,Low,Close,Volume\n2024-03-12,170,172,169,171,900\n2024-03-13,171,173,170,abc,800\n"
+               "2024-03-14,172,174,171,173.5,700\n");
+    mine.write("notes.txt.csv", "hello\n");
+    ImportResult ok = importPriceFile(mine.file("aapl.csv"), cache_.path());
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.bars, 2);
+    EXPECT_EQ(ok.target, cache_.file("AAPL.csv"));
+    ASSERT_EQ(ok.refused.size(), 1u);
+    EXPECT_EQ(ok.refused[0], "line 3: the Close value \"abc\" is not a number");
+    EXPECT_EQ(cached("AAPL"), "Date,Open,High,Low,Close,Volume\n2024-03-12,170,172,169,171,900\n2024-03-14,172,174,171,173.5,700\n");
+    ImportResult bad = importPriceFile(mine.file("notes.txt.csv"), cache_.path());
+    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.error.empty());
+
+    // Served from the cache while the source is down.
+    fake_.fail("aapl.us", {503, "down", false});
+    auto s = service("stooq", d(2024, 3, 15), std::chrono::minutes(5));
+    EXPECT_EQ(lines(s->handle(daily("AAPL")).body)[1], "14-Mar-24,172.00,174.00,171.00,173.50,700");
+}
+
+TEST(HttpGet, RedirectsLimitsAndAddresses) {
+    httplib::Server server;
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/prices?s=x"); });
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    server.Get("/prices", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("Date,Close\n" + req.get_param_value("s"), "text/csv");
+    });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/csv"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    HttpLimits small;
+    small.maxBody = 1000;
+    struct Case {
+        std::string url;
+        HttpLimits limits;
+        bool reached;
+        int status;
+        const char* bodyOrError;
+    };
+    const Case cases[] = {
+        {base + "/moved", {}, true, 200, "Date,Close\nx"},
+        {base + "/loop", {}, true, 302, ""},  // gives up after a few hops with the last answer
+        {base + "/big", small, false, 0, "too large"},
+        {"ftp://127.0.0.1/x", {}, false, 0, "not an http:// or https:// address"},
+        {"https://127.0.0.1:" + std::to_string(port) + "/prices", {}, false, 0, ""},  // no TLS there: refused
+        {"http://127.0.0.1:1/prices", {}, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        HttpAnswer answer = httpGet(c.url, c.limits);
+        EXPECT_EQ(answer.reached, c.reached) << c.url << " " << answer.error;
+        EXPECT_EQ(answer.status, c.status) << c.url;
+        if (c.reached) {
+            EXPECT_EQ(answer.body, c.bodyOrError) << c.url;
+        } else {
+            EXPECT_THAT(answer.error, HasSubstr(c.bodyOrError)) << c.url;
+            EXPECT_FALSE(answer.error.empty()) << c.url;
+        }
+    }
+    server.stop();
+    thread.join();
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;  // standard output and error
+};
+
+ProgramRun runProgram(const std::string& arguments) {
+    FILE* pipe = ::popen(("timeout 20 " + std::string(TAVRIX_DATASERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    ProgramRun r;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
+    test::TempFolder mine, cache;
+    mine.write("IBM.csv", "Date,Open,High,Low,Close\n2024-03-13,1,2,0.5,1.5\n2024-03-14,1,2,0.5,x\n");
+    mine.write("EMPTY.csv", "");
+    ProgramRun import = runProgram("--import " + mine.file("IBM.csv") + " " + mine.file("EMPTY.csv") + " --cache " +
+                                   cache.path());
+    EXPECT_EQ(import.exitCode, 1);  // one file was not imported
+    EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": refused line 3: the Close value \"x\" is not a number\n"));
+    EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": 1 bars into " + cache.file("IBM.csv") + "\n"));
+    EXPECT_THAT(import.output, HasSubstr(mine.file("EMPTY.csv") + ": not imported: "));
+    EXPECT_TRUE(fs::exists(cache.file("IBM.csv")));
+    EXPECT_FALSE(fs::exists(cache.file("EMPTY.csv")));
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"--upstream yahoo", "--upstream: unknown upstream \"yahoo\""},
+        {"--upstream stooq --columns Price=close", "names \"Price\""},
+        {"--cache " + cache.path(), "--cache and --columns go with --upstream"},
+    };
+    for (const auto& [arguments, why] : refused) {
+        ProgramRun run = runProgram("--port 0 " + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_THAT(run.output, HasSubstr(why)) << arguments;
+    }
+    unsetenv("TIINGO_API_KEY");
+    ProgramRun keyless = runProgram("--port 0 --upstream tiingo");
+    EXPECT_EQ(keyless.exitCode, 2);
+    EXPECT_THAT(keyless.output, HasSubstr("set its key in the environment variable TIINGO_API_KEY"));
+}
+
+}  // namespace
+}  // namespace tavrix::dataserver
