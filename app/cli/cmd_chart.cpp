@@ -119,14 +119,19 @@ public:
     explicit ProgressLine(int total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
 
     // Clears the line so that a message can take its place.
-    void clear() const {
-        if (shown_) std::fputs("\r\033[K", stderr);
+    void clear() {
+        if (!drawn_) return;
+        std::fputs("\r\033[K", stderr);
+        drawn_ = false;
     }
+    // Draws the line again: at once after a clear, else at most ten times a second.
     void update(int done) {
         if (!shown_) return;
+        std::fflush(stdout);
         const auto now = std::chrono::steady_clock::now();
-        if (done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
+        if (drawn_ && done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
+        drawn_ = done < total_;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         const double rate = seconds > 0 ? done / seconds : 0;
         const double left = rate > 0 ? (total_ - done) / rate : 0;
@@ -138,6 +143,7 @@ public:
 private:
     int total_;
     bool shown_;
+    bool drawn_ = false;  // the line is on the screen now
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point last_{};
 };
@@ -192,8 +198,10 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
     ProgressLine progress(count);
     return cli::runOrderedBatch<LoadedSeries>(count, jobs, 2 * jobs + 2, stages,
                                               [&](int i, const cli::ItemOutcome& outcome) {
+        // The progress line makes way for what the item reports (on a terminal both
+        // streams share the screen), then is drawn again below it.
+        if (!outcome.err.empty() || !outcome.out.empty()) progress.clear();
         if (!outcome.err.empty()) {
-            progress.clear();
             std::fflush(stdout);
             std::cerr << outcome.err << std::flush;
         }
