@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QImageReader>
 #include <QImageWriter>
 #include <sys/stat.h>
@@ -195,6 +197,59 @@ TEST_F(CanvasTest, AReusedCanvasDrawsWhatAFreshOneDraws) {
     const double regular = reused.textWidth("WWWW");
     reused.setFont(8, true);
     EXPECT_GT(reused.textWidth("WWWW"), regular);
+}
+
+// Texts laid out once and kept come out exactly as the painter draws them on
+// its own: every size, weight and slant the chart and the analyzer use, at
+// whole and fractional positions, and texts with a tab or a line break.
+TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
+    struct Case {
+        std::string text;
+        double size;
+        bool bold, italic;
+        double x, y;
+    } cases[] = {
+        {"MSFT  Daily  12/13/26", 8, false, false, 3, 4},
+        {"RSI(14) 56.21", 8, false, false, 10.4, 20.6},
+        {"Signal Chart", 12, true, false, 0.5, 0.5},
+        {"-0.00125 +1e+06", 7.5, false, false, 101.25, 33.75},
+        {"\xc3\x9c" "ber \xe2\x82\xac 5", 10, false, true, 20, 40.3},
+        {"tab\there", 8, false, false, 5, 60},
+        {"two\nlines", 9, true, true, 5, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QtCanvas canvas;
+        canvas.reset(220, 100, {255, 255, 255});
+        canvas.setFont(c.size, c.bold);
+        canvas.setItalic(c.italic);
+        // Drawn twice: the second drawing uses the kept layout.
+        canvas.text(c.x, c.y, c.text, {10, 20, 30});
+        canvas.text(c.x + 1, c.y + 1, c.text, {200, 0, 0});
+
+        QImage expected(220, 100, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setPointSizeF(c.size);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(font);
+            const double ascent = QFontMetricsF(font, &expected).ascent();
+            p.setPen(QColor(10, 20, 30));
+            p.drawText(QPointF(c.x, c.y + ascent), QString::fromStdString(c.text));
+            p.setPen(QColor(200, 0, 0));
+            p.drawText(QPointF(c.x + 1, c.y + 1 + ascent), QString::fromStdString(c.text));
+        }
+        EXPECT_TRUE(canvas.image() == expected);
+        // Something was drawn at all.
+        EXPECT_NE(canvas.image(), QtCanvas(220, 100).image());
+    }
 }
 
 // A chart image replaces an earlier one whole or not at all: a full disk keeps

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,7 @@ QPainter& QtCanvas::painter() {
 void QtCanvas::pictureChanged() {
     metrics_.reset();
     widths_.clear();
+    layouts_.clear();
 }
 
 void QtCanvas::fontChanged() {
@@ -187,12 +189,34 @@ void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
         state_.penKind = PainterState::PenKind::Text;
         state_.text = color;
     }
-    p.drawText(QPointF(x, y + metrics().ascent()), QString::fromStdString(text));
+    // Texts with control characters (line breaks, tabs) keep the painter's own
+    // one-line layout; every other text is laid out once and kept.
+    if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; })) {
+        p.drawText(QPointF(x, y + metrics().ascent()), QString::fromStdString(text));
+        return;
+    }
+    std::string key = fontKey();
+    key += text;
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+        if (layouts_.size() >= 4096) layouts_.clear();
+        QStaticText laidOut(QString::fromStdString(text));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font_);
+        it = layouts_.emplace(std::move(key), std::move(laidOut)).first;
+    }
+    p.drawStaticText(QPointF(x, y), it->second);
+}
+
+std::string QtCanvas::fontKey() const {
+    std::string key = std::to_string(font_.pointSizeF()) + (font_.bold() ? "b" : "") + (font_.italic() ? "i" : "");
+    key += '\x1f';
+    return key;
 }
 
 double QtCanvas::textWidth(const std::string& text) const {
     // Keyed by the font (size, weight, slant) and the text; the chart measures the same few texts again and again.
-    std::string key = std::to_string(font_.pointSizeF()) + (font_.bold() ? "b" : "") + (font_.italic() ? "i" : "") + '\x1f';
+    std::string key = fontKey();
     key += text;
     if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     if (widths_.size() >= 4096) widths_.clear();

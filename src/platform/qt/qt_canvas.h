@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,9 @@ private:
     // Measurements of the current font on this picture, and text widths by font and text.
     mutable std::optional<QFontMetricsF> metrics_;
     mutable std::unordered_map<std::string, double> widths_;
+    // Laid-out texts by font and text: the chart draws the same labels on every drawing.
+    std::unordered_map<std::string, QStaticText> layouts_;
+    std::string fontKey() const;
 };
 
 // The 24-bit bottom-up BMP file of a picture, byte for byte what QImageWriter
