@@ -155,7 +155,8 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
                  const RemoteConfig& config) {
     const auto& symbols = o.source.symbols;
     const int count = static_cast<int>(symbols.size());
-    const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // No more workers than symbols: each worker holds a fetcher or a canvas.
+    const int jobs = std::min(count, o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 
     cli::BatchStages<LoadedSeries> stages;
     stages.makeLoader = [&]() -> std::function<LoadedSeries(int)> {
