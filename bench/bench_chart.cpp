@@ -136,6 +136,21 @@ Strategy fourPanes() {
     return s;
 }
 
+// Eight common indicators: SMA 13/25/50, EMA 20/50/100, Bollinger 20/2, MACD 12/26/9,
+// RSI 14, Stochastics 14/3/3, ATR 14 and CCI 20.
+Strategy eightIndicators() {
+    Strategy s;
+    s.indicatorSlots = {slot("SMA", "13", "25", "50"),   slot("EMA", "20", "50", "100"),
+                        slot("BBAND", "20", "2", "---"), slot("MACD", "12", "26", "9"),
+                        slot("RSI", "14", "---", "---"), slot("STOC", "14", "3", "3"),
+                        slot("ATR", "14", "---", "---"), slot("CCI", "20", "---", "---")};
+    s.bullRules[0] = {3, 1, 1, 2};
+    s.bearRules[0] = {3, 1, 2, 2};
+    s.buyRules[0] = {4, 1, 1, 10};
+    s.sellRules[0] = {4, 1, 2, 12};
+    return s;
+}
+
 chart::ChartRequest request(const std::string& bars) {
     chart::ChartRequest r;
     r.symbol = "MSFT";
@@ -186,6 +201,17 @@ void BM_ComputeChartData(benchmark::State& state) {
     for (auto _ : state) computeChartData(table, strategy, events);
 }
 BENCHMARK(BM_ComputeChartData)->Unit(benchmark::kMillisecond);
+
+// The eight-indicator strategy on 530 bars.
+void BM_ComputeChartDataEightIndicators(benchmark::State& state) {
+    QuoteTable table;
+    loadTable(table);
+    const Strategy strategy = eightIndicators();
+    NoEvents events;
+    for (auto _ : state) computeChartData(table, strategy, events);
+}
+BENCHMARK(BM_ComputeChartDataEightIndicators)->Unit(benchmark::kMicrosecond)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_DrawSignalChart(benchmark::State& state) {
     QuoteTable table;

@@ -2,10 +2,17 @@
 // file) and writes the image and the chart page with its performance report.
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
+#include <QThread>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <thread>
 
 #include "chart/chart_file_name.h"
 #include "chart/html_text.h"
@@ -14,6 +21,7 @@
 #include "chart/signal_chart_request.h"
 #include "cli_common.h"
 #include "commands.h"
+#include "ordered_batch.h"
 #include "platform/files.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_fetcher.h"
@@ -34,6 +42,7 @@ struct ChartOptions {
     std::optional<int> size, bars, type;
     bool png = false;
     std::string out;
+    int jobs = 0;  // 0: one per core
 };
 
 [[noreturn]] void failWith(const std::string& message) {
@@ -53,14 +62,17 @@ public:
                 std::vector<std::string> tips)
         : o_(o), strategy_(strategy), choices_(choices), tips_(std::move(tips)) {}
 
-    // Computes, draws and writes one chart of the loaded table; false on a write failure.
-    bool write(QuoteTable& table, const std::string& symbol, const std::string& name) {
+    // Computes, draws and writes one chart of the loaded table; the outcome
+    // holds the report line, or says why nothing was written.
+    cli::ItemOutcome write(QuoteTable& table, const std::string& symbol, const std::string& name) {
+        cli::ItemOutcome outcome;
         cli::NoEvents noEvents;
         computeChartData(table, strategy_, noEvents);
         SignalChartResult drawn = drawSignalChart(canvas_, table, strategy_, chartRequest(symbol, choices_));
         if (!drawn.drawn) {
-            std::cerr << "tavrix-cli chart: " << symbol << ": fewer than 30 bars\n";
-            return false;
+            outcome.err = "tavrix-cli chart: " + symbol + ": fewer than 30 bars\n";
+            outcome.ok = false;
+            return outcome;
         }
         const std::string base = files::programPath(o_.out, name);
         const auto durable = files::Durability::Durable;
@@ -71,12 +83,13 @@ public:
             written = files::writeTextLines(base + ".htm", lines, durable);
         }
         if (!written) {
-            std::cerr << "tavrix-cli chart: " << written.message() << "\n";
-            return false;
+            outcome.err = "tavrix-cli chart: " + written.message() + "\n";
+            outcome.ok = false;
+            return outcome;
         }
-        std::printf("%s: %d bars, %zu trades, %s.htm\n", symbol.c_str(), drawn.bars, tradesFromSignals(table).size(),
-                    base.c_str());
-        return true;
+        outcome.out = symbol + ": " + std::to_string(drawn.bars) + " bars, " +
+                      std::to_string(tradesFromSignals(table).size()) + " trades, " + base + ".htm\n";
+        return outcome;
     }
 
 private:
@@ -86,6 +99,117 @@ private:
     std::vector<std::string> tips_;
     QtCanvas canvas_;
 };
+
+// One symbol's series as its loader left it.
+struct LoadedSeries {
+    QuoteTable table;
+    std::string failure;  // the error line when no chart can be drawn
+};
+
+// Runs a function on a QThread (a fetcher needs a thread that can run an event loop).
+std::function<void()> spawnQThread(std::function<void()> work) {
+    std::shared_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    return [thread] { thread->wait(); };
+}
+
+// "done/total charts, N charts/s, S s left" on the error stream when it is a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(int total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    // Clears the line so that a message can take its place.
+    void clear() {
+        if (!drawn_) return;
+        std::fputs("\r\033[K", stderr);
+        drawn_ = false;
+    }
+    // Draws the line again: at once after a clear, else at most ten times a second.
+    void update(int done) {
+        if (!shown_) return;
+        std::fflush(stdout);
+        const auto now = std::chrono::steady_clock::now();
+        if (drawn_ && done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        drawn_ = done < total_;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0 ? done / seconds : 0;
+        const double left = rate > 0 ? (total_ - done) / rate : 0;
+        std::fprintf(stderr, "\r\033[K%d/%d charts, %.0f charts/s, %.0f s left", done, total_, rate, left);
+        if (done == total_) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    int total_;
+    bool shown_;
+    bool drawn_ = false;  // the line is on the screen now
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Loads and charts every --symbol: `jobs` fetchers keep requests in flight while
+// `jobs` drawers, each with its own canvas, chart what is loaded. Report lines
+// and messages come out in the order of the symbols. Returns the failures.
+int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartChoices& choices,
+                 const RemoteConfig& config) {
+    const auto& symbols = o.source.symbols;
+    const int count = static_cast<int>(symbols.size());
+    // No more workers than symbols: each worker holds a fetcher or a canvas.
+    const int jobs = std::min(count, o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+
+    cli::BatchStages<LoadedSeries> stages;
+    stages.makeLoader = [&]() -> std::function<LoadedSeries(int)> {
+        struct Loader {
+            QtPageFetcher fetcher;
+            cli::NoEvents events;
+            SystemClock clock;
+            SystemRandom random;
+        };
+        auto own = std::make_shared<Loader>();
+        own->fetcher.setTimeout(10);
+        return [&, own](int i) {
+            LoadedSeries loaded;
+            const std::string& symbol = symbols[static_cast<std::size_t>(i)];
+            LoadEnvironment env{own->fetcher, own->events, own->clock, own->random,
+                                config,       choices.frequency, choices.realTime};
+            const std::string s = chartSymbol(symbol);
+            if (!loadSeriesForFrequency(loaded.table, env, s) || loaded.table.barCount < chart::kMinimumBars)
+                loaded.failure = "tavrix-cli chart: " + symbol + ": " + cli::loadFailureText(loaded.table.loadError, s) + "\n";
+            return loaded;
+        };
+    };
+    stages.makeDrawer = [&]() -> std::function<cli::ItemOutcome(int, LoadedSeries&)> {
+        auto writer = std::make_shared<ChartWriter>(o, strategy, choices, config.TIP);
+        return [&, writer](int i, LoadedSeries& loaded) {
+            if (!loaded.failure.empty()) return cli::ItemOutcome{{}, loaded.failure, false};
+            const std::string& symbol = symbols[static_cast<std::size_t>(i)];
+            return writer->write(loaded.table, chartSymbol(symbol), chart::chartFileName(symbol));
+        };
+    };
+    // Symbols whose charts share a file name are written in their order.
+    std::map<std::string, int> lastWith;
+    for (int i = 0; i < count; ++i) {
+        auto [it, fresh] = lastWith.try_emplace(chart::chartFileName(symbols[static_cast<std::size_t>(i)]), i);
+        stages.sameAs.push_back(fresh ? -1 : it->second);
+        it->second = i;
+    }
+    stages.spawn = spawnQThread;
+
+    ProgressLine progress(count);
+    return cli::runOrderedBatch<LoadedSeries>(count, jobs, 2 * jobs + 2, stages,
+                                              [&](int i, const cli::ItemOutcome& outcome) {
+        // The progress line makes way for what the item reports (on a terminal both
+        // streams share the screen), then is drawn again below it.
+        if (!outcome.err.empty() || !outcome.out.empty()) progress.clear();
+        if (!outcome.err.empty()) {
+            std::fflush(stdout);
+            std::cerr << outcome.err << std::flush;
+        }
+        std::fputs(outcome.out.c_str(), stdout);
+        progress.update(i + 1);
+    });
+}
 
 void runChart(const ChartOptions& o) {
     // Text on the chart needs the font system of a GUI application; no window is shown.
@@ -122,31 +246,21 @@ void runChart(const ChartOptions& o) {
     if (o.bars) choices.period = barsPosition(*o.bars);
     if (o.type) choices.candle = *o.type;
 
-    QuoteTable table;
     int failures = 0;
     if (!o.source.csv.empty()) {
+        QuoteTable table;
         if (!cli::loadCsvFile(table, o.source.csv, error)) failWith(error);
         ChartWriter writer(o, *strategy, choices, {});
         std::string stem = std::filesystem::path(o.source.csv).stem().string();
-        if (!writer.write(table, stem, chart::chartFileName(stem))) ++failures;
+        const cli::ItemOutcome outcome = writer.write(table, stem, chart::chartFileName(stem));
+        std::fputs(outcome.out.c_str(), stdout);
+        std::cerr << outcome.err;
+        if (!outcome.ok) ++failures;
     } else {
         QtPageFetcher fetcher;
         auto config = cli::fetchRemoteConfiguration(o.source.server, fetcher, events, userSettings, error);
         if (!config) failWith(error);
-        ChartWriter writer(o, *strategy, choices, config->TIP);
-        SystemClock clock;
-        SystemRandom random;
-        for (const std::string& symbol : o.source.symbols) {
-            LoadEnvironment env{fetcher, events, clock, random, *config, choices.frequency, choices.realTime};
-            const std::string s = chartSymbol(symbol);
-            table.loadError = LoadError::None;
-            if (!loadSeriesForFrequency(table, env, s) || table.barCount < chart::kMinimumBars) {
-                std::cerr << "tavrix-cli chart: " << symbol << ": " << cli::loadFailureText(table.loadError, s) << "\n";
-                ++failures;
-                continue;
-            }
-            if (!writer.write(table, s, chart::chartFileName(symbol))) ++failures;
-        }
+        failures = chartSymbols(o, *strategy, choices, *config);
     }
     if (failures > 0) throw CLI::RuntimeError(1);
 }
@@ -164,6 +278,8 @@ void addChartCommand(CLI::App& app) {
     cmd->add_option("--type", options->type, "Chart type: 0 = OHLC, 1 = Candle, 2 = Line")->check(CLI::Range(0, 2));
     cmd->add_flag("--png", options->png, "Also write the chart as PNG");
     cmd->add_option("--out", options->out, "Folder for NAME.bmp and NAME.htm")->required();
+    cmd->add_option("--jobs", options->jobs, "Charts drawn at once (default: one per core)")
+        ->check(CLI::Range(1, 256));
     cmd->callback([options] {
         cli::requireSource(options->source);
         runChart(*options);

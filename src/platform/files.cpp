@@ -101,9 +101,11 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
 // Opens a new temporary file beside the target, locked so that the clean-up
 // of a later start knows it is in use.
 int createTemporary(const fs::path& folder, const std::string& name, fs::path& temp, int& error) {
-    std::random_device rd;
+    // Seeded once per thread: opening the random device for every file costs more
+    // than a small write. O_EXCL below settles any collision.
+    thread_local std::mt19937 draw{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = folder / ("." + name + ".tmp" + std::to_string(rd()));
+        temp = folder / ("." + name + ".tmp" + std::to_string(draw()));
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::flock(fd, LOCK_EX);

@@ -5,12 +5,17 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
 
 #include "config/remote_config_parse.h"
 #include "config/remote_config_protocol.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
 #include "dataserver/data_server.h"
+#include "platform/files.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_system.h"
@@ -153,6 +158,83 @@ TEST_F(ChartIntegrationTest, CliChartsABatchIntoTheOutputFolder) {
     // Nothing was written outside the output folder.
     EXPECT_FALSE(folder.exists("up.bmp"));
     EXPECT_FALSE(folder.exists("up.htm"));
+}
+
+// What one tavrix-cli chart run left behind: exit code, streams and every file written.
+struct ChartRun {
+    int exitCode = -1;
+    std::string out, err;
+    std::map<std::string, std::string> files;  // name -> bytes
+};
+
+TEST_F(ChartIntegrationTest, CliJobsWriteWhatAOneAtATimeRunWrites) {
+    folder.write("four.SIG",
+                 "2,20,50,100,4,;4,20,2,---,4,;10,12,26,9,4,;12,14,---,---,4,;2,9,,,14,;13,14,3,3,4,;18,21,---,---,4,;"
+                 "0,,,,,;\r\n3,1,1,2,;0,0,0,0,;0,0,0,0,;\r\n3,1,2,2,;0,0,0,0,;0,0,0,0,;\r\n"
+                 "4,1,1,10,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n"
+                 "4,1,2,12,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;0,0,0,0,;\r\n0;0;0;0;0;0;1;1;\r\n");
+    // A refused symbol in the middle, an index, and a symbol asked for twice.
+    const std::vector<std::string> symbols = {"MSFT", "IBM", "../up", "^DJI", "INTC", "MSFT", "INDEX:COMPX", "XOM"};
+    const std::vector<std::string> charted = {"MSFT", "IBM", "^DJI", "INTC", "MSFT", "INDEX:COMPX", "XOM"};
+    auto run = [&](const std::string& name, const QStringList& options, const std::string& jobs) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.path() + "config"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        cli.setProcessEnvironment(env);
+        const std::string out = folder.path() + name;
+        QStringList args = {"chart"};
+        for (const auto& s : symbols) args << "--symbol" << QString::fromStdString(s);
+        args << "--server" << QString::fromStdString(server.baseUrl()) << "--strategy"
+             << QString::fromStdString(folder.file("four.SIG")) << "--out" << QString::fromStdString(out)
+             << "--jobs" << QString::fromStdString(jobs) << options;
+        cli.start(TAVRIX_CLI_PROGRAM, args);
+        ChartRun result;
+        if (!cli.waitForFinished(120000)) return result;
+        result.exitCode = cli.exitCode();
+        // Report lines name the output folder; the two runs write to different ones.
+        result.out = cli.readAllStandardOutput().toStdString();
+        for (std::size_t at; (at = result.out.find(out)) != std::string::npos;) result.out.replace(at, out.size(), "OUT");
+        result.err = cli.readAllStandardError().toStdString();
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            const std::string file = entry.path().filename().string();
+            result.files[file] = folder.read(name + "/" + file).value_or("");
+        }
+        return result;
+    };
+    struct Case {
+        const char* label;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"candles, 120 bars, with PNG", {"--size", "3", "--bars", "120", "--type", "1", "--png"}},
+        {"bars, 380 bars", {"--size", "3", "--bars", "380", "--type", "0"}},
+        {"line, narrow", {"--size", "0", "--bars", "60", "--type", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string tag = std::to_string(&c - cases);
+        const ChartRun one = run("one" + tag, c.options, "1");
+        const ChartRun three = run("three" + tag, c.options, "3");
+        EXPECT_EQ(one.exitCode, 1) << one.err;  // "../up" is refused
+        EXPECT_EQ(three.exitCode, one.exitCode);
+        EXPECT_EQ(three.out, one.out);
+        EXPECT_EQ(three.err, one.err);
+        EXPECT_NE(one.err.find("../up"), std::string::npos) << one.err;
+        // One report line per charted symbol, in the order they were asked for.
+        std::vector<std::string> reported;
+        for (const std::string& line : files::splitLines(three.out)) reported.push_back(line.substr(0, line.find(": ")));
+        EXPECT_EQ(reported, charted) << three.out;
+        // Byte for byte the same files.
+        ASSERT_EQ(three.files.size(), one.files.size());
+        EXPECT_GE(one.files.size(), 12u);
+        for (const auto& [file, bytes] : one.files) {
+            auto other = three.files.find(file);
+            ASSERT_NE(other, three.files.end()) << file;
+            EXPECT_FALSE(bytes.empty()) << file;
+            EXPECT_TRUE(other->second == bytes) << file << " differs";
+        }
+    }
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QImageReader>
+#include <QImageWriter>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -123,6 +127,129 @@ TEST_F(CanvasTest, WritesFilesThatImageReadersOpen) {
     EXPECT_EQ(loaded.pixel(200, 150), (Rgb{255, 0, 0}));
     EXPECT_FALSE(loaded.load((dir / "missing.gif").string()));
     fs::remove_all(dir);
+}
+
+// The bitmap built from the pixel rows is byte for byte the one Qt's own BMP
+// writer makes: every row padding (widths 1..5), a noisy picture, and a
+// picture's own resolution.
+TEST_F(CanvasTest, BitmapBytesAreThoseOfQtsWriter) {
+    struct Case {
+        int width, height, dotsPerMeter;  // 0: the picture's default
+    } cases[] = {{1, 1, 0}, {2, 3, 0}, {3, 2, 0}, {4, 4, 0}, {5, 7, 3780}, {885, 700, 0}, {886, 9, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(c.width);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                picture.setPixel(x, y, 0xff000000u | (seed >> 8));
+            }
+        if (c.dotsPerMeter) {
+            picture.setDotsPerMeterX(c.dotsPerMeter);
+            picture.setDotsPerMeterY(c.dotsPerMeter + 1);
+        }
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "BMP").write(picture));
+        std::string bytes = "stale bytes of a larger picture, longer than a tiny bitmap's whole file";
+        encodeBmp24(picture, bytes);
+        EXPECT_EQ(bytes, std::string(expected.constData(), static_cast<std::size_t>(expected.size())));
+    }
+}
+
+// Reusing the picture and the font measurements leaves nothing of an earlier
+// drawing: a canvas that drew something else first, and changed fonts in between,
+// ends with exactly the pixels and widths of a fresh one.
+TEST_F(CanvasTest, AReusedCanvasDrawsWhatAFreshOneDraws) {
+    auto scene = [](QtCanvas& c) {
+        c.reset(300, 120, {240, 240, 240});
+        c.setFont(8);
+        c.text(5, 5, "MSFT 25.37", {0, 0, 0});
+        c.setFont(10, true);
+        c.text(5, 30, "Bold", {255, 0, 0});
+        c.setPen({{0, 0, 255}, 2, DashStyle::Dash});
+        c.line(0, 60, 299, 60);
+        c.box(10, 70, 60, 110, true, {0, 200, 0});
+        c.setFont(8);
+        c.setItalic(true);
+        c.text(100, 70, "italic", {0, 0, 0});
+        c.setItalic(false);
+        c.setPen({{0, 0, 0}, 1, DashStyle::Solid});
+        c.ellipse(150, 70, 200, 110, false, {});
+        return std::vector<double>{c.textWidth("MSFT 25.37"), c.textWidth("Bold")};
+    };
+    QtCanvas fresh;
+    const std::vector<double> freshWidths = scene(fresh);
+    QtCanvas reused;
+    reused.reset(300, 120, {0, 0, 0});
+    reused.setFont(10, true);
+    reused.text(0, 0, "earlier chart", {255, 255, 255});
+    reused.setPen({{255, 0, 0}, 3, DashStyle::Dot});
+    reused.line(0, 0, 300, 120);
+    (void)reused.textWidth("MSFT 25.37");
+    reused.setFont(8);
+    EXPECT_EQ(scene(reused), freshWidths);
+    EXPECT_TRUE(reused.image() == fresh.image());
+    // Widths follow the font: bold text is wider than regular text of the same size.
+    reused.setFont(8, false);
+    const double regular = reused.textWidth("WWWW");
+    reused.setFont(8, true);
+    EXPECT_GT(reused.textWidth("WWWW"), regular);
+}
+
+// Texts laid out once and kept come out exactly as the painter draws them on
+// its own: every size, weight and slant the chart and the analyzer use, at
+// whole and fractional positions, and texts with a tab or a line break.
+TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
+    struct Case {
+        std::string text;
+        double size;
+        bool bold, italic;
+        double x, y;
+    } cases[] = {
+        {"MSFT  Daily  12/13/26", 8, false, false, 3, 4},
+        {"RSI(14) 56.21", 8, false, false, 10.4, 20.6},
+        {"Signal Chart", 12, true, false, 0.5, 0.5},
+        {"-0.00125 +1e+06", 7.5, false, false, 101.25, 33.75},
+        {"\xc3\x9c" "ber \xe2\x82\xac 5", 10, false, true, 20, 40.3},
+        {"tab\there", 8, false, false, 5, 60},
+        {"two\nlines", 9, true, true, 5, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QtCanvas canvas;
+        canvas.reset(220, 100, {255, 255, 255});
+        canvas.setFont(c.size, c.bold);
+        canvas.setItalic(c.italic);
+        // Drawn twice: the second drawing uses the kept layout.
+        canvas.text(c.x, c.y, c.text, {10, 20, 30});
+        canvas.text(c.x + 1, c.y + 1, c.text, {200, 0, 0});
+
+        QImage expected(220, 100, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setPointSizeF(c.size);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(font);
+            const double ascent = QFontMetricsF(font, &expected).ascent();
+            p.setPen(QColor(10, 20, 30));
+            p.drawText(QPointF(c.x, c.y + ascent), QString::fromStdString(c.text));
+            p.setPen(QColor(200, 0, 0));
+            p.drawText(QPointF(c.x + 1, c.y + 1 + ascent), QString::fromStdString(c.text));
+        }
+        EXPECT_TRUE(canvas.image() == expected);
+        // Something was drawn at all.
+        EXPECT_NE(canvas.image(), QtCanvas(220, 100).image());
+    }
 }
 
 // A chart image replaces an earlier one whole or not at all: a full disk keeps

@@ -6,7 +6,11 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tavrix {
 
@@ -64,8 +68,25 @@ QPainter& QtCanvas::painter() {
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        state_ = PainterState{};
     }
     return *painter_;
+}
+
+void QtCanvas::pictureChanged() {
+    metrics_.reset();
+    widths_.clear();
+    layouts_.clear();
+}
+
+void QtCanvas::fontChanged() {
+    ++fontSerial_;
+    metrics_.reset();
+}
+
+const QFontMetricsF& QtCanvas::metrics() const {
+    if (!metrics_) metrics_.emplace(font_, &image_);
+    return *metrics_;
 }
 
 void QtCanvas::finish() const {
@@ -77,13 +98,30 @@ void QtCanvas::finish() const {
 
 void QtCanvas::reset(int width, int height, Rgb background) {
     finish();
-    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    const int w = std::max(1, width), h = std::max(1, height);
+    // A picture this canvas made, of the same size, is filled again rather than allocated anew.
+    if (!madeHere_ || image_.width() != w || image_.height() != h) {
+        image_ = QImage(w, h, QImage::Format_RGB32);
+        madeHere_ = true;
+        pictureChanged();
+    }
     image_.fill(toQColor(background));
 }
 
+void QtCanvas::applyMode(QPainter& p, QPainter::CompositionMode mode) {
+    if (state_.mode != mode) {
+        p.setCompositionMode(mode);
+        state_.mode = mode;
+    }
+}
+
 void QtCanvas::applyPen(QPainter& p) {
-    p.setCompositionMode(invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
-    p.setPen(toQPen(pen_));
+    applyMode(p, invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+    if (state_.penKind != PainterState::PenKind::Outline || !(state_.outline == pen_)) {
+        p.setPen(toQPen(pen_));
+        state_.penKind = PainterState::PenKind::Outline;
+        state_.outline = pen_;
+    }
 }
 
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
@@ -97,7 +135,10 @@ void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb 
     QRectF r = boxRect(x1, y1, x2, y2);
     applyPen(p);
     if (filled && !invert_) p.fillRect(r, toQColor(fill));
-    p.setBrush(Qt::NoBrush);
+    if (!state_.noBrush) {
+        p.setBrush(Qt::NoBrush);
+        state_.noBrush = true;
+    }
     p.drawRect(r);
 }
 
@@ -105,6 +146,7 @@ void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, 
     QPainter& p = painter();
     applyPen(p);
     p.setBrush(filled && !invert_ ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
+    state_.noBrush = !(filled && !invert_);
     p.drawEllipse(boxRect(x1, y1, x2, y2));
 }
 
@@ -122,33 +164,79 @@ Rgb QtCanvas::pixel(int x, int y) const {
 }
 
 void QtCanvas::setFont(double pointSize, bool bold) {
-    font_.setPointSizeF(pointSize > 0 ? pointSize : 8);
+    const double size = pointSize > 0 ? pointSize : 8;
+    if (font_.pointSizeF() == size && font_.bold() == bold) return;
+    font_.setPointSizeF(size);
     font_.setBold(bold);
+    fontChanged();
+}
+
+void QtCanvas::setItalic(bool italic) {
+    if (font_.italic() == italic) return;
+    font_.setItalic(italic);
+    fontChanged();
 }
 
 void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
     QPainter& p = painter();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setFont(font_);
-    p.setPen(toQColor(color));
-    QFontMetricsF fm(font_, &image_);
-    p.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(text));
+    applyMode(p, QPainter::CompositionMode_SourceOver);
+    if (state_.font != fontSerial_) {
+        p.setFont(font_);
+        state_.font = fontSerial_;
+    }
+    if (state_.penKind != PainterState::PenKind::Text || !(state_.text == color)) {
+        p.setPen(toQColor(color));
+        state_.penKind = PainterState::PenKind::Text;
+        state_.text = color;
+    }
+    // Texts with control characters (line breaks, tabs) keep the painter's own
+    // one-line layout; every other text is laid out once and kept.
+    if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; })) {
+        p.drawText(QPointF(x, y + metrics().ascent()), QString::fromStdString(text));
+        return;
+    }
+    std::string key = fontKey();
+    key += text;
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+        if (layouts_.size() >= 4096) layouts_.clear();
+        QStaticText laidOut(QString::fromStdString(text));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font_);
+        it = layouts_.emplace(std::move(key), std::move(laidOut)).first;
+    }
+    p.drawStaticText(QPointF(x, y), it->second);
+}
+
+std::string QtCanvas::fontKey() const {
+    std::string key = std::to_string(font_.pointSizeF()) + (font_.bold() ? "b" : "") + (font_.italic() ? "i" : "");
+    key += '\x1f';
+    return key;
 }
 
 double QtCanvas::textWidth(const std::string& text) const {
-    return QFontMetricsF(font_, &image_).horizontalAdvance(QString::fromStdString(text));
+    // Keyed by the font (size, weight, slant) and the text; the chart measures the same few texts again and again.
+    std::string key = fontKey();
+    key += text;
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (widths_.size() >= 4096) widths_.clear();
+    const double width = metrics().horizontalAdvance(QString::fromStdString(text));
+    widths_.emplace(std::move(key), width);
+    return width;
 }
 
-double QtCanvas::textHeight(const std::string&) const { return QFontMetricsF(font_, &image_).height(); }
+double QtCanvas::textHeight(const std::string&) const { return metrics().height(); }
 
 void QtCanvas::setImage(const QImage& image) {
     finish();
     image_ = image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image.convertToFormat(QImage::Format_RGB32);
+    madeHere_ = false;
+    pictureChanged();
 }
 
 void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
     if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
-        painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
+        applyMode(painter(), QPainter::CompositionMode_SourceOver);
         if (q == this) {
             QImage copy = image().copy(sx, sy, w, h);
             painter().drawImage(QPoint(dx, dy), copy);
@@ -168,6 +256,8 @@ bool QtCanvas::load(const std::string& path) {
     if (loaded.isNull()) return false;
     finish();
     image_ = loaded.convertToFormat(QImage::Format_RGB32);
+    madeHere_ = false;
+    pictureChanged();
     return true;
 }
 
@@ -176,8 +266,84 @@ files::WriteResult QtCanvas::save(const std::string& path, ImageFormat format, i
     return writeImage(image(), path, format, quality, durability);
 }
 
+namespace {
+
+void putLe16(char* at, std::uint16_t v) {
+    at[0] = static_cast<char>(v & 0xff);
+    at[1] = static_cast<char>(v >> 8);
+}
+
+void putLe32(char* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// One row of 32-bit pixels as blue, green, red bytes.
+void packRow(const QRgb* p, int width, char* out) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // In memory a pixel is blue, green, red, unused: four pixels become 12 bytes,
+        // stored as one 64-bit and one 32-bit word.
+        for (; x + 4 <= width; x += 4, p += 4, out += 12) {
+            const std::uint64_t low = (p[0] & 0xffffffull) | (static_cast<std::uint64_t>(p[1] & 0xffffffu) << 24) |
+                                      (static_cast<std::uint64_t>(p[2] & 0xffffu) << 48);
+            const std::uint32_t high = ((p[2] >> 16) & 0xffu) | (p[3] << 8);
+            std::memcpy(out, &low, sizeof low);
+            std::memcpy(out + 8, &high, sizeof high);
+        }
+    }
+    for (; x < width; ++x, ++p) {
+        *out++ = static_cast<char>(qBlue(*p));
+        *out++ = static_cast<char>(qGreen(*p));
+        *out++ = static_cast<char>(qRed(*p));
+    }
+}
+
+}  // namespace
+
+void encodeBmp24(const QImage& picture, std::string& bytes) {
+    constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
+    const int width = picture.width(), height = picture.height();
+    const std::size_t rowBytes = ((static_cast<std::size_t>(width) * 24 + 31) / 32) * 4;
+    const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(height);
+    bytes.resize(kFileHeader + kInfoHeader + pixelBytes);
+    char* h = bytes.data();
+    // File header: "BM", file size, two reserved words, offset of the pixels.
+    h[0] = 'B';
+    h[1] = 'M';
+    putLe32(h + 2, static_cast<std::uint32_t>(bytes.size()));
+    putLe32(h + 6, 0);
+    putLe32(h + 10, static_cast<std::uint32_t>(kFileHeader + kInfoHeader));
+    // Information header: 24 bits, no compression, the picture's resolution (72 dpi when it has none).
+    char* i = h + kFileHeader;
+    putLe32(i, kInfoHeader);
+    putLe32(i + 4, static_cast<std::uint32_t>(width));
+    putLe32(i + 8, static_cast<std::uint32_t>(height));
+    putLe16(i + 12, 1);
+    putLe16(i + 14, 24);
+    putLe32(i + 16, 0);
+    putLe32(i + 20, static_cast<std::uint32_t>(pixelBytes));
+    putLe32(i + 24, static_cast<std::uint32_t>(picture.dotsPerMeterX() ? picture.dotsPerMeterX() : 2834));
+    putLe32(i + 28, static_cast<std::uint32_t>(picture.dotsPerMeterY() ? picture.dotsPerMeterY() : 2834));
+    putLe32(i + 32, 0);
+    putLe32(i + 36, 0);
+    // Rows bottom-up, each padded with zeros to a multiple of four bytes.
+    char* row = i + kInfoHeader;
+    const std::size_t pad = rowBytes - static_cast<std::size_t>(width) * 3;
+    for (int y = height - 1; y >= 0; --y, row += rowBytes) {
+        packRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), width, row);
+        if (pad) std::memset(row + rowBytes - pad, 0, pad);
+    }
+}
+
 files::WriteResult writeImage(const QImage& picture, const std::string& path, ImageFormat format, int quality,
                               files::Durability durability) {
+    if (format == ImageFormat::Bmp && picture.format() == QImage::Format_RGB32) {
+        // The common case, a drawn chart: the file built straight from the pixel rows
+        // in a buffer each thread keeps.
+        thread_local std::string bytes;
+        encodeBmp24(picture, bytes);
+        return files::writeFileAtomic(path, bytes, durability);
+    }
     // Encoded in memory first, so the file is written through the same
     // temporary-file-and-rename path as every other file.
     QByteArray bytes;
