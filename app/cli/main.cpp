@@ -4,9 +4,11 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/vector_state.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {
+    tavrix::cpu::clearUpperVectorState();  // the web engine library leaves them in use
     CLI::App app{"Tavrix headless tools"};
     app.set_version_flag("--version", std::string("tavrix-cli ") + tavrix::kVersionText);
     app.require_subcommand(1);

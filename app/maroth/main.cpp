@@ -47,8 +47,10 @@
 #include "watchlists/symbol_extraction.h"
 #include "watchlists/ui/frm_scan_watch.h"
 #include "watchlists/ui/read_web_tool.h"
+#include "platform/vector_state.h"
 
 int main(int argc, char** argv) {
+    tavrix::cpu::clearUpperVectorState();  // the web engine library leaves them in use
     if (const auto exitCode = tavrix::answerInfoOption(argc, argv)) return *exitCode;
     QElapsedTimer sinceStart;
     sinceStart.start();
