@@ -102,6 +102,9 @@ std::vector<std::string> mapPageLines(const MapList& list, const MapPageOptions&
         auto shades = shadeLines(list, options.layout);
         lines.insert(lines.end(), shades.begin(), shades.end());
     }
+    if (options.emptyHint &&
+        std::all_of(list.symbols.begin(), list.symbols.end(), [](const std::string& s) { return s.empty(); }))
+        lines.emplace_back(kEmptyMapHint);
     if (!options.refreshedAt.empty())
         lines.push_back("<p style=\"font: 8pt sans-serif; color: #555555\">Last refresh " + htmlEscape(options.refreshedAt) +
                         "</p>");

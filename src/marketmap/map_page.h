@@ -21,7 +21,13 @@ struct MapPageOptions {
     // time of the last refresh (none when empty).
     bool colourScale = false;
     std::string refreshedAt;
+    // A line telling how to fill a map without symbols.
+    bool emptyHint = false;
 };
+
+inline constexpr const char* kEmptyMapHint =
+    "<p style=\"font: 9pt sans-serif\">This map has no symbols. Load Map chooses a watchlist file (*.wch) "
+    "to show; Browser Watch shows the page of the main window instead.</p>";
 
 // The shortest text of a single-precision value in plain decimals ("1.25", "-0.5", "0").
 std::string mapNumber(float value);

@@ -74,6 +74,7 @@ void MarketMap::render() {
     options.windowWidthPx = view_.widthPixels();
     options.colourScale = true;
     options.refreshedAt = refreshedAt_;
+    options.emptyHint = true;
     const std::string page = files::programPath(host_.folder, kMapPageFile);
     if (!files::writeTextLines(page, mapPageLines(list_, options))) return;  // the pane keeps what it shows
     WebHeat.navigate(page);

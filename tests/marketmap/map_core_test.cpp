@@ -309,6 +309,28 @@ TEST(MapPage, ShadesByPercentChange) {
     for (const auto& [pct, shade] : cases) EXPECT_EQ(changeShade(pct), shade) << pct;
 }
 
+TEST(MapPage, AMapWithoutSymbolsSaysHowToFillIt) {
+    // A missing "marketmap.wch" loads as an empty text (no entries) or as the lone empty entry 0.
+    const std::pair<MapList, bool> cases[] = {
+        {mapOf({}, {}, {}), true},
+        {mapOf({""}, {0}, {0}), true},
+        {kSmallMap, false},
+        {mapOf({"", "DELL"}, {0, kNoQuote}, {0, kNoQuote}), false},  // symbols without quotes: the refresh warns
+    };
+    for (MapLayout layout : {MapLayout::Grid, MapLayout::Docked}) {
+        for (const auto& [list, hinted] : cases) {
+            MapPageOptions o;
+            o.layout = layout;
+            o.emptyHint = true;
+            const auto lines = mapPageLines(list, o);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), kEmptyMapHint), hinted ? 1 : 0) << list.symbols.size();
+            o.emptyHint = false;
+            const auto plain = mapPageLines(list, o);
+            EXPECT_EQ(std::count(plain.begin(), plain.end(), kEmptyMapHint), 0);
+        }
+    }
+}
+
 TEST(MapPage, ExtrasFollowTheUnchangedPage) {
     MapPageOptions plain;
     plain.cols = 2;
