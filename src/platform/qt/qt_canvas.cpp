@@ -100,7 +100,6 @@ void QtCanvas::finish() const {
 void QtCanvas::reset(int width, int height, Rgb background) {
     // What was pending belongs to the picture being replaced.
     batch_.open = false;
-    batch_.fills.clear();
     batch_.outlines.clear();
     batch_.lines.clear();
     finish();
@@ -159,8 +158,6 @@ void QtCanvas::drawBatch() {
         state_.penKind = PainterState::PenKind::Outline;
         state_.outline = pen;
     }
-    const QColor colour = toQColor(batch_.colour);
-    for (const QRectF& r : batch_.fills) p.fillRect(r, colour);
     if (!batch_.outlines.empty()) {
         if (!state_.noBrush) {
             p.setBrush(Qt::NoBrush);
@@ -169,7 +166,6 @@ void QtCanvas::drawBatch() {
         p.drawRects(batch_.outlines.data(), static_cast<int>(batch_.outlines.size()));
     }
     if (!batch_.lines.empty()) p.drawLines(batch_.lines.data(), static_cast<int>(batch_.lines.size()));
-    batch_.fills.clear();
     batch_.outlines.clear();
     batch_.lines.clear();
 }
@@ -198,22 +194,43 @@ void QtCanvas::line(double x1, double y1, double x2, double y2) {
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
+void QtCanvas::fillBox(const QRectF& r, Rgb colour) {
+    // The painter's rule for a fill without antialiasing: each edge goes to the
+    // nearest pixel boundary. Written straight into the rows: Qt's span filler
+    // costs more than the few pixels of a chart's box.
+    int x1 = qRound(r.x()), y1 = qRound(r.y()), x2 = qRound(r.right()), y2 = qRound(r.bottom());
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, image_.width());
+    y2 = std::min(y2, image_.height());
+    if (x1 >= x2 || y1 >= y2) return;
+    const QRgb value = qRgb(colour.r, colour.g, colour.b);
+    const qsizetype stride = image_.bytesPerLine();
+    uchar* bits = image_.bits();
+    for (int y = y1; y < y2; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + x1, x2 - x1, value);
+}
+
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
     QRectF r = boxRect(x1, y1, x2, y2);
+    // The fill goes in at once; the outline is drawn over it now or with its
+    // batch, which holds only shapes of the outline's colour.
+    if (filled && !invert_) {
+        if (batch_.open && !(batch_.colour == fill)) flush();
+        fillBox(r, fill);
+    }
     // Qt starts each box outline from the direction of its left side; a side
     // shorter than a pixel leaves the previous box's direction in place, so
     // such boxes (and boxes reaching outside the picture) are drawn alone.
-    if (batchable() && (!filled || fill == pen_.color) && r.height() >= 1 && inside(r.left(), r.top()) &&
-        inside(r.right(), r.bottom())) {
+    if (batchable() && r.height() >= 1 && inside(r.left(), r.top()) && inside(r.right(), r.bottom())) {
         keepColour();
-        if (filled) batch_.fills.push_back(r);
         batch_.outlines.push_back(r);
         return;
     }
     flush();
     QPainter& p = painter();
     applyPen(p);
-    if (filled && !invert_) p.fillRect(r, toQColor(fill));
     if (!state_.noBrush) {
         p.setBrush(Qt::NoBrush);
         state_.noBrush = true;

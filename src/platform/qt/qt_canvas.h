@@ -63,8 +63,7 @@ private:
     void applyPen(QPainter& p);
     void applyMode(QPainter& p, QPainter::CompositionMode mode);
     void finish() const;
-    // Thin solid lines, box outlines and same-coloured box fills in one colour
-    // are kept and drawn together (one outline call, one line call), which
+    // Thin solid lines and box outlines in one colour are kept and drawn together (one outline call, one line call), which
     // spares Qt its set-up per shape. Opaque shapes of one colour give the same
     // pixels in any order, so the batch is drawn whenever anything else is.
     bool batchable() const;
@@ -72,6 +71,7 @@ private:
     void keepColour();
     void flush() const;
     void drawBatch();
+    void fillBox(const QRectF& r, Rgb colour);
     // The picture was replaced: measurements may differ (its resolution).
     void pictureChanged();
     void fontChanged();
@@ -98,7 +98,7 @@ private:
     struct Batch {
         bool open = false;
         Rgb colour;
-        std::vector<QRectF> fills, outlines;
+        std::vector<QRectF> outlines;
         std::vector<QLineF> lines;
     };
     mutable Batch batch_;
