@@ -197,7 +197,15 @@ void QtCanvas::line(double x1, double y1, double x2, double y2) {
 void QtCanvas::fillBox(const QRectF& r, Rgb colour) {
     // The painter's rule for a fill without antialiasing: each edge goes to the
     // nearest pixel boundary. Written straight into the rows: Qt's span filler
-    // costs more than the few pixels of a chart's box.
+    // costs more than the few pixels of a chart's box. Coordinates far off the
+    // picture (or not numbers) are left to the painter.
+    const double far = 1e9;
+    if (!(std::abs(r.x()) < far && std::abs(r.y()) < far && std::abs(r.right()) < far && std::abs(r.bottom()) < far)) {
+        QPainter& p = painter();
+        applyMode(p, QPainter::CompositionMode_SourceOver);
+        p.fillRect(r, toQColor(colour));
+        return;
+    }
     int x1 = qRound(r.x()), y1 = qRound(r.y()), x2 = qRound(r.right()), y2 = qRound(r.bottom());
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);

@@ -63,14 +63,16 @@ private:
     void applyPen(QPainter& p);
     void applyMode(QPainter& p, QPainter::CompositionMode mode);
     void finish() const;
-    // Thin solid lines and box outlines in one colour are kept and drawn together (one outline call, one line call), which
-    // spares Qt its set-up per shape. Opaque shapes of one colour give the same
-    // pixels in any order, so the batch is drawn whenever anything else is.
+    // Thin solid lines and box outlines in one colour are kept and drawn
+    // together (one outline call, one line call), which spares Qt its set-up
+    // per shape. Opaque shapes of one colour give the same pixels in any order,
+    // so the batch is drawn whenever anything else is.
     bool batchable() const;
     bool inside(double x, double y) const;
     void keepColour();
     void flush() const;
     void drawBatch();
+    // A box filled without an outline, by the painter's rule.
     void fillBox(const QRectF& r, Rgb colour);
     // The picture was replaced: measurements may differ (its resolution).
     void pictureChanged();
