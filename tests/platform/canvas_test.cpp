@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/qt/qt_canvas.h"
@@ -249,6 +251,134 @@ TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
         EXPECT_TRUE(canvas.image() == expected);
         // Something was drawn at all.
         EXPECT_NE(canvas.image(), QtCanvas(220, 100).image());
+    }
+}
+
+// Thin solid lines and box outlines of one colour are drawn together; the
+// picture must be exactly what the painter draws one shape at a time (a fill,
+// then the outline; a line). Table of scenes with fractional coordinates, lines
+// both ways along both axes (Qt's line drawing remembers the last direction),
+// boxes thinner than a pixel, shapes reaching outside the picture, other pens
+// and colours in between, then many random scenes.
+TEST_F(CanvasTest, ShapesDrawnTogetherMatchThePainterOneByOne) {
+    struct Shape {
+        enum Kind { Line, Box, Text } kind;
+        Pen pen;
+        double x1, y1, x2, y2;
+        bool filled = false;
+        Rgb fill{};
+        bool invert = false;
+    };
+    const Rgb black{0, 0, 0}, red{255, 0, 0}, grey{153, 153, 153}, white{255, 255, 255};
+    const Pen thin{black, 1}, thinRed{red, 1}, thinGrey{grey, 1};
+    auto expected = [](int w, int h, const std::vector<Shape>& shapes) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const Shape& s : shapes) {
+            if (s.kind == Shape::Text) continue;
+            QPen pen(QColor(s.pen.color.r, s.pen.color.g, s.pen.color.b));
+            pen.setWidthF(std::max(1.0, s.pen.width));
+            pen.setStyle(s.pen.style == DashStyle::Solid ? Qt::SolidLine : Qt::DotLine);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setCompositionMode(s.invert ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+            p.setBrush(Qt::NoBrush);
+            if (s.kind == Shape::Line) {
+                p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+            } else {
+                QRectF r(QPointF(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
+                         QPointF(std::max(s.x1, s.x2), std::max(s.y1, s.y2)));
+                if (s.filled && !s.invert) p.fillRect(r, QColor(s.fill.r, s.fill.g, s.fill.b));
+                p.drawRect(r);
+            }
+        }
+        return image;
+    };
+    auto drawn = [](int w, int h, const std::vector<Shape>& shapes) {
+        QtCanvas canvas(w, h);
+        for (const Shape& s : shapes) {
+            canvas.setInvert(s.invert);
+            canvas.setPen(s.pen);
+            switch (s.kind) {
+                case Shape::Line: canvas.line(s.x1, s.y1, s.x2, s.y2); break;
+                case Shape::Box: canvas.box(s.x1, s.y1, s.x2, s.y2, s.filled, s.fill); break;
+                case Shape::Text: (void)canvas.pixel(static_cast<int>(s.x1), static_cast<int>(s.y1)); break;
+            }
+        }
+        return canvas.image();
+    };
+    struct Scene {
+        const char* name;
+        std::vector<Shape> shapes;
+    };
+    const std::vector<Scene> scenes = {
+        {"lines both ways along both axes",
+         {{Shape::Line, thin, 10.3, 5.7, 10.3, 40.2}, {Shape::Line, thin, 12.6, 40.9, 12.6, 5.1},
+          {Shape::Line, thin, 5.5, 20.5, 50.5, 20.5}, {Shape::Line, thin, 50.49, 22.51, 5.2, 22.51},
+          {Shape::Line, thin, 30.1, 30.9, 14.7, 3.3}, {Shape::Line, thin, 14.7, 3.3, 30.1, 30.9}}},
+        {"a run of joined segments up and down",
+         {{Shape::Line, thinRed, 3.25, 30.75, 7.5, 10.1}, {Shape::Line, thinRed, 7.5, 10.1, 11.75, 35.6},
+          {Shape::Line, thinRed, 11.75, 35.6, 16.0, 35.4}, {Shape::Line, thinRed, 16.0, 35.4, 20.25, 2.2},
+          {Shape::Line, thinRed, 20.25, 2.2, 24.5, 2.9}}},
+        {"short and zero-length lines",
+         {{Shape::Line, thin, 8.2, 8.2, 8.2, 8.2}, {Shape::Line, thin, 9.4, 9.1, 9.9, 9.6},
+          {Shape::Line, thin, 9.9, 9.6, 9.4, 9.1}, {Shape::Line, thin, 20.0, 20.0, 21.0, 20.0}}},
+        {"filled boxes of the pen's colour, whole and fractional, thin and flat",
+         {{Shape::Box, thinGrey, 5, 5, 15, 25, true, grey}, {Shape::Box, thinGrey, 15.5, 25.25, 26.1, 9.7, true, grey},
+          {Shape::Box, thinGrey, 27.2, 30.0, 33.9, 30.4, true, grey},
+          {Shape::Box, thinGrey, 34.0, 30.9, 39.6, 30.1, true, grey},
+          {Shape::Box, thinGrey, 40.3, 10.5, 40.6, 30.5, true, grey}, {Shape::Box, thinGrey, 41.3, 10.5, 47.6, 11.5}}},
+        {"boxes reaching outside the picture, lines leaving it",
+         {{Shape::Box, thin, -3.5, 40.2, 6.2, 70.0, true, black}, {Shape::Box, thin, 55.5, -2.0, 64.0, 3.3},
+          {Shape::Line, thin, -5.0, 10.5, 30.0, 10.5}, {Shape::Line, thin, 30.0, 12.5, 70.0, 12.5},
+          {Shape::Line, thin, 20.5, 20.5, 20.5, 59.0}}},
+        {"other colours, fills and pens in between keep their order",
+         {{Shape::Box, thin, 5.5, 5.5, 25.5, 25.5, true, white}, {Shape::Line, thin, 15.5, 1.5, 15.5, 30.5},
+          {Shape::Box, thinRed, 10.2, 10.2, 30.7, 20.4, true, red}, {Shape::Line, thin, 2.0, 15.2, 40.0, 15.2},
+          {Shape::Box, thin, 12.0, 12.0, 20.0, 18.0, true, grey},
+          {Shape::Line, {black, 2}, 1.0, 30.0, 45.0, 32.0}, {Shape::Line, thin, 1.0, 33.3, 45.0, 33.3},
+          {Shape::Line, {grey, 1, DashStyle::Dot}, 1.0, 35.5, 45.0, 35.5}, {Shape::Line, thin, 1.0, 36.5, 45.0, 36.5},
+          {Shape::Text, thin, 3, 3, 0, 0}, {Shape::Line, thin, 3.0, 3.0, 9.0, 3.0}}},
+        {"inverting shapes between same-coloured ones",
+         {{Shape::Line, thin, 5.5, 5.5, 40.5, 5.5}, {Shape::Line, thin, 20.5, 1.5, 20.5, 30.5, false, {}, true},
+          {Shape::Box, thin, 10.0, 2.0, 30.0, 10.0, false, {}, true}, {Shape::Line, thin, 5.5, 7.5, 40.5, 7.5}}},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        EXPECT_TRUE(drawn(60, 60, scene.shapes) == expected(60, 60, scene.shapes));
+        EXPECT_FALSE(drawn(60, 60, scene.shapes) == QtCanvas(60, 60).image());
+    }
+
+    // Random scenes: chart-like runs of one colour with fractional coordinates,
+    // every direction, thin boxes, and now and then another colour or a shape
+    // partly outside.
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<double> at(-4, 124), size(0, 14), unit(0, 1);
+    const Rgb colours[] = {black, red, grey};
+    for (int n = 0; n < 400; ++n) {
+        std::vector<Shape> shapes;
+        Rgb colour = colours[n % 3];
+        for (int i = 0; i < 40; ++i) {
+            if (unit(random) < 0.1) colour = colours[static_cast<std::size_t>(unit(random) * 2.99)];
+            const Pen pen{colour, 1};
+            const double x = at(random), y = at(random), kind = unit(random);
+            if (kind < 0.25) {
+                shapes.push_back({Shape::Line, pen, x, y, x, y + (unit(random) - 0.5) * 40});
+            } else if (kind < 0.5) {
+                shapes.push_back({Shape::Line, pen, x, y, x + (unit(random) - 0.5) * 40, y});
+            } else if (kind < 0.7) {
+                shapes.push_back({Shape::Line, pen, x, y, at(random), at(random)});
+            } else {
+                const double h = unit(random) < 0.3 ? unit(random) * 1.5 : size(random);
+                const bool filled = unit(random) < 0.8;
+                const Rgb fill = unit(random) < 0.8 ? colour : white;
+                shapes.push_back({Shape::Box, pen, x, y, x + size(random), y + (unit(random) < 0.5 ? h : -h), filled, fill});
+            }
+        }
+        ASSERT_TRUE(drawn(120, 120, shapes) == expected(120, 120, shapes)) << "random scene " << n;
     }
 }
 

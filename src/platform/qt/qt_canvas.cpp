@@ -90,6 +90,7 @@ const QFontMetricsF& QtCanvas::metrics() const {
 }
 
 void QtCanvas::finish() const {
+    flush();
     if (painter_) {
         painter_->end();
         painter_.reset();
@@ -97,6 +98,10 @@ void QtCanvas::finish() const {
 }
 
 void QtCanvas::reset(int width, int height, Rgb background) {
+    // What was pending belongs to the picture being replaced.
+    batch_.open = false;
+    batch_.outlines.clear();
+    batch_.lines.clear();
     finish();
     const int w = std::max(1, width), h = std::max(1, height);
     // A picture this canvas made, of the same size, is filled again rather than allocated anew.
@@ -124,17 +129,116 @@ void QtCanvas::applyPen(QPainter& p) {
     }
 }
 
+bool QtCanvas::batchable() const { return !invert_ && pen_.style == DashStyle::Solid && pen_.width <= 1; }
+
+bool QtCanvas::inside(double x, double y) const {
+    return x >= 0 && y >= 0 && x <= image_.width() - 1 && y <= image_.height() - 1;
+}
+
+void QtCanvas::keepColour() {
+    if (batch_.open && batch_.colour == pen_.color) return;
+    flush();
+    batch_.open = true;
+    batch_.colour = pen_.color;
+}
+
+void QtCanvas::flush() const {
+    // Drawing what is pending changes the picture, not what the canvas is: the
+    // reading calls (image(), pixel()) draw it first.
+    if (batch_.open) const_cast<QtCanvas*>(this)->drawBatch();
+}
+
+void QtCanvas::drawBatch() {
+    batch_.open = false;
+    QPainter& p = painter();
+    applyMode(p, QPainter::CompositionMode_SourceOver);
+    const Pen pen{batch_.colour, 1, DashStyle::Solid};
+    if (state_.penKind != PainterState::PenKind::Outline || !(state_.outline == pen)) {
+        p.setPen(toQPen(pen));
+        state_.penKind = PainterState::PenKind::Outline;
+        state_.outline = pen;
+    }
+    if (!batch_.outlines.empty()) {
+        if (!state_.noBrush) {
+            p.setBrush(Qt::NoBrush);
+            state_.noBrush = true;
+        }
+        p.drawRects(batch_.outlines.data(), static_cast<int>(batch_.outlines.size()));
+    }
+    if (!batch_.lines.empty()) p.drawLines(batch_.lines.data(), static_cast<int>(batch_.lines.size()));
+    batch_.outlines.clear();
+    batch_.lines.clear();
+}
+
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
+    // Qt's thin-line drawing remembers the direction of the previous line in one
+    // call and widens a line that runs against it by half a pixel. Lines kept
+    // together are therefore turned to run down or right along the axis Qt steps
+    // on (decided as Qt decides it, on 1/64 pixels); a line alone is drawn the
+    // same either way. Lines reaching outside the picture are cut by Qt in an
+    // order-dependent way, so they are drawn alone.
+    if (batchable() && inside(x1, y1) && inside(x2, y2)) {
+        keepColour();
+        const int fx1 = static_cast<int>(x1 * 64.), fy1 = static_cast<int>(y1 * 64.);
+        const int fx2 = static_cast<int>(x2 * 64.), fy2 = static_cast<int>(y2 * 64.);
+        const bool steep = std::abs(fx2 - fx1) < std::abs(fy2 - fy1);
+        if (steep ? fy1 > fy2 : fx1 > fx2)
+            batch_.lines.emplace_back(QPointF(x2, y2), QPointF(x1, y1));
+        else
+            batch_.lines.emplace_back(QPointF(x1, y1), QPointF(x2, y2));
+        return;
+    }
+    flush();
     QPainter& p = painter();
     applyPen(p);
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
+void QtCanvas::fillBox(const QRectF& r, Rgb colour) {
+    // The painter's rule for a fill without antialiasing: each edge goes to the
+    // nearest pixel boundary. Written straight into the rows: Qt's span filler
+    // costs more than the few pixels of a chart's box. Coordinates far off the
+    // picture (or not numbers) are left to the painter.
+    const double far = 1e9;
+    if (!(std::abs(r.x()) < far && std::abs(r.y()) < far && std::abs(r.right()) < far && std::abs(r.bottom()) < far)) {
+        QPainter& p = painter();
+        applyMode(p, QPainter::CompositionMode_SourceOver);
+        p.fillRect(r, toQColor(colour));
+        return;
+    }
+    int x1 = qRound(r.x()), y1 = qRound(r.y()), x2 = qRound(r.right()), y2 = qRound(r.bottom());
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, image_.width());
+    y2 = std::min(y2, image_.height());
+    if (x1 >= x2 || y1 >= y2) return;
+    const QRgb value = qRgb(colour.r, colour.g, colour.b);
+    const qsizetype stride = image_.bytesPerLine();
+    uchar* bits = image_.bits();
+    for (int y = y1; y < y2; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + x1, x2 - x1, value);
+}
+
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
-    QPainter& p = painter();
     QRectF r = boxRect(x1, y1, x2, y2);
+    // The fill goes in at once; the outline is drawn over it now or with its
+    // batch, which holds only shapes of the outline's colour.
+    if (filled && !invert_) {
+        if (batch_.open && !(batch_.colour == fill)) flush();
+        fillBox(r, fill);
+    }
+    // Qt starts each box outline from the direction of its left side; a side
+    // shorter than a pixel leaves the previous box's direction in place, so
+    // such boxes (and boxes reaching outside the picture) are drawn alone.
+    if (batchable() && r.height() >= 1 && inside(r.left(), r.top()) && inside(r.right(), r.bottom())) {
+        keepColour();
+        batch_.outlines.push_back(r);
+        return;
+    }
+    flush();
+    QPainter& p = painter();
     applyPen(p);
-    if (filled && !invert_) p.fillRect(r, toQColor(fill));
     if (!state_.noBrush) {
         p.setBrush(Qt::NoBrush);
         state_.noBrush = true;
@@ -143,6 +247,7 @@ void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb 
 }
 
 void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
+    flush();
     QPainter& p = painter();
     applyPen(p);
     p.setBrush(filled && !invert_ ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
@@ -178,6 +283,7 @@ void QtCanvas::setItalic(bool italic) {
 }
 
 void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
+    flush();
     QPainter& p = painter();
     applyMode(p, QPainter::CompositionMode_SourceOver);
     if (state_.font != fontSerial_) {
@@ -235,6 +341,7 @@ void QtCanvas::setImage(const QImage& image) {
 }
 
 void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
+    flush();
     if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
         applyMode(painter(), QPainter::CompositionMode_SourceOver);
         if (q == this) {
