@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
@@ -178,6 +179,86 @@ void QuoteTable::setCell(int row, int column, double value) {
 void QuoteTable::setCell(int row, int column, std::string_view text) {
     if (!inside(row, column)) return;
     putText(index(row, column), text);
+}
+
+namespace {
+
+// Whether a float or double is finite, from its exponent bits (loops over
+// columns of numbers vectorise this where std::isfinite would not).
+inline bool finiteBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+inline bool finiteBits(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
+
+}  // namespace
+
+void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
+    if (column < 0 || column >= width_) return;
+    const int first = std::max(fromRow, 0);
+    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
+    const std::size_t base = index(0, column);
+    Kind* __restrict kind = kind_.data() + base;
+    double* __restrict number = number_.data() + base;
+    float* __restrict value = value_.data() + base;
+    std::uint8_t* __restrict has = has_.data() + base;
+    const float* __restrict in = values.data();
+    int r = first;
+    // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
+    // numbers 0), any other one a single-precision number.
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    using Doubles4 = double __attribute__((vector_size(32)));
+    using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+    static_assert(static_cast<int>(Kind::Empty) == 0 && sizeof(Kind) == 1);
+    for (; r + 3 <= last; r += 4) {
+        Floats4 f;
+        std::memcpy(&f, in + (r - fromRow), sizeof f);
+        const Ints4 bits = (Ints4)f;
+        const Ints4 finite = (bits & 0x7f800000) != 0x7f800000;  // -1 or 0 per lane
+        const Floats4 kept = (Floats4)(bits & finite);
+        const Doubles4 wide = __builtin_convertvector(kept, Doubles4);
+        const Bytes4 kinds = __builtin_convertvector(finite & static_cast<std::int32_t>(Kind::Single), Bytes4);
+        const Bytes4 flags = __builtin_convertvector(finite & 1, Bytes4);
+        std::memcpy(kind + r, &kinds, sizeof kinds);
+        std::memcpy(number + r, &wide, sizeof wide);
+        std::memcpy(value + r, &kept, sizeof kept);
+        std::memcpy(has + r, &flags, sizeof flags);
+    }
+    for (; r <= last; ++r) {
+        const float f = in[r - fromRow];
+        const bool finite = finiteBits(f);
+        kind[r] = finite ? Kind::Single : Kind::Empty;
+        number[r] = finite ? static_cast<double>(f) : 0.0;
+        value[r] = finite ? f : 0.0f;
+        has[r] = finite;
+    }
+}
+
+void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> values) {
+    if (column < 0 || column >= width_) return;
+    const int first = std::max(fromRow, 0);
+    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
+    const std::size_t base = index(0, column);
+    Kind* __restrict kind = kind_.data() + base;
+    double* __restrict number = number_.data() + base;
+    float* __restrict value = value_.data() + base;
+    std::uint8_t* __restrict has = has_.data() + base;
+    const double* __restrict in = values.data();
+    for (int r = first; r <= last; ++r) {
+        const double d = in[r - fromRow];
+        const bool finite = finiteBits(d);
+        const float f = static_cast<float>(finite ? d : 0.0);
+        kind[r] = finite ? Kind::Double : Kind::Empty;
+        number[r] = finite ? d : 0.0;
+        value[r] = f;
+        has[r] = finite && finiteBits(f);
+    }
 }
 
 void QuoteTable::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {
