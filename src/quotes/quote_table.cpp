@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
@@ -209,27 +212,25 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
     std::uint8_t* __restrict has = has_.data() + base;
     const float* __restrict in = values.data();
     int r = first;
+#if defined(__SSE2__)
     // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
     // numbers 0), any other one a single-precision number.
-    using Floats4 = float __attribute__((vector_size(16)));
-    using Ints4 = std::int32_t __attribute__((vector_size(16)));
-    using Doubles4 = double __attribute__((vector_size(32)));
-    using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
-    static_assert(static_cast<int>(Kind::Empty) == 0 && sizeof(Kind) == 1);
+    static_assert(static_cast<int>(Kind::Empty) == 0 && static_cast<int>(Kind::Single) == 4 && sizeof(Kind) == 1);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000), ones = _mm_set1_epi32(-1);
     for (; r + 3 <= last; r += 4) {
-        Floats4 f;
-        std::memcpy(&f, in + (r - fromRow), sizeof f);
-        const Ints4 bits = (Ints4)f;
-        const Ints4 finite = (bits & 0x7f800000) != 0x7f800000;  // -1 or 0 per lane
-        const Floats4 kept = (Floats4)(bits & finite);
-        const Doubles4 wide = __builtin_convertvector(kept, Doubles4);
-        const Bytes4 kinds = __builtin_convertvector(finite & static_cast<std::int32_t>(Kind::Single), Bytes4);
-        const Bytes4 flags = __builtin_convertvector(finite & 1, Bytes4);
+        const __m128i bits = _mm_castps_si128(_mm_loadu_ps(in + (r - fromRow)));
+        const __m128i finite = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent), ones);
+        const __m128 kept = _mm_castsi128_ps(_mm_and_si128(bits, finite));
+        _mm_storeu_ps(value + r, kept);
+        _mm_storeu_pd(number + r, _mm_cvtps_pd(kept));
+        _mm_storeu_pd(number + r + 2, _mm_cvtps_pd(_mm_movehl_ps(kept, kept)));
+        const __m128i narrow = _mm_packs_epi16(_mm_packs_epi32(finite, finite), ones);  // one byte a cell
+        const auto mask = static_cast<std::uint32_t>(_mm_cvtsi128_si32(narrow));
+        const std::uint32_t kinds = mask & 0x04040404u, flags = mask & 0x01010101u;
         std::memcpy(kind + r, &kinds, sizeof kinds);
-        std::memcpy(number + r, &wide, sizeof wide);
-        std::memcpy(value + r, &kept, sizeof kept);
         std::memcpy(has + r, &flags, sizeof flags);
     }
+#endif
     for (; r <= last; ++r) {
         const float f = in[r - fromRow];
         const bool finite = finiteBits(f);

@@ -2,6 +2,7 @@
 // standard deviations. Values from row n + 1.
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
@@ -19,13 +20,16 @@ void indBband(const IndicatorCall& c) {
     const int first = std::max(n, 1);
     const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
     if (first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
-        lower != middle && lower != temp2 && mids.allHaveValues(first, c.bars) && deviations.allHaveValues(first, c.bars)) {
-        // Every row has its middle and deviation: both bands into buffers, then into the table.
+        lower != middle && lower != temp2) {
+        // The bands are no input of either: both into buffers (a row without its middle or
+        // deviation gets a number that is not finite: no value), then into the table.
+        constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
         std::array<float, kTableRows> up, down;
         for (int i = first; i <= c.bars; ++i) {
+            const bool both = mids.hasValue(i) && deviations.hasValue(i);
             const float mid = mids.value[i], sd = deviations.value[i];
-            up[static_cast<std::size_t>(i)] = round5(mid + m * sd);
-            down[static_cast<std::size_t>(i)] = round5(mid - m * sd);
+            up[static_cast<std::size_t>(i)] = both ? round5(mid + m * sd) : kNone;
+            down[static_cast<std::size_t>(i)] = both ? round5(mid - m * sd) : kNone;
         }
         const auto count = static_cast<std::size_t>(c.bars - first + 1);
         t.setSingles(upper, first, std::span<const float>(up.data() + first, count));
