@@ -57,6 +57,13 @@ void QuoteTable::putText(std::size_t at, std::string_view text) {
         return;
     }
     text_[at].assign(text.data(), text.size());
+    // A text that starts with a letter is no number (marks such as "U" or "XB", names):
+    // parseNumber says the same after trimming blanks, which leave a letter in front.
+    const char front = text.front();
+    if ((front >= 'A' && front <= 'Z') || (front >= 'a' && front <= 'z')) {
+        put(at, Kind::Text);
+        return;
+    }
     if (auto v = parseNumber(text)) put(at, Kind::TextNumber, *v);
     else put(at, Kind::Text);
 }
