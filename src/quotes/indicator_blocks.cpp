@@ -208,16 +208,25 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
                 s += d * d;
             }
         }
+        if (later) {
+            results[static_cast<std::size_t>(i)] = s;  // the root is taken below
+            continue;
+        }
         std::optional<double> r;
         if (n != 0) {
             double q = s / n;
             if (q >= 0) r = std::sqrt(q);
         }
-        if (later) results[static_cast<std::size_t>(i)] = r ? *r : std::numeric_limits<double>::quiet_NaN();
-        else ind::putDouble(t, i, out, r);
+        ind::putDouble(t, i, out, r);
     }
-    if (later && firstRow <= bars)
+    if (later && firstRow <= bars) {
+        for (int i = firstRow; i <= bars; ++i) {
+            double& r = results[static_cast<std::size_t>(i)];
+            const double q = n != 0 ? r / n : std::numeric_limits<double>::quiet_NaN();
+            r = q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
+        }
         t.setDoubles(out, firstRow, std::span<const double>(results.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
+    }
     ind::blank(t, n, out);
 }
 

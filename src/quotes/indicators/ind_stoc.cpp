@@ -39,25 +39,36 @@ bool noNegativeZero(const float* v, int bars) {
     return found == 0;
 }
 
-// Highest (or lowest) of the n rows ending at each row i >= n, all of them with
-// a value: blocks of n rows, a running extreme forward and backward within each
-// block, and the window's extreme from the two block parts it spans.
-template <typename Better>
-void windowExtremesOfAll(const float* v, int bars, int n, float* out, Better better) {
-    std::array<float, kTableRows> forward, backward;
+// Highest high and lowest low of the n rows ending at each row i >= n, every row with
+// a value: blocks of n rows, a running extreme forward and backward within each block,
+// and the window's extreme from the two block parts it spans. Highs and lows run side
+// by side (each running extreme is a chain of dependent steps).
+void windowExtremesOfAll(const float* high, const float* low, int bars, int n, float* hh, float* ll) {
+    auto larger = [](float a, float b) { return a > b ? a : b; };
+    auto smaller = [](float a, float b) { return a < b ? a : b; };
+    std::array<float, kTableRows> upHigh, upLow, downHigh, downLow;
     for (int start = 1; start <= bars; start += n) {
         const int end = std::min(start + n - 1, bars);
-        forward[static_cast<std::size_t>(start)] = v[start];
-        for (int r = start + 1; r <= end; ++r)
-            forward[static_cast<std::size_t>(r)] = better(v[r], forward[static_cast<std::size_t>(r - 1)]);
-        backward[static_cast<std::size_t>(end)] = v[end];
-        for (int r = end - 1; r >= start; --r)
-            backward[static_cast<std::size_t>(r)] = better(v[r], backward[static_cast<std::size_t>(r + 1)]);
+        upHigh[static_cast<std::size_t>(start)] = high[start];
+        upLow[static_cast<std::size_t>(start)] = low[start];
+        for (int r = start + 1; r <= end; ++r) {
+            const auto k = static_cast<std::size_t>(r);
+            upHigh[k] = larger(high[r], upHigh[k - 1]);
+            upLow[k] = smaller(low[r], upLow[k - 1]);
+        }
+        downHigh[static_cast<std::size_t>(end)] = high[end];
+        downLow[static_cast<std::size_t>(end)] = low[end];
+        for (int r = end - 1; r >= start; --r) {
+            const auto k = static_cast<std::size_t>(r);
+            downHigh[k] = larger(high[r], downHigh[k + 1]);
+            downLow[k] = smaller(low[r], downLow[k + 1]);
+        }
     }
     for (int i = n; i <= bars; ++i) {
-        const int first = i - n + 1;
-        out[i] = (first - 1) % n == 0 ? forward[static_cast<std::size_t>(i)]
-                                      : better(backward[static_cast<std::size_t>(first)], forward[static_cast<std::size_t>(i)]);
+        const auto last = static_cast<std::size_t>(i), first = static_cast<std::size_t>(i - n + 1);
+        const bool wholeBlock = (i - n) % n == 0;
+        hh[i] = wholeBlock ? upHigh[last] : larger(downHigh[first], upHigh[last]);
+        ll[i] = wholeBlock ? upLow[last] : smaller(downLow[first], upLow[last]);
     }
 }
 
@@ -78,8 +89,7 @@ bool stocInOnePass(const IndicatorCall& c) {
         !noNegativeZero(high.value, bars) || !noNegativeZero(low.value, bars))
         return false;
     std::array<float, kTableRows> hh, ll, rawK, smoothK, dValues;
-    windowExtremesOfAll(high.value, bars, n, hh.data(), [](float a, float b) { return a > b ? a : b; });
-    windowExtremesOfAll(low.value, bars, n, ll.data(), [](float a, float b) { return a < b ? a : b; });
+    windowExtremesOfAll(high.value, low.value, bars, n, hh.data(), ll.data());
     float r = 0;
     for (int i = n; i <= bars; ++i) {
         const float x = source.value[i];
