@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tavrix {
@@ -188,19 +190,42 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
             // the differences do not depend on each other and round without a branch.
             const double mv = *m;
             const float* x = source.value + first;
-            for (int j = 0; j < n; ++j) {
-                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
-                differences[static_cast<std::size_t>(j)] =
-                    std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
-            }
             // Four partial sums: the order of the additions only touches the last bits of s.
-            double part[4] = {0, 0, 0, 0};
+            // Lane q of the vectors is partial sum q, fed by the differences j + q.
+            // Two-lane vectors, the width every x86-64 processor has, so that the sums stay in registers.
+            using Floats2 = float __attribute__((vector_size(8)));
+            using Doubles2 = double __attribute__((vector_size(16)));
+            using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+            const Doubles2 shift = {kShift, kShift};
+            const Bits2 signBit = {0x8000000000000000ull, 0x8000000000000000ull};
+            auto squaredDifferences = [&](Floats2 v) {
+                const Doubles2 scaled = (mv - __builtin_convertvector(v, Doubles2)) * 100000.0;
+                const Bits2 sign = (Bits2)scaled & signBit;
+                const Doubles2 magnitude = (Doubles2)((Bits2)scaled & ~signBit);
+                const Doubles2 difference = (Doubles2)((Bits2)((magnitude + shift) - shift) | sign) * 1e-5;
+                return difference * difference;
+            };
+            Doubles2 low = {0, 0}, high = {0, 0};  // partial sums 0, 1 and 2, 3
             int j = 0;
-            for (; j + 4 <= n; j += 4)
-                for (int q = 0; q < 4; ++q)
-                    part[q] += differences[static_cast<std::size_t>(j + q)] * differences[static_cast<std::size_t>(j + q)];
-            for (; j < n; ++j) part[0] += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
-            s = (part[0] + part[1]) + (part[2] + part[3]);
+            for (; j + 4 <= n; j += 4) {
+                Floats2 v[2];
+                std::memcpy(v, x + j, sizeof v);
+                low += squaredDifferences(v[0]);
+                high += squaredDifferences(v[1]);
+            }
+            double parts[4];
+            std::memcpy(parts, &low, sizeof low);
+            std::memcpy(parts + 2, &high, sizeof high);
+            for (; j < n; ++j) {
+                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
+                const double difference = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
+                parts[0] += difference * difference;
+            }
+            s = (parts[0] + parts[1]) + (parts[2] + parts[3]);
+            {
+                const double scaled = (mv - static_cast<double>(x[n - 1])) * 100000.0;
+                differences[static_cast<std::size_t>(n - 1)] = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
+            }
             d = differences[static_cast<std::size_t>(n - 1)];
         } else {
             for (int j = first; j <= i; ++j) {

@@ -14,9 +14,10 @@ namespace {
 
 // Eight rows side by side: each lane runs one row's own additions in the row's
 // own order, so every lane gives exactly what the row alone gives.
-using Floats4 = float __attribute__((vector_size(16)));
-using Doubles4 = double __attribute__((vector_size(32)));
-using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+// Two-lane vectors, the width every x86-64 processor has, so that the sums stay in registers.
+using Floats2 = float __attribute__((vector_size(8)));
+using Doubles2 = double __attribute__((vector_size(16)));
+using Bits2 = std::uint64_t __attribute__((vector_size(16)));
 
 // The CCI of a row from its typical price, mean and mean deviation's sum.
 std::optional<double> cciOf(std::optional<float> typical, std::optional<float> mean, double sum, int n) {
@@ -60,25 +61,23 @@ void indCci(const IndicatorCall& c) {
     if (first >= 2 && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 && c.line[0] >= 0 &&
         col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
         std::array<double, kTableRows> cci;
-        const Doubles4 zero = {0, 0, 0, 0};
-        const Bits4 magnitude = {0x7fffffffffffffffULL, 0x7fffffffffffffffULL, 0x7fffffffffffffffULL,
-                                 0x7fffffffffffffffULL};
+        const Doubles2 zero = {0, 0};
+        const Bits2 magnitude = {0x7fffffffffffffffULL, 0x7fffffffffffffffULL};
         for (; i + 7 <= bars; i += 8) {
-            Doubles4 m[2];
+            double meanOf[8];
             for (int lane = 0; lane < 8; ++lane)
-                m[lane / 4][lane % 4] = means.hasValue(i + lane) ? static_cast<double>(means.value[i + lane]) : 0.0;
-            Doubles4 low = zero, high = zero;  // rows i..i + 3 and i + 4..i + 7
+                meanOf[lane] = means.hasValue(i + lane) ? static_cast<double>(means.value[i + lane]) : 0.0;
+            Doubles2 m[4];
+            std::memcpy(m, meanOf, sizeof m);
+            Doubles2 sum[4] = {zero, zero, zero, zero};  // rows i, i + 1 | i + 2, i + 3 | ...
             for (int j = i - n + 1; j <= i; ++j) {
-                Floats4 v[2];
+                Floats2 v[4];
                 std::memcpy(v, typicals.value + j, sizeof v);
-                const Doubles4 d0 = __builtin_convertvector(v[0], Doubles4) - m[0];
-                const Doubles4 d1 = __builtin_convertvector(v[1], Doubles4) - m[1];
-                low += (Doubles4)((Bits4)d0 & magnitude);
-                high += (Doubles4)((Bits4)d1 & magnitude);
+                for (int q = 0; q < 4; ++q)
+                    sum[q] += (Doubles2)((Bits2)(__builtin_convertvector(v[q], Doubles2) - m[q]) & magnitude);
             }
             double sums[8];
-            std::memcpy(sums, &low, sizeof low);
-            std::memcpy(sums + 4, &high, sizeof high);
+            std::memcpy(sums, sum, sizeof sums);
             for (int lane = 0; lane < 8; ++lane)
                 cci[static_cast<std::size_t>(i + lane)] =
                     cciOf(typicals.at(i + lane), means.at(i + lane), sums[lane], n).value_or(std::numeric_limits<double>::quiet_NaN());
