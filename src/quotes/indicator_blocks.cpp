@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace tavrix {
 
@@ -68,11 +71,56 @@ void ema(QuoteTable& t, int n, int out, int src) {
 
 namespace {
 
+// The same running sums when every bar of the source has a value and no line is the
+// source: the values go to buffers first and into the table once per line.
+bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const ColumnValues& own, int bars) {
+    for (int l = 0; l < count; ++l)
+        if (n[l] < 1) return false;
+    if (!own.allHaveValues(1, bars)) return false;
+    const float* v = own.value;
+    float s[3] = {0, 0, 0}, period[3];
+    std::array<std::array<float, kTableRows>, 3> lines;
+    for (int l = 0; l < count; ++l) {
+        period[l] = static_cast<float>(n[l]);
+        for (int r = 1; r <= std::min(n[l], bars); ++r) assign(s[l], s[l] + v[r]);
+        if (n[l] <= bars) lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(n[l])] = round5(s[l] / period[l]);
+    }
+    const int from = *std::min_element(n, n + count) + 1;
+    for (int i = from; i <= bars; ++i) {
+        const float entering = v[i];
+        for (int l = 0; l < count; ++l) {
+            if (i <= n[l]) continue;
+            const float leaving = v[i - n[l]];
+            const float dropped = s[l] - leaving;
+            const float added = dropped + entering;
+            if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
+                s[l] = added;
+            } else {  // a step that overflows is skipped
+                assign(s[l], s[l] - leaving);
+                assign(s[l], s[l] + entering);
+            }
+            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = round5(s[l] / period[l]);
+        }
+    }
+    for (int l = 0; l < count; ++l)
+        if (n[l] <= bars)
+            t.setSingles(out[l], n[l], std::span<const float>(lines[static_cast<std::size_t>(l)].data() + n[l],
+                                                              static_cast<std::size_t>(bars - n[l] + 1)));
+    return true;
+}
+
 // Simple moving averages of one source in lockstep (running sums are chains too).
 void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
     const int bars = barsOf(t);
     const ColumnValues own = t.columnValues(src);
     const bool readBack = count == 1 && out[0] == src;  // the output is its own source
+    if (!readBack && smaLinesOfAll(t, count, n, out, own, bars)) {
+        for (int l = 0; l < count; ++l) {
+            ind::blank(t, n[l], out[l]);
+            ind::mark(t, out[l]);
+        }
+        return;
+    }
     auto read = [&](int row) -> std::optional<float> {
         if (row < 1 || row > bars) return std::nullopt;
         return readBack ? t.cellValue(row, src) : own.at(row);
@@ -125,7 +173,12 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     float largest = 0;
     for (int r = 1; r <= bars; ++r)
         if (source.hasValue(r)) largest = std::max(largest, std::fabs(source.value[r]));
-    for (int i = std::max(n, 1); i <= bars; ++i) {
+    // Results wait here when the table's write cannot change a later read (the output is
+    // neither the mean nor the source), so no row waits for the square root before the next.
+    const bool later = out != mean && out != src;
+    std::array<double, kTableRows> results;
+    const int firstRow = std::max(n, 1);
+    for (int i = firstRow; i <= bars; ++i) {
         double s = 0;
         const auto m = at(t, i, mean);  // the same for every j
         const int first = i - n + 1;    // 1 <= first <= i <= bars
@@ -137,19 +190,42 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
             // the differences do not depend on each other and round without a branch.
             const double mv = *m;
             const float* x = source.value + first;
-            for (int j = 0; j < n; ++j) {
-                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
-                differences[static_cast<std::size_t>(j)] =
-                    std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
-            }
             // Four partial sums: the order of the additions only touches the last bits of s.
-            double part[4] = {0, 0, 0, 0};
+            // Lane q of the vectors is partial sum q, fed by the differences j + q.
+            // Two-lane vectors, the width every x86-64 processor has, so that the sums stay in registers.
+            using Floats2 = float __attribute__((vector_size(8)));
+            using Doubles2 = double __attribute__((vector_size(16)));
+            using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+            const Doubles2 shift = {kShift, kShift};
+            const Bits2 signBit = {0x8000000000000000ull, 0x8000000000000000ull};
+            auto squaredDifferences = [&](Floats2 v) {
+                const Doubles2 scaled = (mv - __builtin_convertvector(v, Doubles2)) * 100000.0;
+                const Bits2 sign = (Bits2)scaled & signBit;
+                const Doubles2 magnitude = (Doubles2)((Bits2)scaled & ~signBit);
+                const Doubles2 difference = (Doubles2)((Bits2)((magnitude + shift) - shift) | sign) * 1e-5;
+                return difference * difference;
+            };
+            Doubles2 low = {0, 0}, high = {0, 0};  // partial sums 0, 1 and 2, 3
             int j = 0;
-            for (; j + 4 <= n; j += 4)
-                for (int q = 0; q < 4; ++q)
-                    part[q] += differences[static_cast<std::size_t>(j + q)] * differences[static_cast<std::size_t>(j + q)];
-            for (; j < n; ++j) part[0] += differences[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(j)];
-            s = (part[0] + part[1]) + (part[2] + part[3]);
+            for (; j + 4 <= n; j += 4) {
+                Floats2 v[2];
+                std::memcpy(v, x + j, sizeof v);
+                low += squaredDifferences(v[0]);
+                high += squaredDifferences(v[1]);
+            }
+            double parts[4];
+            std::memcpy(parts, &low, sizeof low);
+            std::memcpy(parts + 2, &high, sizeof high);
+            for (; j < n; ++j) {
+                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
+                const double difference = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
+                parts[0] += difference * difference;
+            }
+            s = (parts[0] + parts[1]) + (parts[2] + parts[3]);
+            {
+                const double scaled = (mv - static_cast<double>(x[n - 1])) * 100000.0;
+                differences[static_cast<std::size_t>(n - 1)] = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
+            }
             d = differences[static_cast<std::size_t>(n - 1)];
         } else {
             for (int j = first; j <= i; ++j) {
@@ -157,12 +233,24 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
                 s += d * d;
             }
         }
+        if (later) {
+            results[static_cast<std::size_t>(i)] = s;  // the root is taken below
+            continue;
+        }
         std::optional<double> r;
         if (n != 0) {
             double q = s / n;
             if (q >= 0) r = std::sqrt(q);
         }
         ind::putDouble(t, i, out, r);
+    }
+    if (later && firstRow <= bars) {
+        for (int i = firstRow; i <= bars; ++i) {
+            double& r = results[static_cast<std::size_t>(i)];
+            const double q = n != 0 ? r / n : std::numeric_limits<double>::quiet_NaN();
+            r = q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
+        }
+        t.setDoubles(out, firstRow, std::span<const double>(results.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
     }
     ind::blank(t, n, out);
 }
@@ -185,6 +273,26 @@ void movingSum(QuoteTable& t, int n, int out, int src) {
 void trueRange(QuoteTable& t, int out) {
     const auto& col = t.columns();
     const int bars = barsOf(t);
+    const ColumnValues high = t.columnValues(col.high), low = t.columnValues(col.low), close = t.columnValues(col.close);
+    if (bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close && high.allHaveValues(1, bars) &&
+        low.allHaveValues(1, bars) && close.allHaveValues(1, bars)) {
+        // Every bar has its prices: the same steps without the checks, into the table at once.
+        std::array<float, kTableRows> ranges;
+        float a = 0, b = 0, c = 0;
+        for (int i = 1; i <= bars; ++i) {
+            const float h = high.value[i], l = low.value[i];
+            const float hl = std::fabs(h - l);
+            if (std::isfinite(hl)) a = hl;
+            if (i >= 2) {  // row 0 is no bar: no previous close
+                const float ph = std::fabs(close.value[i - 1] - h), pl = std::fabs(close.value[i - 1] - l);
+                if (std::isfinite(ph)) b = ph;
+                if (std::isfinite(pl)) c = pl;
+            }
+            ranges[static_cast<std::size_t>(i)] = std::max({a, b, c});
+        }
+        t.setSingles(out, 1, std::span<const float>(ranges.data() + 1, static_cast<std::size_t>(bars)));
+        return;
+    }
     float a = 0, b = 0, c = 0;
     for (int i = 1; i <= bars; ++i) {
         auto h = at(t, i, col.high);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
@@ -53,6 +57,13 @@ void QuoteTable::putText(std::size_t at, std::string_view text) {
         return;
     }
     text_[at].assign(text.data(), text.size());
+    // A text that starts with a letter is no number (marks such as "U" or "XB", names):
+    // parseNumber says the same after trimming blanks, which leave a letter in front.
+    const char front = text.front();
+    if ((front >= 'A' && front <= 'Z') || (front >= 'a' && front <= 'z')) {
+        put(at, Kind::Text);
+        return;
+    }
     if (auto v = parseNumber(text)) put(at, Kind::TextNumber, *v);
     else put(at, Kind::Text);
 }
@@ -178,6 +189,84 @@ void QuoteTable::setCell(int row, int column, double value) {
 void QuoteTable::setCell(int row, int column, std::string_view text) {
     if (!inside(row, column)) return;
     putText(index(row, column), text);
+}
+
+namespace {
+
+// Whether a float or double is finite, from its exponent bits (loops over
+// columns of numbers vectorise this where std::isfinite would not).
+inline bool finiteBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+inline bool finiteBits(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
+
+}  // namespace
+
+void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
+    if (column < 0 || column >= width_) return;
+    const int first = std::max(fromRow, 0);
+    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
+    const std::size_t base = index(0, column);
+    Kind* __restrict kind = kind_.data() + base;
+    double* __restrict number = number_.data() + base;
+    float* __restrict value = value_.data() + base;
+    std::uint8_t* __restrict has = has_.data() + base;
+    const float* __restrict in = values.data();
+    int r = first;
+#if defined(__SSE2__)
+    // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
+    // numbers 0), any other one a single-precision number.
+    static_assert(static_cast<int>(Kind::Empty) == 0 && static_cast<int>(Kind::Single) == 4 && sizeof(Kind) == 1);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000), ones = _mm_set1_epi32(-1);
+    for (; r + 3 <= last; r += 4) {
+        const __m128i bits = _mm_castps_si128(_mm_loadu_ps(in + (r - fromRow)));
+        const __m128i finite = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent), ones);
+        const __m128 kept = _mm_castsi128_ps(_mm_and_si128(bits, finite));
+        _mm_storeu_ps(value + r, kept);
+        _mm_storeu_pd(number + r, _mm_cvtps_pd(kept));
+        _mm_storeu_pd(number + r + 2, _mm_cvtps_pd(_mm_movehl_ps(kept, kept)));
+        const __m128i narrow = _mm_packs_epi16(_mm_packs_epi32(finite, finite), ones);  // one byte a cell
+        const auto mask = static_cast<std::uint32_t>(_mm_cvtsi128_si32(narrow));
+        const std::uint32_t kinds = mask & 0x04040404u, flags = mask & 0x01010101u;
+        std::memcpy(kind + r, &kinds, sizeof kinds);
+        std::memcpy(has + r, &flags, sizeof flags);
+    }
+#endif
+    for (; r <= last; ++r) {
+        const float f = in[r - fromRow];
+        const bool finite = finiteBits(f);
+        kind[r] = finite ? Kind::Single : Kind::Empty;
+        number[r] = finite ? static_cast<double>(f) : 0.0;
+        value[r] = finite ? f : 0.0f;
+        has[r] = finite;
+    }
+}
+
+void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> values) {
+    if (column < 0 || column >= width_) return;
+    const int first = std::max(fromRow, 0);
+    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
+    const std::size_t base = index(0, column);
+    Kind* __restrict kind = kind_.data() + base;
+    double* __restrict number = number_.data() + base;
+    float* __restrict value = value_.data() + base;
+    std::uint8_t* __restrict has = has_.data() + base;
+    const double* __restrict in = values.data();
+    for (int r = first; r <= last; ++r) {
+        const double d = in[r - fromRow];
+        const bool finite = finiteBits(d);
+        const float f = static_cast<float>(finite ? d : 0.0);
+        kind[r] = finite ? Kind::Double : Kind::Empty;
+        number[r] = finite ? d : 0.0;
+        value[r] = f;
+        has[r] = finite && finiteBits(f);
+    }
 }
 
 void QuoteTable::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) {

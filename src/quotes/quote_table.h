@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ struct ColumnValues {
     const std::uint8_t* has;
     bool hasValue(int row) const { return has[row] != 0; }
     std::optional<float> at(int row) const { return has[row] ? std::optional<float>(value[row]) : std::nullopt; }
+    // True when every row from..to has a value (true for an empty range); rows within 0..530.
+    bool allHaveValues(int from, int to) const {
+        unsigned all = 1;
+        for (int r = from; r <= to; ++r) all &= has[r];
+        return all != 0;
+    }
 };
 
 // Why the last load or chart failed. The message page tells it in the system's
@@ -137,6 +144,11 @@ public:
     void clearCell(int row, int column) {
         if (inside(row, column)) put(index(row, column), Kind::Empty);
     }
+    // Rows fromRow.. fromRow + values.size() - 1 of a column, each set as setCell(row, column, value)
+    // sets it (a value that is not finite leaves its cell without one); rows outside 0..530 are left out.
+    void setSingles(int column, int fromRow, std::span<const float> values);
+    // The same for values kept in double precision.
+    void setDoubles(int column, int fromRow, std::span<const double> values);
     // Copies a cell as it is (text, number or empty).
     void copyCell(int fromRow, int fromColumn, int toRow, int toColumn);
 

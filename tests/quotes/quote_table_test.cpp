@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace tavrix {
 namespace {
 
@@ -164,6 +170,130 @@ TEST(QuoteTable, AHugeHeaderIsCapped) {
     EXPECT_EQ(t.columnCount(), kMaxSourceFields + kAppendedColumns);
     EXPECT_TRUE(t.hasRequiredColumns());
     EXPECT_EQ(t.cellText(0, t.columnCount() - 1), "IND27");
+}
+
+// Everything a reader can see of one cell, numbers by their bits.
+struct CellView {
+    std::string text;
+    bool has = false, hasNumber = false, fresh = false;
+    std::uint32_t value = 0;
+    std::uint64_t number = 0;
+    friend bool operator==(const CellView&, const CellView&) = default;
+};
+
+CellView viewOf(const QuoteTable& t, int row, int column) {
+    CellView v;
+    v.text = t.cellText(row, column);
+    v.fresh = t.isFreshName(row, column);
+    if (auto f = t.cellValue(row, column)) {
+        v.has = true;
+        std::memcpy(&v.value, &*f, sizeof v.value);
+    }
+    if (auto d = t.cellNumber(row, column)) {
+        v.hasNumber = true;
+        std::memcpy(&v.number, &*d, sizeof v.number);
+    }
+    return v;
+}
+
+// Two tables of 530 fresh rows with texts in some cells, one written cell by cell and the
+// other column by column.
+struct TwoTables {
+    QuoteTable byCell, byColumn;
+    int column = 0;
+    TwoTables() {
+        for (QuoteTable* t : {&byCell, &byColumn}) {
+            t->setHeader("Date,Open,High,Low,Close", false);
+            for (int r = 1; r <= 530; ++r) t->setFreshRow(r);
+            column = t->columns().temp1;
+            t->setCell(3, column, "text");
+            t->setCell(4, column, "12.5");
+            t->setCell(529, column, 7.0);
+        }
+    }
+    void expectSame(int column) const {
+        for (int r = 0; r < kTableRows; ++r) EXPECT_EQ(viewOf(byCell, r, column), viewOf(byColumn, r, column)) << "row " << r;
+    }
+};
+
+TEST(QuoteTable, ColumnWritesLeaveEachCellAsACellWriteDoes) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    // Numbers, signed zeros, the extremes, tiny numbers and what is no number; 11 values so
+    // that the last ones are written on their own.
+    const std::vector<float> singles = {1.5f, -0.0f, 0.0f, std::numeric_limits<float>::max(), -3.25f,
+                                        std::numeric_limits<float>::denorm_min(), inf, -inf, nan, 12345.678f, -1e-30f};
+    const std::vector<double> doubles = {0.1, -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan,
+                                         3.4028235677973366e38, 1e-320, -7.0, 2.5, 4e-46};
+    struct Case {
+        const char* name;
+        int from;  // first row written
+    };
+    for (const Case& c : {Case{"from row 0", 0}, Case{"from row 2", 2}, Case{"ending at row 530", 520},
+                          Case{"starting before row 0", -4}, Case{"running past row 530", 525}}) {
+        SCOPED_TRACE(c.name);
+        TwoTables singleTables, doubleTables;
+        for (std::size_t k = 0; k < singles.size(); ++k) {
+            singleTables.byCell.setCell(c.from + static_cast<int>(k), singleTables.column, singles[k]);
+            doubleTables.byCell.setCell(c.from + static_cast<int>(k), doubleTables.column, doubles[k]);
+        }
+        singleTables.byColumn.setSingles(singleTables.column, c.from, singles);
+        doubleTables.byColumn.setDoubles(doubleTables.column, c.from, doubles);
+        singleTables.expectSame(singleTables.column);
+        doubleTables.expectSame(doubleTables.column);
+        // The neighbouring columns are untouched.
+        singleTables.expectSame(singleTables.column - 1);
+        singleTables.expectSame(singleTables.column + 1);
+    }
+}
+
+TEST(QuoteTable, ColumnWritesOutsideTheTableDoNothing) {
+    const std::vector<float> values(40, 2.0f);
+    for (int column : {-1, 5 + 28, 30000}) {
+        TwoTables tables;
+        tables.byColumn.setSingles(column, 1, values);
+        tables.byColumn.setDoubles(column, 1, std::vector<double>(40, 2.0));
+        for (int c = 0; c < tables.byCell.columnCount(); ++c) tables.expectSame(c);
+    }
+    TwoTables tables;
+    tables.byColumn.setSingles(tables.column, 531, values);
+    tables.byColumn.setSingles(tables.column, -40, values);
+    tables.expectSame(tables.column);
+}
+
+TEST(QuoteTable, AllHaveValuesOfARange) {
+    QuoteTable t;
+    t.setHeader("Date,Open,High,Low,Close", false);
+    const int c = t.columns().close;
+    for (int r = 1; r <= 530; ++r) t.setCell(r, c, float(r));
+    t.setCell(200, c, "");
+    struct Case {
+        int column, from, to;
+        bool all;
+    };
+    for (const Case& k : {Case{c, 1, 199, true}, Case{c, 1, 530, false}, Case{c, 200, 200, false},
+                          Case{c, 201, 530, true}, Case{c, 0, 5, false} /* row 0 holds the name */,
+                          Case{c, 300, 299, true} /* no rows */, Case{-1, 1, 10, false}, Case{-1, 5, 4, true}}) {
+        SCOPED_TRACE(testing::Message() << "column " << k.column << " rows " << k.from << ".." << k.to);
+        EXPECT_EQ(t.columnValues(k.column).allHaveValues(k.from, k.to), k.all);
+    }
+}
+
+TEST(QuoteTable, TextsStartingWithALetterAreNoNumbers) {
+    QuoteTable t;
+    t.setHeader("Date,Open,High,Low,Close", false);
+    const int c = t.columns().close;
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    for (const Case& k : {Case{"U", false}, Case{"XB", false}, Case{"e5", false}, Case{"E", false},
+                          Case{"inf", false}, Case{"Nan", false}, Case{"z1", false}, Case{" 12", true},
+                          Case{"+3", true}, Case{".5", true}, Case{"7", true}}) {
+        SCOPED_TRACE(k.text);
+        t.setCell(1, c, k.text);
+        EXPECT_EQ(t.hasValue(1, c), k.number);
+        EXPECT_EQ(t.textView(1, c), k.text);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,28 @@
 // ATR: average true range; the plain average of the first n true ranges at
 // row n (blank), then Wilder's smoothing; from row n + 1.
+#include <array>
+#include <limits>
+
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
 
 namespace tavrix::ind {
+
+namespace {
+
+// Wilder's smoothing from row `from` on, step by step through the table.
+void atrInSteps(const IndicatorCall& c, int from) {
+    QuoteTable& t = c.table;
+    const int temp1 = t.columns().temp1;
+    const int n = c.p1, out = c.line[0];
+    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
+    for (int i = from; i <= c.bars; ++i) {
+        auto prev = at(t, i - 1, out), tr = at(t, i, temp1);
+        putRounded(t, i, out, prev && tr ? std::optional<double>((*prev * n1 + *tr) / nf) : std::nullopt);
+    }
+}
+
+}  // namespace
 
 void indAtr(const IndicatorCall& c) {
     QuoteTable& t = c.table;
@@ -20,9 +39,19 @@ void indAtr(const IndicatorCall& c) {
         }
         putRounded(t, n, out, sum ? std::optional<double>(*sum / nf) : std::nullopt);
     }
-    for (int i = n + 1; i <= c.bars; ++i) {
-        auto prev = at(t, i - 1, out), tr = at(t, i, temp1);
-        putRounded(t, i, out, prev && tr ? std::optional<double>((*prev * n1 + *tr) / nf) : std::nullopt);
+    const ColumnValues ranges = t.columnValues(temp1);
+    if (n >= 1 && n < c.bars && out >= 0 && temp1 >= 0 && out != temp1 && ranges.allHaveValues(n + 1, c.bars)) {
+        // Every later bar has its true range: Wilder's smoothing in a register, into the table at once.
+        std::array<float, kTableRows> values;
+        const auto first = t.cellValue(n, out);
+        float y = first ? *first : std::numeric_limits<float>::quiet_NaN();  // not finite: no value
+        for (int i = n + 1; i <= c.bars; ++i) {
+            if (std::isfinite(y)) y = round5((y * n1 + ranges.value[i]) / nf);
+            values[static_cast<std::size_t>(i)] = y;
+        }
+        t.setSingles(out, n + 1, std::span<const float>(values.data() + n + 1, static_cast<std::size_t>(c.bars - n)));
+    } else {
+        atrInSteps(c, n + 1);
     }
     blank(t, n, out);
     mark(t, out);

@@ -1,6 +1,8 @@
 // BBAND: Bollinger bands on the close: middle = SMA(n), bands = middle +/- m population
 // standard deviations. Values from row n + 1.
 #include <algorithm>
+#include <array>
+#include <limits>
 
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
@@ -15,15 +17,34 @@ void indBband(const IndicatorCall& c) {
     const int upper = c.line[0], lower = c.line[1], middle = c.line[2];
     sma(t, n, middle, close);
     stdDev(t, n, temp2, middle, close);
-    for (int i = std::max(n, 1); i <= c.bars; ++i) {
-        auto mid = at(t, i, middle);
-        auto sd = at(t, i, temp2);
-        if (mid && sd) {
-            putRounded(t, i, upper, *mid + m * *sd);
-            putRounded(t, i, lower, *mid - m * *sd);
-        } else {
-            put(t, i, upper, std::nullopt);
-            put(t, i, lower, std::nullopt);
+    const int first = std::max(n, 1);
+    const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
+    if (first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
+        lower != middle && lower != temp2) {
+        // The bands are no input of either: both into buffers (a row without its middle or
+        // deviation gets a number that is not finite: no value), then into the table.
+        constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+        std::array<float, kTableRows> up, down;
+        for (int i = first; i <= c.bars; ++i) {
+            const bool both = mids.hasValue(i) && deviations.hasValue(i);
+            const float mid = mids.value[i], sd = deviations.value[i];
+            up[static_cast<std::size_t>(i)] = both ? round5(mid + m * sd) : kNone;
+            down[static_cast<std::size_t>(i)] = both ? round5(mid - m * sd) : kNone;
+        }
+        const auto count = static_cast<std::size_t>(c.bars - first + 1);
+        t.setSingles(upper, first, std::span<const float>(up.data() + first, count));
+        t.setSingles(lower, first, std::span<const float>(down.data() + first, count));
+    } else {
+        for (int i = first; i <= c.bars; ++i) {
+            auto mid = at(t, i, middle);
+            auto sd = at(t, i, temp2);
+            if (mid && sd) {
+                putRounded(t, i, upper, *mid + m * *sd);
+                putRounded(t, i, lower, *mid - m * *sd);
+            } else {
+                put(t, i, upper, std::nullopt);
+                put(t, i, lower, std::nullopt);
+            }
         }
     }
     for (int line : c.line) {

@@ -1,14 +1,20 @@
 // RSI: relative strength index with Wilder's smoothed average gain (TEMP1) and
 // loss (TEMP2). Line 2 holds their ratio (hidden) unless a smoothing period q
 // is given, in which case it becomes the EMA(q) of the RSI and is the one drawn.
+#include <algorithm>
+#include <array>
+
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
 
 namespace tavrix::ind {
 
-void indRsi(const IndicatorCall& c) {
+namespace {
+
+// Step by step through the table, for any columns and missing cells.
+void rsiInSteps(const IndicatorCall& c) {
     QuoteTable& t = c.table;
-    const int n = c.p1, q = c.p2;
+    const int n = c.p1;
     const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
     const int rsi = c.line[0], ratio = c.line[1];
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
@@ -49,6 +55,85 @@ void indRsi(const IndicatorCall& c) {
             if (auto part = divide(100.0f, 1.0f + *r)) v = 100.0f - *part;
         putRounded(t, i, rsi, v);
     }
+}
+
+// The same values when every bar of the source has a value and the averages,
+// the ratio and the RSI are columns of their own: the running averages stay in
+// registers and every line goes to the table once. A cell has a value exactly
+// when its number is finite, so "no value" is kept as a non-finite number.
+bool rsiInOnePass(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int n = c.p1, bars = c.bars;
+    const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
+    const int rsi = c.line[0], ratio = c.line[1];
+    const int outs[] = {temp1, temp2, rsi, ratio};
+    for (std::size_t i = 0; i < std::size(outs); ++i) {
+        if (outs[i] < 0 || outs[i] == c.src) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (outs[j] == outs[i]) return false;
+    }
+    const ColumnValues source = t.columnValues(c.src);
+    if (n < 1 || bars < 2 || !source.allHaveValues(1, bars)) return false;
+    const float* x = source.value;
+    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, kTableRows> gains, losses, ratios, values;
+    // Seed: plain sums of the first n gains and losses.
+    float gain = 0, loss = 0, a = 0;
+    for (int i = 2; i <= n + 1 && i <= bars; ++i) {
+        gains[static_cast<std::size_t>(i)] = 0.0f;
+        losses[static_cast<std::size_t>(i)] = 0.0f;
+        a = x[i] - x[i - 1];
+        if (a > 0) gain += a;
+        else loss += std::fabs(a);
+    }
+    auto ratioAt = [&](int row) {
+        const float g = gains[static_cast<std::size_t>(row)], l = losses[static_cast<std::size_t>(row)];
+        float r = kNone;
+        if (std::isfinite(g) && std::isfinite(l))
+            if (auto q = divide(g, l)) r = *q;
+        ratios[static_cast<std::size_t>(row)] = r;
+    };
+    if (n + 1 <= bars) {
+        gains[static_cast<std::size_t>(n + 1)] = gain / nf;
+        losses[static_cast<std::size_t>(n + 1)] = loss / nf;
+        ratioAt(n + 1);
+    }
+    // Wilder's smoothing, not rounded; a zero average loss leaves no ratio.
+    float g = n + 1 <= bars ? gains[static_cast<std::size_t>(n + 1)] : kNone;
+    float l = n + 1 <= bars ? losses[static_cast<std::size_t>(n + 1)] : kNone;
+    for (int i = n + 2; i <= bars; ++i) {
+        a = x[i] - x[i - 1];
+        g = std::isfinite(g) ? (g * n1 + (a > 0 ? a : 0.0f)) / nf : kNone;
+        l = std::isfinite(l) ? (l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf : kNone;
+        gains[static_cast<std::size_t>(i)] = g;
+        losses[static_cast<std::size_t>(i)] = l;
+        ratioAt(i);
+    }
+    for (int i = n + 2; i <= bars; ++i) {
+        const float r = ratios[static_cast<std::size_t>(i)];
+        float v = kNone;
+        if (std::isfinite(r))
+            if (auto part = divide(100.0f, 1.0f + r)) v = round5(100.0f - *part);
+        values[static_cast<std::size_t>(i)] = v;
+    }
+    auto rows = [&](const std::array<float, kTableRows>& line, int from, int to) {
+        return std::span<const float>(line.data() + from, static_cast<std::size_t>(to - from + 1));
+    };
+    t.setSingles(temp1, 2, rows(gains, 2, bars));
+    t.setSingles(temp2, 2, rows(losses, 2, bars));
+    if (n + 1 <= bars) t.setSingles(ratio, n + 1, rows(ratios, n + 1, bars));
+    if (n + 2 <= bars) t.setSingles(rsi, n + 2, rows(values, n + 2, bars));
+    return true;
+}
+
+}  // namespace
+
+void indRsi(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int n = c.p1, q = c.p2;
+    const int rsi = c.line[0], ratio = c.line[1];
+    if (!rsiInOnePass(c)) rsiInSteps(c);
     blank(t, n + 2, rsi);
     blank(t, n, ratio);  // rows before the first ratio
     mark(t, rsi);
