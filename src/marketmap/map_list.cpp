@@ -33,7 +33,9 @@ LoadedMap loadMapFile(const std::string& path, const std::string& folder) {
     LoadedMap loaded;
     const auto lines = files::readTextLines(path);
     loaded.mapText = normaliseMapText(lines ? *lines : std::vector<std::string>{});
-    loaded.saved = files::writeTextLines(files::programPath(folder, kMapListFile), {loaded.mapText}).ok();
+    // A file that cannot be read shows an empty map, but never empties the kept list.
+    const std::string kept = files::programPath(folder, kMapListFile);
+    if (lines || !files::exists(kept)) loaded.saved = files::writeTextLines(kept, {loaded.mapText}).ok();
     loaded.list = splitMapText(loaded.mapText);
     return loaded;
 }

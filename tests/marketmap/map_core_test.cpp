@@ -73,6 +73,16 @@ TEST(MapFile, LoadsNormalisesAndKeepsTheListAsOneLine) {
     }
 }
 
+TEST(MapFile, AFileThatCannotBeReadKeepsTheKeptList) {
+    test::TempFolder folder;
+    folder.write("marketmap.wch", " IBM MSFT\r\n");
+    const LoadedMap loaded = loadMapFile(folder.file("gone.wch"), folder.path());
+    EXPECT_EQ(loaded.mapText, "");
+    EXPECT_TRUE(loaded.list.symbols.empty());
+    EXPECT_FALSE(loaded.saved);
+    EXPECT_EQ(folder.read("marketmap.wch"), " IBM MSFT\r\n");
+}
+
 TEST(MapFile, ReloadingTheKeptListGivesTheSameList) {
     test::TempFolder folder;
     folder.write("marketmap.wch", " IBM MSFT INTC\r\n");
