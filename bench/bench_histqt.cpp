@@ -3,16 +3,12 @@
 // and writing alone) to show where the time goes.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "config/remote_config_parse.h"
-#include "config/remote_config_protocol.h"
-#include "dataserver/calendar.h"
-#include "dataserver/data_server.h"
+#include "bench_service.h"
 #include "fakes.h"
 #include "histqt/history_batch.h"
 #include "platform/fetch_habit.h"
@@ -29,36 +25,11 @@ constexpr int kSymbols = 500;
 // before, so every daily file also asks for the same-day quote.
 const HistoryRange kYear{2023, 2, 15, 2024, 2, 15, 'd', {}};
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_histqt";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 std::vector<std::string> symbols() {
     std::vector<std::string> out;
     for (int i = 0; i < kSymbols; ++i) out.push_back("S" + std::to_string(i));
     return out;
 }
-
-struct Service {
-    dataserver::DataServer server;
-    RemoteConfig config;
-    Service() : server([] {
-          dataserver::DataServerOptions o;
-          o.today = *dataserver::makeDate(2024, 3, 15);
-          return o;
-      }()) {
-        if (!server.start()) std::abort();
-        QtPageFetcher fetcher;
-        QtEventPump events;
-        FetchOutcome reply = fetchWithRetries(
-            fetcher, events, server.baseUrl() + "/cgi-bin/" + protocol::configurationQuery(), BusyPolicy::WaitUntilIdle);
-        config = parseRemoteConfiguration(reply.text).values;
-    }
-};
 
 void report(benchmark::State& state, int filesPerIteration) {
     state.counters["files_per_second"] = benchmark::Counter(
@@ -69,8 +40,8 @@ void report(benchmark::State& state, int filesPerIteration) {
 // the service has made the 500 series before (a warm service); 0: the batch
 // also waits for the service to generate each series from 2000 on.
 void BM_Batch500DailyOneYear(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service;
     test::TempFolder out;
     HistoryRange range = kYear;
     range.folder = out.path();
@@ -94,8 +65,8 @@ BENCHMARK(BM_Batch500DailyOneYear)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 
 // The requests alone: the history table and the same-day quote of each symbol.
 void BM_Requests500(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service;
     QtPageFetcher fetcher;
     QtEventPump events;
     const auto list = symbols();
@@ -115,8 +86,8 @@ BENCHMARK(BM_Requests500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 // The layout and the files alone: the same answers from memory.
 void BM_LayoutAndWrite500(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service;
     QtPageFetcher http;
     const std::string table = http.fetch(historyUrl(service.config.HIS, "IBM", 2023, 2, 15, 2024, 2, 15, 'd'));
     const std::string quote = http.fetch(service.config.SDY.substr(0, service.config.SDY.find("(symbol)")) + "IBM");

@@ -3,14 +3,11 @@
 // requests, the answers read into the map, the sort and page).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <cstdlib>
 #include <string>
 
-#include "config/remote_config_parse.h"
-#include "config/remote_config_protocol.h"
 #include "dataserver/calendar.h"
-#include "dataserver/data_server.h"
+#include "bench_service.h"
 #include "fakes.h"
 #include "marketmap/map_page.h"
 #include "marketmap/map_sort.h"
@@ -29,14 +26,6 @@ using namespace tavrix;
 
 constexpr int kSymbols = 2000;
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_marketmap";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // The map file: 2,000 symbols, ten a line.
 std::string mapFile() {
     std::string text;
@@ -44,30 +33,16 @@ std::string mapFile() {
     return text;
 }
 
-struct Service {
-    dataserver::DataServer server;
-    RemoteConfig config;
-    Service() : server([] {
-          dataserver::DataServerOptions o;
-          o.today = *dataserver::makeDate(2024, 3, 15);
-          return o;
-      }()) {
-        // A quote needs only the last two bars: short series keep every
-        // symbol in the service's cache, as a real quote source keeps quotes.
-        for (int i = 1; i <= kSymbols; ++i) {
-            const double previous = 20.0 + i % 97, close = previous * (1.0 + ((i * 37) % 21 - 10) / 100.0);
-            server.putSeries("M" + std::to_string(i),
-                             {{*dataserver::makeDate(2024, 3, 14), previous, previous, previous, previous, 1e6},
-                              {*dataserver::makeDate(2024, 3, 15), previous, close, close, close, 2e6}});
-        }
-        if (!server.start()) std::abort();
-        QtPageFetcher fetcher;
-        QtEventPump events;
-        FetchOutcome reply = fetchWithRetries(
-            fetcher, events, server.baseUrl() + "/cgi-bin/" + protocol::configurationQuery(), BusyPolicy::WaitUntilIdle);
-        config = parseRemoteConfiguration(reply.text).values;
+// A quote needs only the last two bars: short series keep every symbol in
+// the service's cache, as a real quote source keeps quotes.
+void putShortSeries(dataserver::DataServer& s) {
+    for (int i = 1; i <= kSymbols; ++i) {
+        const double previous = 20.0 + i % 97, close = previous * (1.0 + ((i * 37) % 21 - 10) / 100.0);
+        s.putSeries("M" + std::to_string(i),
+                    {{*dataserver::makeDate(2024, 3, 14), previous, previous, previous, previous, 1e6},
+                     {*dataserver::makeDate(2024, 3, 15), previous, close, close, close, 2e6}});
     }
-};
+}
 
 class QuietView : public MarketMapView {
 public:
@@ -91,8 +66,8 @@ int quoted(const MapList& l) {
 // The whole refresh as the Refresh button runs it: 40 requests, the answers,
 // the sort and "TEMK.htm" written and handed to the pane.
 void BM_Refresh2000(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service(putShortSeries);
     test::TempFolder folder;
     folder.write("marketmap.wch", mapFile());
     QtPageFetcher fetcher;
@@ -124,8 +99,8 @@ BENCHMARK(BM_Refresh2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 // The 40 requests alone.
 void BM_Requests2000(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service(putShortSeries);
     QtPageFetcher fetcher;
     QtEventPump events;
     MapList list = splitMapText(normaliseMapText(files::splitLines(mapFile())));
@@ -143,8 +118,8 @@ BENCHMARK(BM_Requests2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 // The answers read into the map, its sort and page, from answers in memory.
 void BM_ReadSortAndPage2000(benchmark::State& state) {
-    application();
-    Service service;
+    bench::coreApplication();
+    bench::ConfiguredService service(putShortSeries);
     QtPageFetcher fetcher;
     MapList list = splitMapText(normaliseMapText(files::splitLines(mapFile())));
     std::vector<std::string> answers;
