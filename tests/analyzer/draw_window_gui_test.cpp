@@ -60,14 +60,9 @@ TEST_F(DrawWindowGuiTest, FromTheToolbarOnALoadedPageDrawAndSaveABitmap) {
     dataserver::DataServer server;
     ASSERT_TRUE(server.start());
     settings.set("2.5", "WatchPos", "1");
-    MainWindowOptions o;
     test::ScriptedDialogs mainDialogs;
-    o.dialogs = &mainDialogs;
-    o.shell = &shell;
-    o.settings = &settings;
-    o.random = &random;
-    o.folder = folder.path();
-    o.serverBase = server.baseUrl();
+    const MainWindowOptions o{.dialogs = &mainDialogs, .shell = &shell, .settings = &settings,
+                              .random = &random, .folder = folder.path(), .serverBase = server.baseUrl(), .closeSplash = {}};
     auto main = std::make_unique<frmMain>(o);
     DrawTool tool(services(), main.get());
     main->registerTool(kChartAnalyzerCommand, tool);

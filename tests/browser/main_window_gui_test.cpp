@@ -54,13 +54,8 @@ protected:
     }
 
     std::unique_ptr<frmMain> makeWindow(SettingsStore* store = nullptr) {
-        MainWindowOptions o;
-        o.dialogs = &dialogs;
-        o.shell = &shell;
-        o.settings = store ? store : &settings;
-        o.random = &random;
-        o.folder = folder.path();
-        o.serverBase = base;
+        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = store ? store : &settings,
+                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
         return std::make_unique<frmMain>(o);
     }
 

@@ -52,13 +52,8 @@ protected:
     }
 
     std::unique_ptr<frmMain> loadedWindow() {
-        MainWindowOptions o;
-        o.dialogs = &dialogs;
-        o.shell = &shell;
-        o.settings = &settings;
-        o.random = &random;
-        o.folder = folder.path();
-        o.serverBase = base;
+        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
+                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
         auto w = std::make_unique<frmMain>(o);
         setupTool = std::make_unique<SetupTool>(*w);
         w->registerTool(kSetupCommand, *setupTool);

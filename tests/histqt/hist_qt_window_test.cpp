@@ -51,13 +51,8 @@ protected:
         settings.set("2.5", "WatchPos", "1");
         settings.set("HistQT", "filelocation", out.path());
         folder.write("watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Symbol\",\"DELL\"\r\n");
-        MainWindowOptions o;
-        o.dialogs = &dialogs;
-        o.shell = &shell;
-        o.settings = &settings;
-        o.random = &random;
-        o.folder = folder.path();
-        o.serverBase = server.baseUrl();
+        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
+                                  .random = &random, .folder = folder.path(), .serverBase = server.baseUrl(), .closeSplash = {}};
         window = std::make_unique<frmMain>(o);
         tool = std::make_unique<HistQtTool>([this] {
             return HistQtServices{settings, dialogs, shell, fetcher, events, clock,

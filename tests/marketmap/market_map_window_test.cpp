@@ -40,13 +40,8 @@ protected:
         std::string list;
         for (int i = 1; i <= 120; ++i) list += "s" + std::to_string(i) + (i % 10 ? "," : "\r\n");
         folder.write("marketmap.wch", list);
-        MainWindowOptions o;
-        o.dialogs = &dialogs;
-        o.shell = &shell;
-        o.settings = &settings;
-        o.random = &random;
-        o.folder = folder.path();
-        o.serverBase = base;
+        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
+                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
         window = std::make_unique<frmMain>(o);
         tool = std::make_unique<MarketMapTool>(*window, settings, dialogs, clock);
         window->registerTool(kMktMapCommand, *tool);

@@ -31,13 +31,8 @@ protected:
         ASSERT_TRUE(server.start());
         base = server.baseUrl();
         settings.set("2.5", "WatchPos", "1");
-        MainWindowOptions o;
-        o.dialogs = &dialogs;
-        o.shell = &shell;
-        o.settings = &settings;
-        o.random = &random;
-        o.folder = folder.path();
-        o.serverBase = base;
+        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
+                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
         window = std::make_unique<frmMain>(o);
         // Wired as the program wires it.
         readWeb = std::make_unique<ReadWebTool>(
