@@ -80,30 +80,10 @@ std::string fillDate(std::string url, const std::string& name, Date date) {
     return url;
 }
 
-std::string escapeQuery(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '^' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Our column name a header field names (any case); empty when none.
 std::string ourColumnFor(const std::string& field) {
     for (const char* c : kOurColumns)
-        if (lower(c) == lower(field)) return c;
+        if (text::equalsNoCase(c, field)) return c;
     return "";
 }
 
@@ -120,7 +100,7 @@ std::string upstreamPresetNames() {
 std::optional<UpstreamSource> upstreamSource(const std::string& nameOrTemplate, std::string& error) {
     const std::string text = text::trim(nameOrTemplate);
     for (const auto& preset : presets())
-        if (lower(text) == preset.name) return preset;
+        if (text::lower(text) == preset.name) return preset;
     if (text.find("://") == std::string::npos) {
         error = "unknown upstream \"" + text + "\": a preset (" + upstreamPresetNames() +
                 ") or an address template with {symbol}";
@@ -159,7 +139,7 @@ std::optional<std::map<std::string, std::string>> parseColumnMap(const std::stri
         const std::string ours = eq == std::string::npos ? pair : text::trim(pair.substr(0, eq));
         const std::string theirs = eq == std::string::npos ? std::string() : text::trim(pair.substr(eq + 1));
         auto known = std::find_if(kOurColumns.begin(), kOurColumns.end(),
-                                  [&](const char* c) { return lower(c) == lower(ours); });
+                                  [&](const char* c) { return text::equalsNoCase(c, ours); });
         if (known == kOurColumns.end()) {
             error = "the column map names \"" + ours + "\"; it maps Date, Open, High, Low, Close and Volume";
             return std::nullopt;
@@ -178,12 +158,12 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
         case SymbolStyle::AsKey:
             return key;
         case SymbolStyle::Lower:
-            return lower(key);
+            return text::lower(key);
         case SymbolStyle::StooqUs: {
             static const std::map<std::string, std::string> indexes = {{"COMP", "^ndq"}, {"SPX", "^spx"}, {"DJI", "^dji"}};
             if (auto it = indexes.find(key); it != indexes.end()) return it->second;
             // Keys with a market suffix (BCE.TO) are left to the source.
-            return key.find('.') == std::string::npos ? lower(key) + ".us" : lower(key);
+            return key.find('.') == std::string::npos ? text::lower(key) + ".us" : text::lower(key);
         }
     }
     return key;
@@ -191,10 +171,10 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
 
 std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
                         const std::string& apiKey) {
-    std::string url = text::replaceAll(source.urlTemplate, "{symbol}", escapeQuery(upstreamSymbol(source, key)));
+    std::string url = text::replaceAll(source.urlTemplate, "{symbol}", text::percentEncode(upstreamSymbol(source, key), "^"));
     url = fillDate(url, "from", from ? *from : kFarPast);
     url = fillDate(url, "to", to);
-    return text::replaceAll(url, "{key}", escapeQuery(apiKey));
+    return text::replaceAll(url, "{key}", text::percentEncode(apiKey, "^"));
 }
 
 std::string mapHeader(const std::string& body, const std::map<std::string, std::string>& columns) {
@@ -213,7 +193,7 @@ std::string mapHeader(const std::string& body, const std::map<std::string, std::
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         bool mapped = false;
         for (const auto& [ours, theirs] : columns)
-            if (!mapped && lower(field) == lower(theirs)) {
+            if (!mapped && text::equalsNoCase(field, theirs)) {
                 field = ours;
                 mapped = true;
             }

@@ -33,6 +33,9 @@ bool containsNoCase(std::string_view s, std::string_view part);
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 // Pieces between separators, empty pieces kept.
 std::vector<std::string> split(std::string_view s, char separator);
+// For a URL's query: ASCII letters, digits, "-._~" and the characters of
+// `alsoKeep` stay; every other byte becomes "%XX" (upper-case hex).
+std::string percentEncode(std::string_view s, std::string_view alsoKeep = {});
 // Plain decimal digits, blanks around them allowed; false for anything else.
 bool parseWholeNumber(std::string_view s, long& value);
 

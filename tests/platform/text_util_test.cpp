@@ -51,6 +51,21 @@ TEST(TextUtil, ReplaceAllGoesLeftToRightWithoutRescanning) {
     for (const auto& c : cases) EXPECT_EQ(text::replaceAll(c.text, c.from, c.to), c.expected) << c.text;
 }
 
+TEST(TextUtil, PercentEncodeKeepsOnlyUnreservedAndTheGivenCharacters) {
+    struct Case {
+        std::string_view text, alsoKeep, expected;
+    } cases[] = {
+        {"BRK.B-1_x~", "", "BRK.B-1_x~"},
+        {"A&B#C D+E", "", "A%26B%23C%20D%2BE"},  // nothing that ends or splits a query survives
+        {"^SPX", "", "%5ESPX"},
+        {"^SPX", "^", "^SPX"},
+        {"a/b?c=%", "^", "a%2Fb%3Fc%3D%25"},
+        {"\xc3\xa9\x7f", "", "%C3%A9%7F"},  // bytes, upper-case hex
+        {"", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::percentEncode(c.text, c.alsoKeep), c.expected) << c.text;
+}
+
 TEST(TextUtil, CaseRulesAreAsciiOnly) {
     EXPECT_EQ(text::upper("msft.x ^dji"), "MSFT.X ^DJI");
     EXPECT_EQ(text::lower("MSFT.X"), "msft.x");
