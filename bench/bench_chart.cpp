@@ -182,8 +182,9 @@ void BM_ChartRequestFromLoadedTable(benchmark::State& state) {
     for (auto _ : state) {
         computeChartData(table, strategy, events);
         auto drawn = drawSignalChart(canvas, table, strategy, r);
-        bool ok = drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98).ok() &&
-                  files::writeTextLines(page, reportPageLines(table, strategy, {}, image)).ok();
+        // Both files are scratch files, as the chart request writes them.
+        bool ok = drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98, files::Durability::Scratch).ok() &&
+                  files::writeTextLines(page, reportPageLines(table, strategy, {}, image), files::Durability::Scratch).ok();
         if (!ok || canvas.width() != 885 || canvas.height() != 700) {
             state.SkipWithError("chart not written");
             break;
@@ -246,10 +247,15 @@ void BM_SaveChartBitmap(benchmark::State& state) {
     QtCanvas canvas;
     drawSignalChart(canvas, table, strategy, request("380"));
     const std::string image = files::programPath(scratchFolder(), "Signal\\TEMP.bmp");
+    const auto durability = static_cast<files::Durability>(state.range(0));
     for (auto _ : state)
-        if (!canvas.save(image, ImageFormat::Bmp, 98)) state.SkipWithError("cannot save");
+        if (!canvas.save(image, ImageFormat::Bmp, 98, durability)) state.SkipWithError("cannot save");
 }
-BENCHMARK(BM_SaveChartBitmap)->Unit(benchmark::kMillisecond);
+// Replace (the default), then Scratch (the chart request's).
+BENCHMARK(BM_SaveChartBitmap)
+    ->Arg(static_cast<int>(files::Durability::Replace))
+    ->Arg(static_cast<int>(files::Durability::Scratch))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,7 +11,7 @@ std::vector<std::string> messagePageLines(std::string_view text) {
 files::WriteResult displayMSG(BrowserPane& pane, std::string_view text, const std::string& programFolder,
                               EventPump& events, BrowserPane* focusPane) {
     const std::string path = files::programPath(programFolder, kMessagePage);
-    files::WriteResult written = files::writeTextLines(path, messagePageLines(text));
+    files::WriteResult written = files::writeTextLines(path, messagePageLines(text), files::Durability::Scratch);
     if (written) pane.navigate(path);
     if (focusPane) focusPane->setFocus();
     events.processEvents();

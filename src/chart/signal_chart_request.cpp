@@ -116,7 +116,9 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
             currentBars_ = drawn.bars;
             if (barsShown) barsShown(drawn.bars);
             files::makeFolder(files::programPath(folder_, kChartFolder));
-            const files::WriteResult saved = s_.canvas.save(imagePath(), ImageFormat::Bmp);
+            // Drawn again on every request: a scratch file.
+            const files::WriteResult saved =
+                s_.canvas.save(imagePath(), ImageFormat::Bmp, 98, files::Durability::Scratch);
             if (saved) return true;
             // A page whose image cannot be written would show a stale or broken chart.
             table.loadError = LoadError::CannotSaveChart;
@@ -134,7 +136,8 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
 
 files::WriteResult SignalChartRequest::writeChartPage() {
     return files::writeTextLines(pagePath(),
-                                 reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())));
+                                 reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())),
+                                 files::Durability::Scratch);
 }
 
 }  // namespace tavrix

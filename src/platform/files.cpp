@@ -171,6 +171,10 @@ WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Dur
         if (old.st_uid != ::geteuid() && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         }
     }
+    // A full disk refuses the reservation at once; a file system without it writes as usual.
+    if (durability == Durability::Scratch && !bytes.empty() &&
+        ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && (errno == ENOSPC || errno == EDQUOT))
+        return fail(errno);
     if (!writeAll(fd, bytes, error)) return fail(error);
     if (durability == Durability::Durable && ::fsync(fd) != 0) return fail(errno);
     // The temporary stays open (and locked) until it has its final name.

@@ -23,8 +23,13 @@ std::string programPath(std::string_view folder, std::string_view name);
 // How hard a replacement works to survive a power cut: the user's own files
 // (watch.dat, the link tables, watchlist and strategy files, saved charts) are
 // flushed to the disk before the rename and their folder after it; generated
-// pages and scratch images are only replaced atomically.
-enum class Durability { Replace, Durable };
+// pages and scratch images are only replaced atomically. Scratch files (the
+// chart image and pages drawn again on every request) are replaced atomically
+// too, but their blocks are reserved before the write, so that the rename does
+// not wait for the file system to start writing them (ext4 does that when a
+// rename replaces a file whose blocks are not yet allocated); after a power cut
+// such a file may read as zeros.
+enum class Durability { Replace, Durable, Scratch };
 
 // The outcome of a write. On failure the earlier file is untouched and
 // `reason` says why, in words a user can act on ("No space left on device",

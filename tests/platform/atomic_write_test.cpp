@@ -142,6 +142,36 @@ TEST(AtomicWrite, TheNewFileKeepsTheOldPermissions) {
     EXPECT_EQ(folder.read("shared.dat"), "new");
 }
 
+// Whatever the durability, the file holds exactly the new bytes: not the
+// earlier file's tail, not a reserved block's zeros.
+TEST(AtomicWrite, EveryDurabilityLeavesExactlyTheNewBytes) {
+    struct Case {
+        const char* what;
+        std::size_t earlier;  // bytes of the earlier file; 0: none
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {"a new file", 0, 5000},
+        {"over a longer file", 3 * 1024 * 1024, 2 * 1024 * 1024 + 17},
+        {"over a shorter file", 10, 2 * 1024 * 1024 + 17},
+        {"an empty file over an earlier one", 4096, 0},
+        {"one byte", 0, 1},
+    };
+    for (auto durability : {files::Durability::Replace, files::Durability::Durable, files::Durability::Scratch}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", durability " + std::to_string(static_cast<int>(durability)));
+            TempFolder folder;
+            if (c.earlier > 0) folder.write("TEMP.bmp", std::string(c.earlier, 'o'));
+            std::string bytes(c.written, '\0');
+            for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+            ASSERT_TRUE(files::writeFileAtomic(folder.file("TEMP.bmp"), bytes, durability));
+            EXPECT_EQ(folder.read("TEMP.bmp"), bytes);
+            EXPECT_EQ(fs::file_size(folder.file("TEMP.bmp")), c.written);
+            EXPECT_EQ(temporariesIn(folder.path()), 0);
+        }
+    }
+}
+
 TEST(AtomicWrite, TemporaryNames) {
     const std::pair<const char*, bool> cases[] = {
         {".watch.dat.tmp1234567", true},  {".setsys.dat.tmp0", true},      {".a.tmp9", true},
@@ -221,7 +251,7 @@ TEST(AtomicWrite, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
     const std::string path = disk.file("watch.dat");
     const std::string earlier(100 * 1024, 'e');
     ASSERT_TRUE(files::writeFileAtomic(path, earlier, files::Durability::Durable));
-    for (auto durability : {files::Durability::Replace, files::Durability::Durable}) {
+    for (auto durability : {files::Durability::Replace, files::Durability::Durable, files::Durability::Scratch}) {
         const files::WriteResult result = files::writeFileAtomic(path, std::string(200 * 1024, 'n'), durability);
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.reason, "No space left on device");

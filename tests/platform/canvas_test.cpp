@@ -10,8 +10,10 @@
 #include <QImageWriter>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <vector>
 #include <unistd.h>
@@ -379,6 +381,92 @@ TEST_F(CanvasTest, ShapesDrawnTogetherMatchThePainterOneByOne) {
             }
         }
         ASSERT_TRUE(drawn(120, 120, shapes) == expected(120, 120, shapes)) << "random scene " << n;
+    }
+}
+
+// Thin solid lines and box outlines are drawn without the painter; they must be its
+// pixels exactly, wherever they lie: fractional and whole coordinates, steep and
+// flat, a pixel long or less, turning at a box's corners, cut at the picture's
+// edges, far outside it, or not numbers at all.
+TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
+    struct Shape {
+        bool box;
+        Rgb colour;
+        double x1, y1, x2, y2;
+    };
+    const int w = 97, h = 71;
+    auto painted = [&](const std::vector<Shape>& shapes) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        for (const Shape& s : shapes) {
+            QPen pen(QColor(s.colour.r, s.colour.g, s.colour.b));
+            pen.setWidthF(1);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            if (s.box)
+                p.drawRect(QRectF(QPointF(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
+                                  QPointF(std::max(s.x1, s.x2), std::max(s.y1, s.y2))));
+            else
+                p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+        }
+        return image;
+    };
+    auto drawn = [&](const std::vector<Shape>& shapes) {
+        QtCanvas canvas(w, h);
+        for (const Shape& s : shapes) {
+            canvas.setPen({s.colour, 1});
+            if (s.box)
+                canvas.box(s.x1, s.y1, s.x2, s.y2, false, {});
+            else
+                canvas.line(s.x1, s.y1, s.x2, s.y2);
+        }
+        return canvas.image();
+    };
+    std::mt19937 random(7013);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Coordinates of several kinds: anywhere around the picture, on 1/64 pixel, whole, halves.
+    auto coordinate = [&](int extent) {
+        const double v = unit(random) * (extent + 40) - 20;
+        switch (static_cast<int>(unit(random) * 5)) {
+            case 0: return std::round(v);
+            case 1: return std::round(v) + 0.5;
+            case 2: return std::round(v * 64) / 64;
+            default: return v;
+        }
+    };
+    // The other end: near (short lines and thin boxes), along an axis, or anywhere.
+    auto near = [&](double v, int extent) {
+        switch (static_cast<int>(unit(random) * 6)) {
+            case 0: return v;
+            case 1: return v + (unit(random) - 0.5) * 2;
+            case 2: return v + (unit(random) - 0.5) * 1e-13;  // the same point to the painter
+            case 3: return v + (unit(random) - 0.5) * 12;
+            default: return coordinate(extent);
+        }
+    };
+    const Rgb colours[] = {{0, 0, 0}, {200, 30, 40}, {20, 90, 210}};
+    for (int scene = 0; scene < 1500; ++scene) {
+        std::vector<Shape> shapes;
+        for (int i = 0; i < 24; ++i) {
+            Shape s{unit(random) < 0.4, colours[i % 3], coordinate(w), coordinate(h), 0, 0};
+            s.x2 = near(s.x1, w);
+            s.y2 = near(s.y1, h);
+            shapes.push_back(s);
+        }
+        if (scene % 50 == 0) {
+            // Far away and not numbers: cut away (or drawn where the painter puts them).
+            shapes.push_back({false, colours[0], -1e7, 30.5, 1e7, 31.5});
+            shapes.push_back({true, colours[1], -1e7, -1e7, 1e7, 1e7});
+            shapes.push_back({false, colours[2], nan, 3, 40, 40});
+            shapes.push_back({true, colours[0], 5, nan, 40, 40});
+            shapes.push_back({false, colours[1], 1e12, 1e12, 1e12, 1e12});
+        }
+        ASSERT_TRUE(drawn(shapes) == painted(shapes)) << "scene " << scene;
     }
 }
 

@@ -90,7 +90,6 @@ const QFontMetricsF& QtCanvas::metrics() const {
 }
 
 void QtCanvas::finish() const {
-    flush();
     if (painter_) {
         painter_->end();
         painter_.reset();
@@ -98,10 +97,6 @@ void QtCanvas::finish() const {
 }
 
 void QtCanvas::reset(int width, int height, Rgb background) {
-    // What was pending belongs to the picture being replaced.
-    batch_.open = false;
-    batch_.outlines.clear();
-    batch_.lines.clear();
     finish();
     const int w = std::max(1, width), h = std::max(1, height);
     // A picture this canvas made, of the same size, is filled again rather than allocated anew.
@@ -129,66 +124,20 @@ void QtCanvas::applyPen(QPainter& p) {
     }
 }
 
-bool QtCanvas::batchable() const { return !invert_ && pen_.style == DashStyle::Solid && pen_.width <= 1; }
+bool QtCanvas::thinSolid() const { return !invert_ && pen_.style == DashStyle::Solid && pen_.width <= 1; }
 
-bool QtCanvas::inside(double x, double y) const {
-    return x >= 0 && y >= 0 && x <= image_.width() - 1 && y <= image_.height() - 1;
-}
-
-void QtCanvas::keepColour() {
-    if (batch_.open && batch_.colour == pen_.color) return;
-    flush();
-    batch_.open = true;
-    batch_.colour = pen_.color;
-}
-
-void QtCanvas::flush() const {
-    // Drawing what is pending changes the picture, not what the canvas is: the
-    // reading calls (image(), pixel()) draw it first.
-    if (batch_.open) const_cast<QtCanvas*>(this)->drawBatch();
-}
-
-void QtCanvas::drawBatch() {
-    batch_.open = false;
-    QPainter& p = painter();
-    applyMode(p, QPainter::CompositionMode_SourceOver);
-    const Pen pen{batch_.colour, 1, DashStyle::Solid};
-    if (state_.penKind != PainterState::PenKind::Outline || !(state_.outline == pen)) {
-        p.setPen(toQPen(pen));
-        state_.penKind = PainterState::PenKind::Outline;
-        state_.outline = pen;
-    }
-    if (!batch_.outlines.empty()) {
-        if (!state_.noBrush) {
-            p.setBrush(Qt::NoBrush);
-            state_.noBrush = true;
-        }
-        p.drawRects(batch_.outlines.data(), static_cast<int>(batch_.outlines.size()));
-    }
-    if (!batch_.lines.empty()) p.drawLines(batch_.lines.data(), static_cast<int>(batch_.lines.size()));
-    batch_.outlines.clear();
-    batch_.lines.clear();
+raster::ThinStroke QtCanvas::thinStroke() {
+    const raster::PixelRows rows{reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(), image_.height(),
+                                 image_.bytesPerLine() / 4};
+    return raster::ThinStroke(rows, qRgb(pen_.color.r, pen_.color.g, pen_.color.b));
 }
 
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
-    // Qt's thin-line drawing remembers the direction of the previous line in one
-    // call and widens a line that runs against it by half a pixel. Lines kept
-    // together are therefore turned to run down or right along the axis Qt steps
-    // on (decided as Qt decides it, on 1/64 pixels); a line alone is drawn the
-    // same either way. Lines reaching outside the picture are cut by Qt in an
-    // order-dependent way, so they are drawn alone.
-    if (batchable() && inside(x1, y1) && inside(x2, y2)) {
-        keepColour();
-        const int fx1 = static_cast<int>(x1 * 64.), fy1 = static_cast<int>(y1 * 64.);
-        const int fx2 = static_cast<int>(x2 * 64.), fy2 = static_cast<int>(y2 * 64.);
-        const bool steep = std::abs(fx2 - fx1) < std::abs(fy2 - fy1);
-        if (steep ? fy1 > fy2 : fx1 > fx2)
-            batch_.lines.emplace_back(QPointF(x2, y2), QPointF(x1, y1));
-        else
-            batch_.lines.emplace_back(QPointF(x1, y1), QPointF(x2, y2));
+    // Thin solid lines go straight into the rows, pixel for pixel as the painter draws them.
+    if (thinSolid()) {
+        thinStroke().line(x1, y1, x2, y2);
         return;
     }
-    flush();
     QPainter& p = painter();
     applyPen(p);
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -222,21 +171,12 @@ void QtCanvas::fillBox(const QRectF& r, Rgb colour) {
 
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
     QRectF r = boxRect(x1, y1, x2, y2);
-    // The fill goes in at once; the outline is drawn over it now or with its
-    // batch, which holds only shapes of the outline's colour.
-    if (filled && !invert_) {
-        if (batch_.open && !(batch_.colour == fill)) flush();
-        fillBox(r, fill);
-    }
-    // Qt starts each box outline from the direction of its left side; a side
-    // shorter than a pixel leaves the previous box's direction in place, so
-    // such boxes (and boxes reaching outside the picture) are drawn alone.
-    if (batchable() && r.height() >= 1 && inside(r.left(), r.top()) && inside(r.right(), r.bottom())) {
-        keepColour();
-        batch_.outlines.push_back(r);
+    if (filled && !invert_) fillBox(r, fill);
+    // Thin solid outlines too: one box is one call of the painter's thin-line stroker.
+    if (thinSolid()) {
+        thinStroke().boxOutline(r.x(), r.y(), r.width(), r.height());
         return;
     }
-    flush();
     QPainter& p = painter();
     applyPen(p);
     if (!state_.noBrush) {
@@ -247,7 +187,6 @@ void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb 
 }
 
 void QtCanvas::ellipse(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {
-    flush();
     QPainter& p = painter();
     applyPen(p);
     p.setBrush(filled && !invert_ ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
@@ -283,7 +222,6 @@ void QtCanvas::setItalic(bool italic) {
 }
 
 void QtCanvas::text(double x, double y, const std::string& text, Rgb color) {
-    flush();
     QPainter& p = painter();
     applyMode(p, QPainter::CompositionMode_SourceOver);
     if (state_.font != fontSerial_) {
@@ -341,7 +279,6 @@ void QtCanvas::setImage(const QImage& image) {
 }
 
 void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) {
-    flush();
     if (const auto* q = dynamic_cast<const QtCanvas*>(&source)) {
         applyMode(painter(), QPainter::CompositionMode_SourceOver);
         if (q == this) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/thin_stroke.h"
 
 namespace tavrix {
 
@@ -63,15 +64,9 @@ private:
     void applyPen(QPainter& p);
     void applyMode(QPainter& p, QPainter::CompositionMode mode);
     void finish() const;
-    // Thin solid lines and box outlines in one colour are kept and drawn
-    // together (one outline call, one line call), which spares Qt its set-up
-    // per shape. Opaque shapes of one colour give the same pixels in any order,
-    // so the batch is drawn whenever anything else is.
-    bool batchable() const;
-    bool inside(double x, double y) const;
-    void keepColour();
-    void flush() const;
-    void drawBatch();
+    // Lines and box outlines drawn by the thin-line rasteriser: solid, one pixel, not inverting.
+    bool thinSolid() const;
+    raster::ThinStroke thinStroke();
     // A box filled without an outline, by the painter's rule.
     void fillBox(const QRectF& r, Rgb colour);
     // The picture was replaced: measurements may differ (its resolution).
@@ -97,13 +92,6 @@ private:
         std::uint64_t font = 0;  // fontSerial_ the painter has; 0 = none
     };
     mutable PainterState state_;
-    struct Batch {
-        bool open = false;
-        Rgb colour;
-        std::vector<QRectF> outlines;
-        std::vector<QLineF> lines;
-    };
-    mutable Batch batch_;
     std::uint64_t fontSerial_ = 1;
     // Measurements of the current font on this picture, and text widths by font and text.
     mutable std::optional<QFontMetricsF> metrics_;

@@ -1,0 +1,263 @@
+#include "platform/thin_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace tavrix::raster {
+
+namespace {
+
+// Coordinates in 1/64 pixel, cut toward zero; steps in 1/65536 pixel.
+int to26Dot6(double v) { return static_cast<int>(v * 64.); }
+std::int64_t fixedDivide(int x, int y) { return static_cast<std::int64_t>(x) * (1 << 16) / y; }
+
+// The painter's rounding of a point (half away from zero); INT_MIN, which lies off
+// every picture, for what no int holds.
+int roundHalfAway(double d) {
+    const double r = d + std::copysign(0.5, d);
+    return r > INT_MIN && r < INT_MAX ? static_cast<int>(r) : INT_MIN;
+}
+
+// The painter's test for "the same point": equal to about 12 digits.
+bool nearlyEqual(double a, double b) {
+    if (a == 0 || b == 0) return std::fabs(a - b) <= 0.000000000001;
+    return std::fabs(a - b) * 1000000000000. <= std::min(std::fabs(a), std::fabs(b));
+}
+
+constexpr int kCapBegin = 1, kCapEnd = 2;
+
+int swapCaps(int caps) { return ((caps & kCapBegin) << 1) | ((caps & kCapEnd) >> 1); }
+
+}  // namespace
+
+ThinStroke::ThinStroke(PixelRows rows, std::uint32_t colour) : rows_(rows), colour_(colour) {
+    // Lines are cut one pixel outside the picture (a pixel more past its right and bottom edges).
+    xmin_ = -1;
+    xmax_ = (rows.width - 1) + 2;
+    ymin_ = -1;
+    ymax_ = (rows.height - 1) + 2;
+}
+
+bool ThinStroke::clip(double& x1, double& y1, double& x2, double& y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return true;
+    auto cutAway = [&] {
+        lastPixel_.x = INT_MIN;
+        return true;
+    };
+    if (x1 < xmin_) {
+        if (x2 <= xmin_) return cutAway();
+        y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
+        x1 = xmin_;
+    } else if (x1 > xmax_) {
+        if (x2 >= xmax_) return cutAway();
+        y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
+        x1 = xmax_;
+    }
+    if (x2 < xmin_) {
+        lastPixel_.x = INT_MIN;
+        y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
+        x2 = xmin_;
+    } else if (x2 > xmax_) {
+        lastPixel_.x = INT_MIN;
+        y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
+        x2 = xmax_;
+    }
+    if (y1 < ymin_) {
+        if (y2 <= ymin_) return cutAway();
+        x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
+        y1 = ymin_;
+    } else if (y1 > ymax_) {
+        if (y2 >= ymax_) return cutAway();
+        x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
+        y1 = ymax_;
+    }
+    if (y2 < ymin_) {
+        lastPixel_.x = INT_MIN;
+        x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
+        y2 = ymin_;
+    } else if (y2 > ymax_) {
+        lastPixel_.x = INT_MIN;
+        x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
+        y2 = ymax_;
+    }
+    return false;
+}
+
+void ThinStroke::line(double x1, double y1, double x2, double y2) {
+    if (nearlyEqual(x1, x2) && nearlyEqual(y1, y2)) {
+        plot(roundHalfAway(x1), roundHalfAway(y1));
+        return;
+    }
+    lastPixel_ = Point{};
+    segment(x1, y1, x2, y2);
+}
+
+void ThinStroke::boxOutline(double x, double y, double w, double h) {
+    const double left = x, right = x + w, top = y, bottom = y + h;
+    const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    lastPixel_ = Point{};
+    // The outline is closed: the corner where its last side ends is known before the first is drawn.
+    if (!std::isnan(left) && top == bottom)
+        closingSide(right, bottom, left, top);
+    else
+        closingSide(left, bottom, left, top);
+    double px = left, py = top;
+    for (int i = 1; i < 4; ++i) {
+        const bool drew = segment(px, py, corners[i][0], corners[i][1]);
+        // A side that drew nothing leaves the next one starting where it started,
+        // except after the first side and before the last.
+        if (drew || i == 1 || i == 3) {
+            px = corners[i][0];
+            py = corners[i][1];
+        }
+    }
+    segment(px, py, left, top);
+}
+
+void ThinStroke::closingSide(double rx1, double ry1, double rx2, double ry2) {
+    lastPixel_ = Point{};
+    if (clip(rx1, ry1, rx2, ry2)) return;
+    int x1 = to26Dot6(rx1), y1 = to26Dot6(ry1), x2 = to26Dot6(rx2), y2 = to26Dot6(ry2);
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    if (dx < dy) {
+        bool swapped = false;
+        if (y1 > y2) {
+            swapped = true;
+            std::swap(y1, y2);
+            std::swap(x1, x2);
+        }
+        const std::int64_t xinc = fixedDivide(x2 - x1, y2 - y1);
+        std::int64_t x = static_cast<std::int64_t>(x1) * (1 << 10);
+        const int y = (y1 + 32) >> 6, ys = (y2 + 32) >> 6;
+        const int round = xinc > 0 ? 32 : 0;
+        if (y != ys) {
+            x += ((y * (1 << 6)) + round - y1) * xinc >> 6;
+            if (swapped) {
+                lastPixel_ = {static_cast<int>(x >> 16), y};
+                lastDir_ = BottomToTop;
+            } else {
+                lastPixel_ = {static_cast<int>((x + (ys - y - 1) * xinc) >> 16), ys - 1};
+                lastDir_ = TopToBottom;
+            }
+            lastAxisAligned_ = std::abs(xinc) < (1 << 14);
+        }
+    } else {
+        if (!dx) return;
+        bool swapped = false;
+        if (x1 > x2) {
+            swapped = true;
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const std::int64_t yinc = fixedDivide(y2 - y1, x2 - x1);
+        std::int64_t y = static_cast<std::int64_t>(y1) * (1 << 10);
+        const int x = (x1 + 32) >> 6, xs = (x2 + 32) >> 6;
+        const int round = yinc > 0 ? 32 : 0;
+        if (x != xs) {
+            y += ((x * (1 << 6)) + round - x1) * yinc >> 6;
+            if (swapped) {
+                lastPixel_ = {x, static_cast<int>(y >> 16)};
+                lastDir_ = RightToLeft;
+            } else {
+                lastPixel_ = {xs - 1, static_cast<int>((y + (xs - x - 1) * yinc) >> 16)};
+                lastDir_ = LeftToRight;
+            }
+            lastAxisAligned_ = std::abs(yinc) < (1 << 14);
+        }
+    }
+}
+
+bool ThinStroke::segment(double rx1, double ry1, double rx2, double ry2) {
+    bool drew = std::fabs(rx2 - rx1) + std::fabs(ry2 - ry1) >= 1.0;
+    if (clip(rx1, ry1, rx2, ry2)) return true;
+    const int x1 = to26Dot6(rx1), y1 = to26Dot6(ry1), x2 = to26Dot6(rx2), y2 = to26Dot6(ry2);
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool steep = dx < dy;
+    if (!steep && !dx) return true;
+
+    // Stepping along the major axis (y for a steep line, x otherwise), one pixel a step,
+    // with the minor coordinate in 1/65536 pixel.
+    int a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
+    int b1 = steep ? x1 : y1, b2 = steep ? x2 : y2;
+    const int forward = steep ? TopToBottom : LeftToRight, backward = steep ? BottomToTop : RightToLeft;
+    const int mask = steep ? kVerticalMask : kHorizontalMask;
+    auto point = [steep](int major, int minor) { return steep ? Point{minor, major} : Point{major, minor}; };
+
+    int caps = 0;
+    int dir = forward;
+    bool swapped = false;
+    if (a1 > a2) {
+        swapped = true;
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+        caps = swapCaps(caps);
+        dir = backward;
+    }
+    const std::int64_t inc = fixedDivide(b2 - b1, a2 - a1);
+    std::int64_t b = static_cast<std::int64_t>(b1) * (1 << 10);
+    // A line that turns back against the previous one is lengthened by half a pixel at that end.
+    if ((lastDir_ ^ mask) == dir) caps |= swapped ? kCapEnd : kCapBegin;
+    if (caps & kCapBegin) {
+        a1 -= 32;
+        b -= inc >> 1;
+    }
+    if (caps & kCapEnd) a2 += 32;
+    int a = (a1 + 32) >> 6;
+    int as = (a2 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    const int lastMajor = steep ? lastPixel_.y : lastPixel_.x;
+    if ((caps & kCapBegin) && lastMajor == a + 1) a++;
+
+    Point last = lastPixel_;
+    if (a != as) {
+        b += ((a * (1 << 6)) + round - a1) * inc >> 6;
+        Point first = point(a, static_cast<int>(b >> 16));
+        last = point(as - 1, static_cast<int>((b + (as - a - 1) * inc) >> 16));
+        if (swapped) std::swap(first, last);
+
+        const bool axisAligned = std::abs(inc) < (1 << 14);
+        if (lastPixel_.x > INT_MIN) {
+            const int offX = std::abs(lastPixel_.x - first.x), offY = std::abs(lastPixel_.y - first.y);
+            if (first.x == lastPixel_.x && first.y == lastPixel_.y) {
+                // The previous segment drew this pixel already.
+                if (swapped) {
+                    --as;
+                } else {
+                    ++a;
+                    b += inc;
+                }
+            } else if (lastDir_ != dir &&
+                       ((axisAligned && lastAxisAligned_ && lastPixel_.x != first.x && lastPixel_.y != first.y) ||
+                        offX > 1 || offY > 1)) {
+                // A pixel would be missing at the turn: one more.
+                if (swapped) {
+                    ++as;
+                } else {
+                    --a;
+                    b -= inc;
+                }
+            } else if (lastDir_ == dir && offX <= 1 && offY > 1) {
+                b += inc >> 1;
+                const int lastMinor = static_cast<int>((swapped ? b : b + (as - a - 1) * inc) >> 16);
+                (steep ? last.x : last.y) = lastMinor;
+            }
+        }
+        lastDir_ = dir;
+        lastAxisAligned_ = axisAligned;
+        do {
+            const int minor = static_cast<int>(b >> 16);
+            if (steep)
+                plot(minor, a);
+            else
+                plot(a, minor);
+            b += inc;
+        } while (++a < as);
+        drew = true;
+    }
+    lastPixel_ = last;
+    return drew;
+}
+
+}  // namespace tavrix::raster
