@@ -160,97 +160,168 @@ void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
 void sma(QuoteTable& t, int n, int out, int src) { smaLines(t, 1, &n, &out, src); }
 
 
+namespace {
+
+// 1.5 * 2^52: x + this - this rounds x to a whole number (halves to even) for |x| < 2^51,
+// whatever its sign; only the sign of a zero result can differ, which a square does not see.
+constexpr double kRoundingShift = 6755399441055744.0;
+
+// Sums of squared deviations of `count` consecutive bars, each bar's n terms added one
+// after another in the window's order: out[k] = sum over j = 0..n-1 of d * d, with
+// d = (m[k] - x[k + j]) rounded to a whole number, times 1e-5. m and x are the mean and
+// the source times 100000. Neighbouring bars run side by side, one lane each: their
+// windows are the same numbers shifted by one, so lane b reads x[k + j + b].
+void windowSquareSums(const double* x, const double* m, int count, int n, double* out) {
+    using Doubles2 = double __attribute__((vector_size(16)));
+    const Doubles2 shift = {kRoundingShift, kRoundingShift};
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        Doubles2 mean, sum = {0, 0};
+        std::memcpy(&mean, m + k, sizeof mean);
+        for (int j = 0; j < n; ++j) {
+            Doubles2 v;
+            std::memcpy(&v, x + k + j, sizeof v);
+            const Doubles2 d = (((mean - v) + shift) - shift) * 1e-5;
+            sum += d * d;
+        }
+        std::memcpy(out + k, &sum, sizeof sum);
+    }
+    for (; k < count; ++k) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
+            sum += d * d;
+        }
+        out[k] = sum;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with four bars side by side.
+__attribute__((target("avx"))) void windowSquareSumsAvx(const double* x, const double* m, int count, int n,
+                                                        double* out) {
+    using Doubles4 = double __attribute__((vector_size(32)));
+    const Doubles4 shift = {kRoundingShift, kRoundingShift, kRoundingShift, kRoundingShift};
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Doubles4 mean, sum = {0, 0, 0, 0};
+        std::memcpy(&mean, m + k, sizeof mean);
+        for (int j = 0; j < n; ++j) {
+            Doubles4 v;
+            std::memcpy(&v, x + k + j, sizeof v);
+            const Doubles4 d = (((mean - v) + shift) - shift) * 1e-5;
+            sum += d * d;
+        }
+        std::memcpy(out + k, &sum, sizeof sum);
+    }
+    for (; k < count; ++k) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
+            sum += d * d;
+        }
+        out[k] = sum;
+    }
+}
+#endif
+
+using WindowSquareSums = void (*)(const double*, const double*, int, int, double*);
+WindowSquareSums windowSquareSumsRoutine() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx")) return windowSquareSumsAvx;
+#endif
+    return windowSquareSums;
+}
+const WindowSquareSums squareSums = windowSquareSumsRoutine();
+
+// Magnitudes of floats other than 0. When the largest is at most 2^26 times the smallest,
+// their exponents differ by at most 27, so the difference of any two (or of one and 0)
+// needs at most 52 bits and is exact in double precision.
+struct Magnitudes {
+    float smallest = std::numeric_limits<float>::infinity(), largest = 0;
+    void add(float v) {
+        const float a = std::fabs(v);
+        if (a == 0) return;
+        smallest = std::min(smallest, a);
+        largest = std::max(largest, a);
+    }
+    bool differencesExact(float with) const {
+        const float a = std::fabs(with);
+        const float low = a == 0 ? smallest : std::min(smallest, a), high = std::max(largest, a);
+        return high <= low * 67108864.0f;  // 2^26
+    }
+};
+
+}  // namespace
+
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const int bars = barsOf(t);
     double d = 0;
     const ColumnValues source = t.columnValues(src);
+    // The population deviation of the window's rounded differences from the mean:
+    // d = round5(mean - x) in double precision, s = the squares added in the window's order.
+    auto windowSum = [&](int i, std::optional<float> m) {
+        double s = 0;
+        for (int j = i - n + 1; j <= i; ++j) {
+            if (m && source.hasValue(j)) d = round5(static_cast<double>(*m) - static_cast<double>(source.value[j]));
+            s += d * d;
+        }
+        return s;
+    };
+    auto root = [n](double s) {
+        const double q = n != 0 ? s / n : std::numeric_limits<double>::quiet_NaN();
+        return q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
+    };
+    const int firstRow = std::max(n, 1);
+    if (out == mean || out == src || n < 1) {
+        // The output is an input: every row is written before the next reads it.
+        for (int i = firstRow; i <= bars; ++i) {
+            const double r = root(windowSum(i, at(t, i, mean)));
+            ind::putDouble(t, i, out, std::isnan(r) ? std::nullopt : std::optional<double>(r));
+        }
+        ind::blank(t, n, out);
+        return;
+    }
     // missing[r]: rows 1..r of the source without a value.
     std::array<int, kTableRows> missing{};
     for (int r = 1; r <= bars; ++r) missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
-    std::array<double, kMaxBars> differences;
-    constexpr double kShift = 4503599627370496.0;  // 2^52
-    constexpr double kSmall = 2e10;                // |a - b| * 100000 < 2^52 for |a|, |b| below this
+    // The source and the means times 100000, exact in double (24 bits times 17 bits).
+    constexpr double kSmall = 1e10;  // |a - b| * 100000 < 2^51 for |a|, |b| below this
+    std::array<double, kTableRows> scaledSource, scaledMean, sums;
+    Magnitudes magnitudes;
     float largest = 0;
     for (int r = 1; r <= bars; ++r)
-        if (source.hasValue(r)) largest = std::max(largest, std::fabs(source.value[r]));
-    // Results wait here when the table's write cannot change a later read (the output is
-    // neither the mean nor the source), so no row waits for the square root before the next.
-    const bool later = out != mean && out != src;
-    std::array<double, kTableRows> results;
-    const int firstRow = std::max(n, 1);
-    for (int i = firstRow; i <= bars; ++i) {
-        double s = 0;
-        const auto m = at(t, i, mean);  // the same for every j
-        const int first = i - n + 1;    // 1 <= first <= i <= bars
-        // Differences of floats and their squares stay far inside the double range, so no
-        // step here can fail and the sum needs no checks.
-        if (m && n >= 1 && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(first - 1)] &&
-            std::fabs(*m) < kSmall && largest < kSmall) {
-            // The whole window has values and every difference times 100000 stays below 2^52:
-            // the differences do not depend on each other and round without a branch.
-            const double mv = *m;
-            const float* x = source.value + first;
-            // Four partial sums: the order of the additions only touches the last bits of s.
-            // Lane q of the vectors is partial sum q, fed by the differences j + q.
-            // Two-lane vectors, the width every x86-64 processor has, so that the sums stay in registers.
-            using Floats2 = float __attribute__((vector_size(8)));
-            using Doubles2 = double __attribute__((vector_size(16)));
-            using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-            const Doubles2 shift = {kShift, kShift};
-            const Bits2 signBit = {0x8000000000000000ull, 0x8000000000000000ull};
-            auto squaredDifferences = [&](Floats2 v) {
-                const Doubles2 scaled = (mv - __builtin_convertvector(v, Doubles2)) * 100000.0;
-                const Bits2 sign = (Bits2)scaled & signBit;
-                const Doubles2 magnitude = (Doubles2)((Bits2)scaled & ~signBit);
-                const Doubles2 difference = (Doubles2)((Bits2)((magnitude + shift) - shift) | sign) * 1e-5;
-                return difference * difference;
-            };
-            Doubles2 low = {0, 0}, high = {0, 0};  // partial sums 0, 1 and 2, 3
-            int j = 0;
-            for (; j + 4 <= n; j += 4) {
-                Floats2 v[2];
-                std::memcpy(v, x + j, sizeof v);
-                low += squaredDifferences(v[0]);
-                high += squaredDifferences(v[1]);
-            }
-            double parts[4];
-            std::memcpy(parts, &low, sizeof low);
-            std::memcpy(parts + 2, &high, sizeof high);
-            for (; j < n; ++j) {
-                const double scaled = (mv - static_cast<double>(x[j])) * 100000.0;
-                const double difference = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
-                parts[0] += difference * difference;
-            }
-            s = (parts[0] + parts[1]) + (parts[2] + parts[3]);
-            {
-                const double scaled = (mv - static_cast<double>(x[n - 1])) * 100000.0;
-                differences[static_cast<std::size_t>(n - 1)] = std::copysign((std::fabs(scaled) + kShift) - kShift, scaled) * 1e-5;
-            }
-            d = differences[static_cast<std::size_t>(n - 1)];
-        } else {
-            for (int j = first; j <= i; ++j) {
-                if (m && source.hasValue(j)) d = round5(static_cast<double>(*m) - static_cast<double>(source.value[j]));
-                s += d * d;
-            }
+        if (source.hasValue(r)) {
+            largest = std::max(largest, std::fabs(source.value[r]));
+            magnitudes.add(source.value[r]);
+            scaledSource[static_cast<std::size_t>(r)] = static_cast<double>(source.value[r]) * 100000.0;
         }
-        if (later) {
-            results[static_cast<std::size_t>(i)] = s;  // the root is taken below
+    // A bar goes the quick way when its window has every value and every difference of the
+    // window is exact: then its product with 100000 is the difference of the products, and
+    // rounding by the shift needs no sign handling below 2^51.
+    auto quick = [&](int i, std::optional<float> m) {
+        return m && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(i - n)] &&
+               std::fabs(*m) < kSmall && largest < kSmall && magnitudes.differencesExact(*m);
+    };
+    for (int i = firstRow; i <= bars;) {
+        const auto m = at(t, i, mean);
+        if (!quick(i, m)) {
+            sums[static_cast<std::size_t>(i)] = windowSum(i, m);
+            ++i;
             continue;
         }
-        std::optional<double> r;
-        if (n != 0) {
-            double q = s / n;
-            if (q >= 0) r = std::sqrt(q);
-        }
-        ind::putDouble(t, i, out, r);
+        int last = i;
+        scaledMean[static_cast<std::size_t>(i)] = static_cast<double>(*m) * 100000.0;
+        for (std::optional<float> next; last < bars && quick(last + 1, next = at(t, last + 1, mean)); ++last)
+            scaledMean[static_cast<std::size_t>(last + 1)] = static_cast<double>(*next) * 100000.0;
+        squareSums(scaledSource.data() + (i - n + 1), scaledMean.data() + i, last - i + 1, n, sums.data() + i);
+        // What the step-by-step rule leaves in d for a following bar with a missing value.
+        d = round5(static_cast<double>(*at(t, last, mean)) - static_cast<double>(source.value[last]));
+        i = last + 1;
     }
-    if (later && firstRow <= bars) {
-        for (int i = firstRow; i <= bars; ++i) {
-            double& r = results[static_cast<std::size_t>(i)];
-            const double q = n != 0 ? r / n : std::numeric_limits<double>::quiet_NaN();
-            r = q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
-        }
-        t.setDoubles(out, firstRow, std::span<const double>(results.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
+    if (firstRow <= bars) {
+        for (int i = firstRow; i <= bars; ++i) sums[static_cast<std::size_t>(i)] = root(sums[static_cast<std::size_t>(i)]);
+        t.setDoubles(out, firstRow, std::span<const double>(sums.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
     }
     ind::blank(t, n, out);
 }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "quotes/indicator_blocks.h"
 #include "quotes/indicator_engine.h"
 #include "quotes/number_text.h"
 #include "quotes/quote_table.h"
@@ -407,6 +410,69 @@ TEST(Indicators, WindowsLongerThanTheTable) {
     EXPECT_EQ(firstValueRow(t, t.slotColumn(1, 1)), 1);
     EXPECT_TRUE(t.isMarked(t.slotColumn(1, 2)));
     EXPECT_EQ(firstValueRow(t, t.slotColumn(1, 2)), 0);
+}
+
+// The standard deviation of the Bollinger lines, bit for bit its definition:
+// d = round5(mean - x) in double precision for each bar of the window, the
+// squares added one after another in the window's order, then sqrt(s / n).
+// Prices of every size and sign, and mixes whose differences need more than a
+// double's 53 bits, so that no shortcut in the arithmetic goes unseen.
+void expectDefinition(QuoteTable& t, int n, int fromRow) {
+    const int close = t.columns().close, mean = t.columns().temp1, out = t.columns().temp2;
+    stdDev(t, n, out, mean, close);
+    for (int i = fromRow; i <= t.barCount; ++i) {
+        const auto m = t.cellValue(i, mean);
+        ASSERT_TRUE(m.has_value());
+        double sum = 0;
+        for (int j = i - n + 1; j <= i; ++j) {
+            const double d = round5(static_cast<double>(*m) - static_cast<double>(*t.cellValue(j, close)));
+            sum += d * d;
+        }
+        const double expected = std::sqrt(sum / n);
+        const auto got = t.cellNumber(i, out);
+        ASSERT_TRUE(got.has_value()) << "row " << i;
+        ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0)
+            << "row " << i << ": " << *got << " against " << expected;
+    }
+}
+
+TEST(Indicators, StandardDeviationIsItsDefinitionBitForBit) {
+    struct Family {
+        const char* name;
+        float low, high;  // magnitudes drawn between these (log-uniform)
+        bool negatives;
+    };
+    const Family families[] = {
+        {"stock prices", 5, 400, false},       {"pennies", 1e-4f, 1e-2f, false},
+        {"millions", 1e5f, 1e7f, false},       {"near the largest handled", 5e9f, 1.9e10f, false},
+        {"beyond it", 3e10f, 1e12f, false},    {"spreads around zero", 0.5f, 30, true},
+        {"tiny next to large", 1e-7f, 1e4f, false}, {"mixed signs and sizes", 1e-6f, 1e6f, true},
+    };
+    std::mt19937 random(1812);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const Family& f : families) {
+        std::vector<float> closes;
+        for (int i = 0; i < 300; ++i) {
+            float v = static_cast<float>(f.low * std::pow(f.high / f.low, unit(random)));
+            if (f.negatives && unit(random) < 0.4) v = -v;
+            if (unit(random) < 0.03) v = 0;
+            closes.push_back(v);
+        }
+        for (int n : {1, 3, 4, 5, 20, 21}) {
+            SCOPED_TRACE(std::string(f.name) + ", n " + std::to_string(n));
+            QuoteTable t = test::makeCloses(closes);
+            sma(t, n, t.columns().temp1, t.columns().close);
+            expectDefinition(t, n, n + 1);  // both start after their n blank rows
+        }
+    }
+    // A mean and prices whose differences a double does not hold exactly: 100000 times the
+    // rounded difference and the difference of the products round to different whole numbers.
+    {
+        SCOPED_TRACE("inexact differences");
+        QuoteTable t = test::makeCloses(std::vector<float>(40, 0.00010499997f));
+        for (int i = 1; i <= t.barCount; ++i) t.setCell(i, t.columns().temp1, 174577.906f);
+        expectDefinition(t, 3, 4);
+    }
 }
 
 }  // namespace
