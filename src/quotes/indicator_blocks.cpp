@@ -80,10 +80,11 @@ bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const
     const float* v = own.value;
     float s[3] = {0, 0, 0}, period[3];
     std::array<std::array<float, kTableRows>, 3> lines;
+    // The running sums first; their averages are rounded afterwards, four at a time.
     for (int l = 0; l < count; ++l) {
         period[l] = static_cast<float>(n[l]);
         for (int r = 1; r <= std::min(n[l], bars); ++r) assign(s[l], s[l] + v[r]);
-        if (n[l] <= bars) lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(n[l])] = round5(s[l] / period[l]);
+        if (n[l] <= bars) lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(n[l])] = s[l];
     }
     const int from = *std::min_element(n, n + count) + 1;
     for (int i = from; i <= bars; ++i) {
@@ -99,9 +100,14 @@ bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const
                 assign(s[l], s[l] - leaving);
                 assign(s[l], s[l] + entering);
             }
-            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = round5(s[l] / period[l]);
+            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = s[l];
         }
     }
+    for (int l = 0; l < count; ++l)
+        if (n[l] <= bars) {
+            float* line = lines[static_cast<std::size_t>(l)].data() + n[l];
+            divideRound5(line, period[l], line, static_cast<std::size_t>(bars - n[l] + 1));
+        }
     for (int l = 0; l < count; ++l)
         if (n[l] <= bars)
             t.setSingles(out[l], n[l], std::span<const float>(lines[static_cast<std::size_t>(l)].data() + n[l],

@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_util.h"
 
@@ -127,6 +131,63 @@ std::string_view fieldAt(std::string_view line, int position) {
     }
     std::size_t comma = line.find(',', start);
     return comma == std::string_view::npos ? line.substr(start) : line.substr(start, comma - start);
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// round5 of four floats: each is widened, scaled, rounded by the shift (sign kept) and
+// scaled back, the steps round5 takes. Lanes whose rounded value is not below 52428800000
+// (large, infinite or not a number) take round5's other branch: false, and the caller
+// rounds those four one at a time.
+inline bool round5Four(__m128 v, __m128& result) {
+    const __m128d scale = _mm_set1_pd(100000.0), back = _mm_set1_pd(1e-5);
+    const __m128d shift = _mm_set1_pd(4503599627370496.0), sign = _mm_set1_pd(-0.0);
+    const __m128d limit = _mm_set1_pd(52428800000.0);
+    const __m128d low = _mm_mul_pd(_mm_cvtps_pd(v), scale), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale);
+    const __m128d lowRounded = _mm_sub_pd(_mm_add_pd(_mm_andnot_pd(sign, low), shift), shift);
+    const __m128d highRounded = _mm_sub_pd(_mm_add_pd(_mm_andnot_pd(sign, high), shift), shift);
+    const int small = _mm_movemask_pd(_mm_cmplt_pd(lowRounded, limit)) & _mm_movemask_pd(_mm_cmplt_pd(highRounded, limit));
+    if (small != 3) return false;
+    const __m128d lowBack = _mm_mul_pd(_mm_or_pd(lowRounded, _mm_and_pd(sign, low)), back);
+    const __m128d highBack = _mm_mul_pd(_mm_or_pd(highRounded, _mm_and_pd(sign, high)), back);
+    result = _mm_movelh_ps(_mm_cvtpd_ps(lowBack), _mm_cvtpd_ps(highBack));
+    return true;
+}
+#endif
+
+}  // namespace
+
+void divideRound5(const float* in, float divisor, float* out, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 d = _mm_set1_ps(divisor);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 q = _mm_div_ps(_mm_loadu_ps(in + i), d);
+        __m128 r;
+        if (round5Four(q, r)) {
+            _mm_storeu_ps(out + i, r);
+        } else {
+            float four[4];
+            _mm_storeu_ps(four, q);
+            for (int k = 0; k < 4; ++k) out[i + static_cast<std::size_t>(k)] = round5(four[k]);
+        }
+    }
+#endif
+    for (; i < count; ++i) out[i] = round5(in[i] / divisor);
+}
+
+void round5All(float* values, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        __m128 r;
+        if (round5Four(_mm_loadu_ps(values + i), r)) _mm_storeu_ps(values + i, r);
+        else
+            for (std::size_t k = i; k < i + 4; ++k) values[k] = round5(values[k]);
+    }
+#endif
+    for (; i < count; ++i) values[i] = round5(values[i]);
 }
 
 }  // namespace tavrix

@@ -2,6 +2,7 @@
 // Numbers as the chart reads and writes them: the number test of cell texts,
 // rounding with halves to even, 16-bit parameter values and shortest text forms.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ inline float round5(float value) {
 }
 // The same in double precision (routines that compute in double).
 inline double round5(double value) { return roundToEven(value * 100000.0) * 1e-5; }
+// out[i] = round5(in[i] / divisor) for i < count, the division in single precision: the
+// same values as one at a time, four at a time where the processor can. in may be out.
+void divideRound5(const float* in, float divisor, float* out, std::size_t count);
+// values[i] = round5(values[i]) for i < count, in the same way.
+void round5All(float* values, std::size_t count);
 
 // A parameter text as a 16-bit signed integer, rounded to the nearest whole
 // number with halves to even; no number or out of range gives nullopt.

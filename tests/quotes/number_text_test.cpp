@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "quotes/source_date.h"
 
@@ -45,6 +49,36 @@ TEST(NumberText, RoundingSendsHalvesToEven) {
     EXPECT_EQ(roundHalfEven(2.5, 0), 2.0);
     EXPECT_EQ(roundHalfEven(3.5, 0), 4.0);
     EXPECT_EQ(roundHalfEven(-2.5, 0), -2.0);
+}
+
+// The column forms give round5's values bit for bit: halves, signs of zero, values
+// near the switch to division and beyond it, infinities, not-numbers, and counts
+// that leave a remainder after the groups of four.
+TEST(NumberText, ColumnRoundingIsRound5OneAtATime) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values = {0.015625f, -0.015625f, 0.0f, -0.0f, -0.000001f, 0.000004f, 12.125f, 2.5f,
+                                 524287.99f, 524288.0f, -524288.06f, 3e9f, -7.1e12f, 3e38f, inf, -inf, nan,
+                                 1e-30f, -1e-40f, 99999.999995f};
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        float v = static_cast<float>(std::pow(10.0, unit(random) * 16 - 8));
+        if (unit(random) < 0.5) v = -v;
+        if (unit(random) < 0.2) v = std::round(v * 64) / 64;  // exact binary fractions: halves at the fifth decimal
+        values.push_back(v);
+    }
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (std::size_t count : {values.size(), values.size() - 1, std::size_t{3}, std::size_t{0}}) {
+        std::vector<float> rounded(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+        round5All(rounded.data(), count);
+        for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(same(rounded[i], round5(values[i]))) << values[i];
+        for (float divisor : {1.0f, 3.0f, 20.0f, 0.0f, -7.0f}) {
+            std::vector<float> divided(count);
+            divideRound5(values.data(), divisor, divided.data(), count);
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_TRUE(same(divided[i], round5(values[i] / divisor))) << values[i] << " / " << divisor;
+        }
+    }
 }
 
 TEST(NumberText, ParameterValues) {

@@ -99,24 +99,30 @@ bool stocInOnePass(const IndicatorCall& c) {
             const float q = 100.0f * (x - ll[static_cast<std::size_t>(i)]) / range;
             if (std::isfinite(q)) r = q;
         }
-        rawK[static_cast<std::size_t>(i)] = round5(r);
+        rawK[static_cast<std::size_t>(i)] = r;
     }
+    round5All(rawK.data() + n, static_cast<std::size_t>(bars - n + 1));
     t.setSingles(raw, n, std::span<const float>(rawK.data() + n, static_cast<std::size_t>(bars - n + 1)));
     // Each average reads only rows its own loop above has written (all with a value).
     const float sf = static_cast<float>(s), df = static_cast<float>(d);
     const int firstK = n + s - 1, firstD = n + s + d - 1;
+    // The window sums first, then their averages rounded four at a time.
     for (int j = firstK; j <= bars; ++j) {
         float sum = 0;
         for (int q = j - s + 1; q <= j; ++q) sum += rawK[static_cast<std::size_t>(q)];  // all finite
-        smoothK[static_cast<std::size_t>(j)] = round5(sum / sf);
+        smoothK[static_cast<std::size_t>(j)] = sum;
     }
+    if (firstK <= bars)
+        divideRound5(smoothK.data() + firstK, sf, smoothK.data() + firstK, static_cast<std::size_t>(bars - firstK + 1));
     for (int j = firstD; j <= bars; ++j) {
         float sum = 0;
         // An average that overflowed was left without a value, and sums skip it.
         for (int q = j - d + 1; q <= j; ++q)
             if (std::isfinite(smoothK[static_cast<std::size_t>(q)])) sum += smoothK[static_cast<std::size_t>(q)];
-        dValues[static_cast<std::size_t>(j)] = round5(sum / df);
+        dValues[static_cast<std::size_t>(j)] = sum;
     }
+    if (firstD <= bars)
+        divideRound5(dValues.data() + firstD, df, dValues.data() + firstD, static_cast<std::size_t>(bars - firstD + 1));
     if (firstK <= bars)
         t.setSingles(k, firstK, std::span<const float>(smoothK.data() + firstK, static_cast<std::size_t>(bars - firstK + 1)));
     if (firstD <= bars)
