@@ -470,6 +470,25 @@ TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
     }
 }
 
+// A picture handed out keeps what it showed: drawing on afterwards (lines and boxes
+// written straight into the rows, fills, text through the painter) changes only the
+// canvas's own picture.
+TEST_F(CanvasTest, APictureHandedOutIsNotChangedByLaterDrawing) {
+    QtCanvas canvas(40, 30);
+    canvas.setPen({{0, 0, 0}, 1});
+    canvas.line(1, 1, 30, 1);
+    const QImage before = canvas.image();
+    const QImage expected = before.copy();
+    canvas.line(1, 5, 30, 5);
+    canvas.box(2, 8, 20, 14, true, {255, 0, 0});
+    canvas.text(2, 16, "Ab", {0, 0, 255});
+    const QImage after = canvas.image();
+    EXPECT_TRUE(before == expected);
+    EXPECT_FALSE(after == expected);
+    EXPECT_EQ(canvas.pixel(10, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(before.pixel(10, 5), qRgb(255, 255, 255));
+}
+
 // A chart image replaces an earlier one whole or not at all: a full disk keeps
 // the earlier image byte for byte and says why; a read-only image is refused;
 // a linked image is written to the link's target.

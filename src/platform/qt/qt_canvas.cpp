@@ -90,6 +90,8 @@ const QFontMetricsF& QtCanvas::metrics() const {
 }
 
 void QtCanvas::finish() const {
+    // The picture may be copied now (image()); the next write finds its rows again.
+    rows_.reset();
     if (painter_) {
         painter_->end();
         painter_.reset();
@@ -126,10 +128,17 @@ void QtCanvas::applyPen(QPainter& p) {
 
 bool QtCanvas::thinSolid() const { return !invert_ && pen_.style == DashStyle::Solid && pen_.width <= 1; }
 
+const raster::PixelRows& QtCanvas::rows() {
+    // bits() makes the rows the picture's own (a copy handed out keeps the old ones); it is
+    // asked once until the picture can be copied again.
+    if (!rows_)
+        rows_ = raster::PixelRows{reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(), image_.height(),
+                                  image_.bytesPerLine() / 4};
+    return *rows_;
+}
+
 raster::ThinStroke QtCanvas::thinStroke() {
-    const raster::PixelRows rows{reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(), image_.height(),
-                                 image_.bytesPerLine() / 4};
-    return raster::ThinStroke(rows, qRgb(pen_.color.r, pen_.color.g, pen_.color.b));
+    return raster::ThinStroke(rows(), qRgb(pen_.color.r, pen_.color.g, pen_.color.b));
 }
 
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
@@ -164,9 +173,8 @@ void QtCanvas::fillBox(const QRectF& r, Rgb colour) {
     y2 = std::min(y2, image_.height());
     if (x1 >= x2 || y1 >= y2) return;
     const QRgb value = qRgb(colour.r, colour.g, colour.b);
-    const qsizetype stride = image_.bytesPerLine();
-    uchar* bits = image_.bits();
-    for (int y = y1; y < y2; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + x1, x2 - x1, value);
+    const raster::PixelRows& picture = rows();
+    for (int y = y1; y < y2; ++y) std::fill_n(picture.pixels + y * picture.stride + x1, x2 - x1, value);
 }
 
 void QtCanvas::box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) {

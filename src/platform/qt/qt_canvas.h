@@ -67,6 +67,8 @@ private:
     // Lines and box outlines drawn by the thin-line rasteriser: solid, one pixel, not inverting.
     bool thinSolid() const;
     raster::ThinStroke thinStroke();
+    // The picture's pixel rows for writing straight into them.
+    const raster::PixelRows& rows();
     // A box filled without an outline, by the painter's rule.
     void fillBox(const QRectF& r, Rgb colour);
     // The picture was replaced: measurements may differ (its resolution).
@@ -76,6 +78,7 @@ private:
 
     QImage image_;
     mutable std::unique_ptr<QPainter> painter_;
+    mutable std::optional<raster::PixelRows> rows_;  // while set, the rows are the picture's own
     Pen pen_;
     QFont font_;
     bool invert_ = false;
