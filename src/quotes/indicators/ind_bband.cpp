@@ -28,10 +28,12 @@ void indBband(const IndicatorCall& c) {
         for (int i = first; i <= c.bars; ++i) {
             const bool both = mids.hasValue(i) && deviations.hasValue(i);
             const float mid = mids.value[i], sd = deviations.value[i];
-            up[static_cast<std::size_t>(i)] = both ? round5(mid + m * sd) : kNone;
-            down[static_cast<std::size_t>(i)] = both ? round5(mid - m * sd) : kNone;
+            up[static_cast<std::size_t>(i)] = both ? mid + m * sd : kNone;
+            down[static_cast<std::size_t>(i)] = both ? mid - m * sd : kNone;
         }
         const auto count = static_cast<std::size_t>(c.bars - first + 1);
+        round5All(up.data() + first, count);
+        round5All(down.data() + first, count);
         t.setSingles(upper, first, std::span<const float>(up.data() + first, count));
         t.setSingles(lower, first, std::span<const float>(down.data() + first, count));
     } else {
