@@ -465,6 +465,10 @@ TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
             shapes.push_back({false, colours[2], nan, 3, 40, 40});
             shapes.push_back({true, colours[0], 5, nan, 40, 40});
             shapes.push_back({false, colours[1], 1e12, 1e12, 1e12, 1e12});
+            // Ends so far apart that their differences overflow.
+            shapes.push_back({false, colours[2], -1e308, 3, 1e308, 1e308});
+            shapes.push_back({false, colours[0], 1e300, -1e300, -1e300, 1e300});
+            shapes.push_back({true, colours[1], -1e308, -1e308, 1e308, 1e308});
         }
         ASSERT_TRUE(drawn(shapes) == painted(shapes)) << "scene " << scene;
     }
