@@ -175,19 +175,20 @@ constexpr double kRoundingShift = 6755399441055744.0;
 // Sums of squared deviations of `count` consecutive bars, each bar's n terms added one
 // after another in the window's order: out[k] = sum over j = 0..n-1 of d * d, with
 // d = (m[k] - x[k + j]) rounded to a whole number, times 1e-5. m and x are the mean and
-// the source times 100000. Neighbouring bars run side by side, one lane each: their
-// windows are the same numbers shifted by one, so lane b reads x[k + j + b].
-void windowSquareSums(const double* x, const double* m, int count, int n, double* out) {
-    using Doubles2 = double __attribute__((vector_size(16)));
-    const Doubles2 shift = {kRoundingShift, kRoundingShift};
+// the source times 100000. Neighbouring bars run side by side, one lane each (Vector holds
+// kLanes doubles): their windows are the same numbers shifted by one, so lane b reads x[k + j + b].
+template <typename Vector, int kLanes>
+[[gnu::always_inline]] inline void windowSquareSumsIn(const double* x, const double* m, int count, int n, double* out) {
+    Vector shift;
+    for (int lane = 0; lane < kLanes; ++lane) shift[lane] = kRoundingShift;
     int k = 0;
-    for (; k + 2 <= count; k += 2) {
-        Doubles2 mean, sum = {0, 0};
+    for (; k + kLanes <= count; k += kLanes) {
+        Vector mean, sum = shift - shift;  // zeros
         std::memcpy(&mean, m + k, sizeof mean);
         for (int j = 0; j < n; ++j) {
-            Doubles2 v;
+            Vector v;
             std::memcpy(&v, x + k + j, sizeof v);
-            const Doubles2 d = (((mean - v) + shift) - shift) * 1e-5;
+            const Vector d = (((mean - v) + shift) - shift) * 1e-5;
             sum += d * d;
         }
         std::memcpy(out + k, &sum, sizeof sum);
@@ -202,32 +203,17 @@ void windowSquareSums(const double* x, const double* m, int count, int n, double
     }
 }
 
+using Doubles2 = double __attribute__((vector_size(16)));
+void windowSquareSums(const double* x, const double* m, int count, int n, double* out) {
+    windowSquareSumsIn<Doubles2, 2>(x, m, count, n, out);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same with four bars side by side.
+// Four bars side by side.
+using Doubles4 = double __attribute__((vector_size(32)));
 __attribute__((target("avx"))) void windowSquareSumsAvx(const double* x, const double* m, int count, int n,
                                                         double* out) {
-    using Doubles4 = double __attribute__((vector_size(32)));
-    const Doubles4 shift = {kRoundingShift, kRoundingShift, kRoundingShift, kRoundingShift};
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Doubles4 mean, sum = {0, 0, 0, 0};
-        std::memcpy(&mean, m + k, sizeof mean);
-        for (int j = 0; j < n; ++j) {
-            Doubles4 v;
-            std::memcpy(&v, x + k + j, sizeof v);
-            const Doubles4 d = (((mean - v) + shift) - shift) * 1e-5;
-            sum += d * d;
-        }
-        std::memcpy(out + k, &sum, sizeof sum);
-    }
-    for (; k < count; ++k) {
-        double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
-            sum += d * d;
-        }
-        out[k] = sum;
-    }
+    windowSquareSumsIn<Doubles4, 4>(x, m, count, n, out);
 }
 #endif
 
