@@ -105,54 +105,28 @@ void ThinStroke::boxOutline(double x, double y, double w, double h) {
 void ThinStroke::closingSide(double rx1, double ry1, double rx2, double ry2) {
     lastPixel_ = Point{};
     if (clip(rx1, ry1, rx2, ry2)) return;
-    int x1 = to26Dot6(rx1), y1 = to26Dot6(ry1), x2 = to26Dot6(rx2), y2 = to26Dot6(ry2);
+    const int x1 = to26Dot6(rx1), y1 = to26Dot6(ry1), x2 = to26Dot6(rx2), y2 = to26Dot6(ry2);
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx < dy) {
-        bool swapped = false;
-        if (y1 > y2) {
-            swapped = true;
-            std::swap(y1, y2);
-            std::swap(x1, x2);
-        }
-        const std::int64_t xinc = fixedDivide(x2 - x1, y2 - y1);
-        std::int64_t x = static_cast<std::int64_t>(x1) * (1 << 10);
-        const int y = (y1 + 32) >> 6, ys = (y2 + 32) >> 6;
-        const int round = xinc > 0 ? 32 : 0;
-        if (y != ys) {
-            x += ((y * (1 << 6)) + round - y1) * xinc >> 6;
-            if (swapped) {
-                lastPixel_ = {static_cast<int>(x >> 16), y};
-                lastDir_ = BottomToTop;
-            } else {
-                lastPixel_ = {static_cast<int>((x + (ys - y - 1) * xinc) >> 16), ys - 1};
-                lastDir_ = TopToBottom;
-            }
-            lastAxisAligned_ = std::abs(xinc) < (1 << 14);
-        }
-    } else {
-        if (!dx) return;
-        bool swapped = false;
-        if (x1 > x2) {
-            swapped = true;
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const std::int64_t yinc = fixedDivide(y2 - y1, x2 - x1);
-        std::int64_t y = static_cast<std::int64_t>(y1) * (1 << 10);
-        const int x = (x1 + 32) >> 6, xs = (x2 + 32) >> 6;
-        const int round = yinc > 0 ? 32 : 0;
-        if (x != xs) {
-            y += ((x * (1 << 6)) + round - x1) * yinc >> 6;
-            if (swapped) {
-                lastPixel_ = {x, static_cast<int>(y >> 16)};
-                lastDir_ = RightToLeft;
-            } else {
-                lastPixel_ = {xs - 1, static_cast<int>((y + (xs - x - 1) * yinc) >> 16)};
-                lastDir_ = LeftToRight;
-            }
-            lastAxisAligned_ = std::abs(yinc) < (1 << 14);
-        }
+    const bool steep = dx < dy;
+    if (!steep && !dx) return;
+    // The same stepping as a segment's (major axis a, minor b), without drawing.
+    int a1 = steep ? y1 : x1, a2 = steep ? y2 : x2;
+    int b1 = steep ? x1 : y1, b2 = steep ? x2 : y2;
+    const bool swapped = a1 > a2;
+    if (swapped) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
     }
+    const std::int64_t inc = fixedDivide(b2 - b1, a2 - a1);
+    std::int64_t b = static_cast<std::int64_t>(b1) * (1 << 10);
+    const int a = (a1 + 32) >> 6, as = (a2 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    if (a == as) return;
+    b += ((a * (1 << 6)) + round - a1) * inc >> 6;
+    lastPixel_ = swapped ? pointOf(steep, a, static_cast<int>(b >> 16))
+                         : pointOf(steep, as - 1, static_cast<int>((b + (as - a - 1) * inc) >> 16));
+    lastDir_ = steep ? (swapped ? BottomToTop : TopToBottom) : (swapped ? RightToLeft : LeftToRight);
+    lastAxisAligned_ = std::abs(inc) < (1 << 14);
 }
 
 bool ThinStroke::segment(double rx1, double ry1, double rx2, double ry2) {
@@ -169,7 +143,6 @@ bool ThinStroke::segment(double rx1, double ry1, double rx2, double ry2) {
     int b1 = steep ? x1 : y1, b2 = steep ? x2 : y2;
     const int forward = steep ? TopToBottom : LeftToRight, backward = steep ? BottomToTop : RightToLeft;
     const int mask = steep ? kVerticalMask : kHorizontalMask;
-    auto point = [steep](int major, int minor) { return steep ? Point{minor, major} : Point{major, minor}; };
 
     int caps = 0;
     int dir = forward;
@@ -199,8 +172,8 @@ bool ThinStroke::segment(double rx1, double ry1, double rx2, double ry2) {
     Point last = lastPixel_;
     if (a != as) {
         b += ((a * (1 << 6)) + round - a1) * inc >> 6;
-        Point first = point(a, static_cast<int>(b >> 16));
-        last = point(as - 1, static_cast<int>((b + (as - a - 1) * inc) >> 16));
+        Point first = pointOf(steep, a, static_cast<int>(b >> 16));
+        last = pointOf(steep, as - 1, static_cast<int>((b + (as - a - 1) * inc) >> 16));
         if (swapped) std::swap(first, last);
 
         const bool axisAligned = std::abs(inc) < (1 << 14);

@@ -37,6 +37,8 @@ private:
         int x = INT_MIN;
         int y = INT_MIN;
     };
+    // A pixel given along a line's major axis (y for a steep line) and its minor one.
+    static Point pointOf(bool steep, int major, int minor) { return steep ? Point{minor, major} : Point{major, minor}; }
 
     void plot(int x, int y) {
         if (x >= 0 && x < rows_.width && y >= 0 && y < rows_.height) rows_.pixels[y * rows_.stride + x] = colour_;
