@@ -256,13 +256,13 @@ TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
     }
 }
 
-// Thin solid lines and box outlines of one colour are drawn together; the
-// picture must be exactly what the painter draws one shape at a time (a fill,
-// then the outline; a line). Table of scenes with fractional coordinates, lines
+// Lines, fills and box outlines, mixed with dotted and wide pens, inverting
+// shapes and text: the picture must be exactly what the painter draws one shape
+// at a time (a fill, then the outline; a line). Table of scenes with fractional coordinates, lines
 // both ways along both axes (Qt's line drawing remembers the last direction),
 // boxes thinner than a pixel, shapes reaching outside the picture, other pens
 // and colours in between, then many random scenes.
-TEST_F(CanvasTest, ShapesDrawnTogetherMatchThePainterOneByOne) {
+TEST_F(CanvasTest, ShapesMatchThePainterOneByOne) {
     struct Shape {
         enum Kind { Line, Box, Text } kind;
         Pen pen;
