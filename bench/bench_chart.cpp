@@ -194,23 +194,18 @@ void BM_ChartRequestFromLoadedTable(benchmark::State& state) {
 BENCHMARK(BM_ChartRequestFromLoadedTable)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-void BM_ComputeChartData(benchmark::State& state) {
+void computeChartDataOf(benchmark::State& state, const Strategy& strategy) {
     QuoteTable table;
     loadTable(table);
-    const Strategy strategy = fourPanes();
     NoEvents events;
     for (auto _ : state) computeChartData(table, strategy, events);
 }
+
+void BM_ComputeChartData(benchmark::State& state) { computeChartDataOf(state, fourPanes()); }
 BENCHMARK(BM_ComputeChartData)->Unit(benchmark::kMillisecond);
 
 // The eight-indicator strategy on 530 bars.
-void BM_ComputeChartDataEightIndicators(benchmark::State& state) {
-    QuoteTable table;
-    loadTable(table);
-    const Strategy strategy = eightIndicators();
-    NoEvents events;
-    for (auto _ : state) computeChartData(table, strategy, events);
-}
+void BM_ComputeChartDataEightIndicators(benchmark::State& state) { computeChartDataOf(state, eightIndicators()); }
 BENCHMARK(BM_ComputeChartDataEightIndicators)->Unit(benchmark::kMicrosecond)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 

@@ -208,17 +208,23 @@ inline bool finiteBits(double d) {
 
 }  // namespace
 
-void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
-    if (column < 0 || column >= width_) return;
-    const int first = std::max(fromRow, 0);
-    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
+std::optional<QuoteTable::ColumnCells> QuoteTable::columnCells(int column, int fromRow, std::size_t count) {
+    if (column < 0 || column >= width_) return std::nullopt;
     const std::size_t base = index(0, column);
-    Kind* __restrict kind = kind_.data() + base;
-    double* __restrict number = number_.data() + base;
-    float* __restrict value = value_.data() + base;
-    std::uint8_t* __restrict has = has_.data() + base;
+    return ColumnCells{kind_.data() + base, number_.data() + base, value_.data() + base, has_.data() + base,
+                       std::max(fromRow, 0), std::min(fromRow + static_cast<int>(count) - 1, kTableRows - 1)};
+}
+
+void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
+    const auto cells = columnCells(column, fromRow, values.size());
+    if (!cells) return;
+    Kind* __restrict kind = cells->kind;
+    double* __restrict number = cells->number;
+    float* __restrict value = cells->value;
+    std::uint8_t* __restrict has = cells->has;
     const float* __restrict in = values.data();
-    int r = first;
+    const int last = cells->last;
+    int r = cells->first;
 #if defined(__SSE2__)
     // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
     // numbers 0), any other one a single-precision number.
@@ -249,23 +255,16 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
 }
 
 void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> values) {
-    if (column < 0 || column >= width_) return;
-    const int first = std::max(fromRow, 0);
-    const int last = std::min(fromRow + static_cast<int>(values.size()) - 1, kTableRows - 1);
-    const std::size_t base = index(0, column);
-    Kind* __restrict kind = kind_.data() + base;
-    double* __restrict number = number_.data() + base;
-    float* __restrict value = value_.data() + base;
-    std::uint8_t* __restrict has = has_.data() + base;
-    const double* __restrict in = values.data();
-    for (int r = first; r <= last; ++r) {
-        const double d = in[r - fromRow];
+    const auto cells = columnCells(column, fromRow, values.size());
+    if (!cells) return;
+    for (int r = cells->first; r <= cells->last; ++r) {
+        const double d = values[static_cast<std::size_t>(r - fromRow)];
         const bool finite = finiteBits(d);
         const float f = static_cast<float>(finite ? d : 0.0);
-        kind[r] = finite ? Kind::Double : Kind::Empty;
-        number[r] = finite ? d : 0.0;
-        value[r] = f;
-        has[r] = finite && finiteBits(f);
+        cells->kind[r] = finite ? Kind::Double : Kind::Empty;
+        cells->number[r] = finite ? d : 0.0;
+        cells->value[r] = f;
+        cells->has[r] = finite && finiteBits(f);
     }
 }
 

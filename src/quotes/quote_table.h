@@ -179,6 +179,16 @@ private:
     std::size_t index(int row, int column) const {
         return static_cast<std::size_t>(column) * kTableRows + static_cast<std::size_t>(row);
     }
+    // A column's cell arrays from row 0, and the rows fromRow.. fromRow + count - 1 kept
+    // within 0..530, for the whole-column writes; nullopt for a column not in the table.
+    struct ColumnCells {
+        Kind* kind;
+        double* number;
+        float* value;
+        std::uint8_t* has;
+        int first, last;
+    };
+    std::optional<ColumnCells> columnCells(int column, int fromRow, std::size_t count);
     void put(std::size_t at, Kind kind, double number = 0) {
         kind_[at] = kind;
         number_[at] = number;

@@ -18,6 +18,7 @@
 #include "platform/ed25519.h"
 #include "browser/ui/frm_main.h"
 #include "main_window_access.h"
+#include "main_window_fixture.h"
 #include "browser/ui/frm_upgrade.h"
 #include "browser/ui/quick_link_button.h"
 #include "browser/ui/watch_tree_view.h"
@@ -43,20 +44,10 @@ namespace {
 
 
 
-class MainWindowGuiTest : public ::testing::Test {
+class MainWindowGuiTest : public test::MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { test::ensureWebApplication(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        base = server.baseUrl();
-        settings.set("2.5", "WatchPos", "1");  // keep the tree shown on the small offscreen screen
-    }
-
     std::unique_ptr<frmMain> makeWindow(SettingsStore* store = nullptr) {
-        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = store ? store : &settings,
-                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
-        return std::make_unique<frmMain>(o);
+        return std::make_unique<frmMain>(windowOptions(store));
     }
 
     std::unique_ptr<frmMain> loadedWindow(SettingsStore* store = nullptr) {
@@ -84,13 +75,6 @@ protected:
         return nullptr;
     }
 
-    dataserver::DataServer server;
-    std::string base;
-    test::TempFolder folder;
-    test::MemorySettingsStore settings;
-    test::ScriptedDialogs dialogs;
-    test::RecordingShell shell;
-    test::SequenceRandom random;
 };
 
 TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {

@@ -25,6 +25,7 @@
 #include "dataserver/data_server.h"
 #include "fakes.h"
 #include "main_window_access.h"
+#include "main_window_fixture.h"
 #include "temp_folder.h"
 #include "web_test_support.h"
 
@@ -41,20 +42,10 @@ void shot(QWidget* widget, const std::string& name) {
 // Runs f once the event loop turns (inside a modal dialog's or a menu's own loop).
 void later(std::function<void()> f) { QTimer::singleShot(200, qApp, std::move(f)); }
 
-class SetupGuiTest : public ::testing::Test {
+class SetupGuiTest : public test::MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { test::ensureWebApplication(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        base = server.baseUrl();
-        settings.set("2.5", "WatchPos", "1");
-    }
-
     std::unique_ptr<frmMain> loadedWindow() {
-        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
-                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
-        auto w = std::make_unique<frmMain>(o);
+        auto w = std::make_unique<frmMain>(windowOptions());
         setupTool = std::make_unique<SetupTool>(*w);
         w->registerTool(kSetupCommand, *setupTool);
         menus = std::make_unique<LinkMenuService>(w->browser(), w.get(), dialogs);
@@ -69,13 +60,6 @@ protected:
         return test::paneShows(w.webBrowser(pane), url, ms);
     }
 
-    dataserver::DataServer server;
-    std::string base;
-    test::TempFolder folder;
-    test::MemorySettingsStore settings;
-    test::ScriptedDialogs dialogs;
-    test::RecordingShell shell;
-    test::SequenceRandom random;
     std::unique_ptr<SetupTool> setupTool;
     std::unique_ptr<LinkMenuService> menus;
 };

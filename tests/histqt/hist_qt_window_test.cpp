@@ -13,6 +13,7 @@
 #include "fakes.h"
 #include "histqt/ui/hist_qt_tool.h"
 #include "main_window_access.h"
+#include "main_window_fixture.h"
 #include "platform/files.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_system.h"
@@ -42,18 +43,14 @@ std::string batchOf(int n) {
     return list;
 }
 
-class HistQtWindowTest : public ::testing::Test {
+class HistQtWindowTest : public test::MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { test::ensureWebApplication(); }
-
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        settings.set("2.5", "WatchPos", "1");
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         settings.set("HistQT", "filelocation", out.path());
         folder.write("watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Symbol\",\"DELL\"\r\n");
-        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
-                                  .random = &random, .folder = folder.path(), .serverBase = server.baseUrl(), .closeSplash = {}};
-        window = std::make_unique<frmMain>(o);
+        window = std::make_unique<frmMain>(windowOptions());
         tool = std::make_unique<HistQtTool>([this] {
             return HistQtServices{settings, dialogs, shell, fetcher, events, clock,
                                   [this]() -> const RemoteConfig& { return window->browser().remote().values; },
@@ -90,13 +87,7 @@ protected:
 
     std::string list() const { return tool->window()->txtStockList->toPlainText().toStdString(); }
 
-    dataserver::DataServer server;
-    test::TempFolder folder;
     test::TempFolder out;
-    test::MemorySettingsStore settings;
-    test::ScriptedDialogs dialogs;
-    test::RecordingShell shell;
-    test::SequenceRandom random;
     QtPageFetcher fetcher;
     QtEventPump events;
     SystemClock clock;

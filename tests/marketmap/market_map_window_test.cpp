@@ -21,6 +21,7 @@
 #include "dataserver/data_server.h"
 #include "fakes.h"
 #include "main_window_access.h"
+#include "main_window_fixture.h"
 #include "marketmap/ui/market_map_tool.h"
 #include "platform/qt/qt_system.h"
 #include "temp_folder.h"
@@ -29,20 +30,15 @@
 namespace tavrix {
 namespace {
 
-class MarketMapWindowTest : public ::testing::Test {
+class MarketMapWindowTest : public test::MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { test::ensureWebApplication(); }
-
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        base = server.baseUrl();
-        settings.set("2.5", "WatchPos", "1");
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         std::string list;
         for (int i = 1; i <= 120; ++i) list += "s" + std::to_string(i) + (i % 10 ? "," : "\r\n");
         folder.write("marketmap.wch", list);
-        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
-                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
-        window = std::make_unique<frmMain>(o);
+        window = std::make_unique<frmMain>(windowOptions());
         tool = std::make_unique<MarketMapTool>(*window, settings, dialogs, clock);
         window->registerTool(kMktMapCommand, *tool);
         window->load();
@@ -97,13 +93,6 @@ protected:
                                                      QString::fromUtf8(dir) + "/" + QString::fromStdString(name)});
     }
 
-    dataserver::DataServer server;
-    std::string base;
-    test::TempFolder folder;
-    test::MemorySettingsStore settings;
-    test::ScriptedDialogs dialogs;
-    test::RecordingShell shell;
-    test::SequenceRandom random;
     SystemClock clock;
     std::unique_ptr<frmMain> window;
     std::unique_ptr<MarketMapTool> tool;

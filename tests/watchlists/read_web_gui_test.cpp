@@ -14,6 +14,7 @@
 #include "dataserver/market_universe.h"
 #include "fakes.h"
 #include "main_window_access.h"
+#include "main_window_fixture.h"
 #include "platform/qt/qt_system.h"
 #include "temp_folder.h"
 #include "watchlists/symbol_extraction.h"
@@ -23,17 +24,12 @@
 namespace tavrix {
 namespace {
 
-class ReadWebGuiTest : public ::testing::Test {
+class ReadWebGuiTest : public test::MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { test::ensureWebApplication(); }
-
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        base = server.baseUrl();
-        settings.set("2.5", "WatchPos", "1");
-        const MainWindowOptions o{.dialogs = &dialogs, .shell = &shell, .settings = &settings,
-                                  .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
-        window = std::make_unique<frmMain>(o);
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        window = std::make_unique<frmMain>(windowOptions());
         // Wired as the program wires it.
         readWeb = std::make_unique<ReadWebTool>(
             [this]() -> WatchTree& { return window->browser().tree(); }, folder.path(),
@@ -89,13 +85,6 @@ protected:
         return out;
     }
 
-    dataserver::DataServer server;
-    std::string base;
-    test::TempFolder folder;
-    test::MemorySettingsStore settings;
-    test::ScriptedDialogs dialogs;
-    test::RecordingShell shell;
-    test::SequenceRandom random;
     SystemClock clock;
     std::unique_ptr<frmMain> window;
     std::unique_ptr<ReadWebTool> readWeb;
