@@ -616,6 +616,22 @@ public:
         closedByServer_ = n == 0;
         return out;
     }
+    // One whole answer: its head and a body of its Content-Length (or what came in 5 s).
+    std::string readAnswer() {
+        std::string out;
+        char buffer[65536];
+        for (;;) {
+            const std::size_t head = out.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const std::size_t at = out.find("Content-Length: ");
+                const std::size_t length = at < head ? std::stoul(out.substr(at + 16)) : 0;
+                if (out.size() >= head + 4 + length) return out;
+            }
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return out;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
     // After readAll: true when it ended because the server closed the connection.
     bool endedByServer() const { return closedByServer_; }
     // True when the server closed the connection (a read gives end of stream).
@@ -739,11 +755,15 @@ TEST_F(HostileClientTest, AtTheConnectionLimitIdleConnectionsGiveWay) {
         idle.push_back(std::make_unique<RawClient>(small->port()));
         ASSERT_TRUE(idle.back()->send(getRequest("/download/marothversion.htm")));
     }
+    // Every one has its answer and waits idle for a next request (a busy machine may take
+    // longer than a fixed pause to answer forty).
+    std::vector<std::string> answers;
+    for (auto& client : idle) answers.push_back(client->readAnswer());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // New clients are still served, and the oldest idle connections made room for them.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(get("/data/sameday?s=msft", small.get()).status, 200);
-    const std::string first = idle.front()->readAll();
-    EXPECT_THAT(first, StartsWith("HTTP/1.1 200"));  // its answer came, then it was closed
+    EXPECT_THAT(answers.front(), StartsWith("HTTP/1.1 200"));  // its answer came, then it was closed
+    EXPECT_EQ(idle.front()->readAll(), "");
     EXPECT_TRUE(idle.front()->endedByServer());
 }
 
