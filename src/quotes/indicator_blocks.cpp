@@ -15,8 +15,9 @@ using ind::barsOf;
 namespace {
 
 // EMAs of one source in lockstep: each line's recursion is a chain of dependent
-// steps, so running up to three side by side lets them overlap.
-void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
+// steps, so running up to three side by side lets them overlap. With `ready`, the
+// lines were stepped ahead (rows 2..bars of ready[l]) and are only written.
+void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready = nullptr) {
     const int bars = barsOf(t);
     float k[3] = {0, 0, 0}, y[3] = {0, 0, 0};
     for (int l = 0; l < count; ++l) {
@@ -28,7 +29,9 @@ void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
     }
     const ColumnValues source = t.columnValues(src);
     float x = 0;
-    for (int i = 2; i <= bars; ++i) {
+    for (int l = 0; ready && l < count && bars >= 2; ++l)
+        t.setSingles(out[l], 2, std::span<const float>(ready[l] + 2, static_cast<std::size_t>(bars - 1)));
+    for (int i = 2; !ready && i <= bars; ++i) {
         if (source.hasValue(i)) x = source.value[i];
         for (int l = 0; l < count; ++l) {
             const float r = round5(k[l] * (x - y[l]) + y[l]);
@@ -333,28 +336,39 @@ void movingSum(QuoteTable& t, int n, int out, int src) {
     ind::mark(t, out);
 }
 
-void trueRange(QuoteTable& t, int out) {
+bool trueRanges(const QuoteTable& t, float* ranges) {
     const auto& col = t.columns();
     const int bars = barsOf(t);
     const ColumnValues high = t.columnValues(col.high), low = t.columnValues(col.low), close = t.columnValues(col.close);
-    if (bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close && high.allHaveValues(1, bars) &&
-        low.allHaveValues(1, bars) && close.allHaveValues(1, bars)) {
-        // Every bar has its prices: the same steps without the checks, into the table at once.
-        std::array<float, kTableRows> ranges;
-        float a = 0, b = 0, c = 0;
-        for (int i = 1; i <= bars; ++i) {
-            const float h = high.value[i], l = low.value[i];
-            const float hl = std::fabs(h - l);
-            if (std::isfinite(hl)) a = hl;
-            if (i >= 2) {  // row 0 is no bar: no previous close
-                const float ph = std::fabs(close.value[i - 1] - h), pl = std::fabs(close.value[i - 1] - l);
-                if (std::isfinite(ph)) b = ph;
-                if (std::isfinite(pl)) c = pl;
-            }
-            ranges[static_cast<std::size_t>(i)] = std::max({a, b, c});
+    if (bars < 1 || !high.allHaveValues(1, bars) || !low.allHaveValues(1, bars) || !close.allHaveValues(1, bars))
+        return false;
+    // Every bar has its prices: trueRange's steps without the checks.
+    float a = 0, b = 0, c = 0;
+    for (int i = 1; i <= bars; ++i) {
+        const float h = high.value[i], l = low.value[i];
+        const float hl = std::fabs(h - l);
+        if (std::isfinite(hl)) a = hl;
+        if (i >= 2) {  // row 0 is no bar: no previous close
+            const float ph = std::fabs(close.value[i - 1] - h), pl = std::fabs(close.value[i - 1] - l);
+            if (std::isfinite(ph)) b = ph;
+            if (std::isfinite(pl)) c = pl;
         }
-        t.setSingles(out, 1, std::span<const float>(ranges.data() + 1, static_cast<std::size_t>(bars)));
-        return;
+        ranges[i] = std::max({a, b, c});
+    }
+    return true;
+}
+
+void trueRange(QuoteTable& t, int out, const float* ready) {
+    const auto& col = t.columns();
+    const int bars = barsOf(t);
+    if (bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close) {
+        // Into the table at once when every bar has its prices.
+        std::array<float, kTableRows> ranges;
+        if (ready || trueRanges(t, ranges.data())) {
+            const float* r = ready ? ready : ranges.data();
+            t.setSingles(out, 1, std::span<const float>(r + 1, static_cast<std::size_t>(bars)));
+            return;
+        }
     }
     float a = 0, b = 0, c = 0;
     for (int i = 1; i <= bars; ++i) {
@@ -372,9 +386,9 @@ namespace {
 
 // Averages of one source in one pass when their lines differ from each other
 // and from the source; one by one otherwise (a line that is also an input).
+template <class Together>
 void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
-                         void (*together)(QuoteTable&, int, const int*, const int*, int),
-                         void (*single)(QuoteTable&, int, int, int)) {
+                         Together together, void (*single)(QuoteTable&, int, int, int)) {
     int n[3], out[3], count = 0;
     bool distinct = true;
     for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
@@ -395,8 +409,12 @@ void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<
 
 }  // namespace
 
-void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
-    averagesOfOneSource(t, periods, outs, src, emaLines, ema);
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
+    // Lines stepped ahead are those of the positive periods, in order, as `together` takes them.
+    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
+        emaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
+    };
+    averagesOfOneSource(t, periods, outs, src, together, ema);
 }
 
 void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {

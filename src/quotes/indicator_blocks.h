@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "quotes/indicator_call.h"
 #include "quotes/number_text.h"
 #include "quotes/quote_table.h"
 
@@ -90,8 +91,10 @@ namespace tavrix {
 // Exponential moving average, k = 2 / (n + 1); row 1 copies src; rows 1..n blanked; marks out.
 void ema(QuoteTable& t, int n, int out, int src);
 // Several EMAs of one source (up to 3), the same as one ema call after another but in
-// one pass; periods[i] <= 0 skips that line.
-void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src);
+// one pass; periods[i] <= 0 skips that line. `ready` holds the lines of the positive
+// periods, in order, when they were stepped ahead (used when the lines are distinct).
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
+          const ReadyLines* ready = nullptr);
 // Simple moving average with a running sum; rows 1..n blanked; marks out.
 void sma(QuoteTable& t, int n, int out, int src);
 // Several SMAs of one source (up to 3) in one pass, the same as one sma call after another.
@@ -100,7 +103,10 @@ void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs
 void stdDev(QuoteTable& t, int n, int out, int mean, int src);
 // Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.
 void movingSum(QuoteTable& t, int n, int out, int src);
-// True range of every bar against the previous close (not rounded).
-void trueRange(QuoteTable& t, int out);
+// True range of every bar against the previous close (not rounded); `ready` holds
+// trueRanges' values when they were worked out ahead.
+void trueRange(QuoteTable& t, int out, const float* ready = nullptr);
+// The same into ranges[1..bars] when every bar has its high, low and close; false otherwise.
+bool trueRanges(const QuoteTable& t, float* ranges);
 
 }  // namespace tavrix

@@ -22,15 +22,22 @@ int sourceColumn(const QuoteTable& table, SlotSource source) {
     return col.close;
 }
 
-void computeSlot(QuoteTable& table, int k, const SlotInput& slot) {
-    if (k < 0 || k >= kSlotCount || slot.code.empty()) return;
+std::optional<SlotCall> slotCall(QuoteTable& table, int k, const SlotInput& slot) {
+    if (k < 0 || k >= kSlotCount || slot.code.empty()) return std::nullopt;
     const IndicatorDef* def = findIndicator(slot.code);
-    if (!def) return;
+    if (!def) return std::nullopt;
     int p1 = paramValue(slot.param1), p2 = paramValue(slot.param2), p3 = paramValue(slot.param3);
-    if (!guardHolds(def->guard, p1, p2, p3)) return;
-    IndicatorCall call{table, ind::barsOf(table), p1, p2, p3, sourceColumn(table, slot.source),
-                       {table.slotColumn(k, 1), table.slotColumn(k, 2), table.slotColumn(k, 3)}};
-    def->routine(call);
+    if (!guardHolds(def->guard, p1, p2, p3)) return std::nullopt;
+    return SlotCall{def,
+                    IndicatorCall{table, ind::barsOf(table), p1, p2, p3, sourceColumn(table, slot.source),
+                                  {table.slotColumn(k, 1), table.slotColumn(k, 2), table.slotColumn(k, 3)}, nullptr}};
+}
+
+void computeSlot(QuoteTable& table, int k, const SlotInput& slot, const ReadyLines* ready) {
+    auto call = slotCall(table, k, slot);
+    if (!call) return;
+    call->call.ready = ready;
+    call->def->routine(call->call);
 }
 
 }  // namespace tavrix

@@ -1,6 +1,7 @@
 #pragma once
 // The indicator engine: computes one slot by the row of its code in the
 // indicator table (routine, guard) into the slot's three line columns.
+#include <optional>
 #include <string>
 
 #include "quotes/indicator_table.h"
@@ -21,7 +22,16 @@ struct SlotInput {
 // CLOSE for the default and for a line outside slots 0..7 and lines 1..3.
 int sourceColumn(const QuoteTable& table, SlotSource source);
 
-// Computes slot k (0..7) into its line columns.
-void computeSlot(QuoteTable& table, int k, const SlotInput& slot);
+// Slot k's routine and what it receives, or nullopt when the slot computes nothing
+// (no code, an unknown code, its guard fails).
+struct SlotCall {
+    const IndicatorDef* def;
+    IndicatorCall call;
+};
+std::optional<SlotCall> slotCall(QuoteTable& table, int k, const SlotInput& slot);
+
+// Computes slot k (0..7) into its line columns; `ready` holds its chains when they
+// were stepped ahead (chain_plan.h).
+void computeSlot(QuoteTable& table, int k, const SlotInput& slot, const ReadyLines* ready = nullptr);
 
 }  // namespace tavrix

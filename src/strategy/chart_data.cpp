@@ -1,5 +1,8 @@
 #include "strategy/chart_data.h"
 
+#include <array>
+
+#include "quotes/chain_plan.h"
 #include "strategy/evaluation.h"
 
 namespace tavrix {
@@ -22,9 +25,13 @@ void computeChartData(QuoteTable& table, const Strategy& strategy, EventPump& ev
     table.clearIndicatorHeaders();
     // Lines a slot does not produce now must not keep an earlier chart's values.
     table.clearIndicatorColumns();
+    std::array<SlotInput, kSlotCount> slots;
+    for (int k = 0; k < kSlotCount; ++k) slots[static_cast<std::size_t>(k)] = slotInput(strategy, k);
+    // The slots' running averages first, side by side; each slot then writes its own.
+    const ChainPlan chains(table, slots);
     for (int k = 0; k < kSlotCount; ++k) {
         events.processEvents();
-        computeSlot(table, k, slotInput(strategy, k));
+        computeSlot(table, k, slots[static_cast<std::size_t>(k)], chains.ready(k));
     }
     table.firstEvaluatedBar = firstEvaluatedBar(strategy);
     evaluateStrategy(table, strategy);

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
 
@@ -29,7 +30,7 @@ void indAtr(const IndicatorCall& c) {
     const int temp1 = t.columns().temp1;
     const int n = c.p1, out = c.line[0];
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
-    trueRange(t, temp1);
+    trueRange(t, temp1, c.ready ? c.ready->line[1] : nullptr);
     if (isBar(c, n)) {
         // The sum is built in the cell: one missing true range leaves it without a value.
         std::optional<float> sum = 0.0f;
@@ -45,16 +46,43 @@ void indAtr(const IndicatorCall& c) {
         std::array<float, kTableRows> values;
         const auto first = t.cellValue(n, out);
         float y = first ? *first : std::numeric_limits<float>::quiet_NaN();  // not finite: no value
-        for (int i = n + 1; i <= c.bars; ++i) {
+        for (int i = n + 1; !c.ready && i <= c.bars; ++i) {
             if (std::isfinite(y)) y = round5((y * n1 + ranges.value[i]) / nf);
             values[static_cast<std::size_t>(i)] = y;
         }
-        t.setSingles(out, n + 1, std::span<const float>(values.data() + n + 1, static_cast<std::size_t>(c.bars - n)));
+        const float* smoothed = c.ready ? c.ready->line[0] : values.data();
+        t.setSingles(out, n + 1, std::span<const float>(smoothed + n + 1, static_cast<std::size_t>(c.bars - n)));
     } else {
         atrInSteps(c, n + 1);
     }
     blank(t, n, out);
     mark(t, out);
+}
+
+// Ready lines: Wilder's smoothing (rows n..bars, the plain average at n) and the
+// true ranges (rows 1..bars).
+bool atrChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
+    const int n = c.p1;
+    if (n < 1 || n >= c.bars || !lanes.room(0, 1)) return false;
+    const QuoteTable& t = c.table;
+    const auto& col = t.columns();
+    for (int column : {col.high, col.low, col.close})
+        if (!lanes.withinBound(t.columnValues(column), c.bars)) return false;
+    float* ranges = lanes.buffer();
+    if (!ranges || !trueRanges(t, ranges)) return false;
+    // The plain average of the first n, as indAtr builds it in its cell.
+    float sum = 0;
+    for (int r = 1; r <= n; ++r) sum += ranges[r];
+    ChainLane lane;
+    lane.step = ChainStep::WilderRounded;
+    lane.a = static_cast<float>(n - 1);
+    lane.b = static_cast<float>(n);
+    lane.first = n + 1;
+    lane.seed = round5(sum / lane.b);
+    lane.input = ranges;
+    ready.line[0] = lanes.values(lanes.add(lane));
+    ready.line[1] = ranges;
+    return true;
 }
 
 }  // namespace tavrix::ind

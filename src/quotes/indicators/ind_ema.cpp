@@ -1,4 +1,5 @@
 // EMA: up to three exponential moving averages of the source, one per positive period.
+#include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
 
@@ -6,7 +7,27 @@ namespace tavrix::ind {
 
 void indEma(const IndicatorCall& c) {
     const int periods[3] = {c.p1, c.p2, c.p3};
-    emas(c.table, periods, c.line, c.src);
+    emas(c.table, periods, c.line, c.src, c.ready);
+}
+
+// Ready lines: one per positive period, in order (rows 2..bars).
+bool emaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
+    const int periods[3] = {c.p1, c.p2, c.p3};
+    int count = 0;
+    for (int p : periods) count += p > 0 ? 1 : 0;
+    if (count == 0 || c.bars < 2 || !lanes.room(count, 0)) return false;
+    const ColumnValues source = c.table.columnValues(c.src);
+    if (!lanes.withinBound(source, c.bars)) return false;
+    int l = 0;
+    for (int p : periods) {
+        if (p <= 0) continue;
+        ChainLane lane;
+        lane.k = 2.0f / static_cast<float>(p + 1);
+        lane.seed = source.value[1];
+        lane.input = source.value;
+        ready.line[static_cast<std::size_t>(l++)] = lanes.values(lanes.add(lane));
+    }
+    return true;
 }
 
 }  // namespace tavrix::ind

@@ -1,7 +1,10 @@
 // MACD: EMA(fast) - EMA(slow), its EMA(signal) and the histogram; all three
 // lines start at row max(fast, slow) + signal + 1.
 #include <algorithm>
+#include <array>
+#include <limits>
 
+#include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
 
@@ -96,7 +99,62 @@ void macdInOnePass(const IndicatorCall& c, int m) {
     mark(t, temp2);
 }
 
+// The same values from the chains stepped ahead (macdChains): the averages, the
+// signal line and the MACD line under it; the histogram is worked out here.
+void macdFromReady(const IndicatorCall& c, int m) {
+    QuoteTable& t = c.table;
+    const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
+    const int macd = c.line[0], signal = c.line[1], histogram = c.line[2];
+    const float *fast = c.ready->line[0], *slow = c.ready->line[1], *average = c.ready->line[2];
+    const float* line = c.ready->line[3];
+    const int bars = c.bars;
+    t.copyCell(1, c.src, 1, temp1);
+    t.copyCell(1, c.src, 1, temp2);
+    t.clearCell(1, macd);
+    t.clearCell(1, signal);
+    auto rows = [](const float* values, int from, int to) {
+        return std::span<const float>(values + from, static_cast<std::size_t>(to - from + 1));
+    };
+    t.setSingles(temp1, 2, rows(fast, 2, bars));
+    t.setSingles(temp2, 2, rows(slow, 2, bars));
+    t.setSingles(signal, 2, rows(average, 2, bars));
+    // The MACD line has no value up to row m; the histogram is written after m + p3.
+    std::array<float, kTableRows> values, differences;
+    for (int i = 2; i <= bars; ++i)
+        values[static_cast<std::size_t>(i)] = i > m ? line[i] : std::numeric_limits<float>::quiet_NaN();
+    t.setSingles(macd, 2, rows(values.data(), 2, bars));
+    const int from = m + c.p3 + 1;
+    for (int i = from; i <= bars; ++i) differences[static_cast<std::size_t>(i)] = line[i] - average[i];
+    if (from <= bars) t.setSingles(histogram, from, rows(differences.data(), from, bars));
+    blank(t, c.p1, temp1);
+    mark(t, temp1);
+    blank(t, c.p2, temp2);
+    mark(t, temp2);
+}
+
 }  // namespace
+
+// Ready lines: the fast and slow averages (rows 2..bars), the signal line (rows
+// 2..bars) and the MACD line (rows m + 1..bars).
+bool macdChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
+    if (c.bars < 2 || c.p1 < 1 || c.p2 < 1 || c.p3 < 1 || !lanes.room(3, 0, 1)) return false;
+    const ColumnValues source = c.table.columnValues(c.src);
+    if (!lanes.withinBound(source, c.bars)) return false;
+    ChainLane fast, slow, signal;
+    fast.k = 2.0f / static_cast<float>(c.p1 + 1);
+    slow.k = 2.0f / static_cast<float>(c.p2 + 1);
+    fast.seed = slow.seed = source.value[1];
+    fast.input = slow.input = source.value;
+    const int f = lanes.add(fast), s = lanes.add(slow);
+    // The signal line steps from row 2 with 0 for the MACD line before it has a value.
+    signal.k = 2.0f / static_cast<float>(c.p3 + 1);
+    signal.minuend = f;
+    signal.subtrahend = s;
+    signal.from = std::max(c.p1, c.p2) + 1;
+    const int g = lanes.add(signal);
+    ready.line = {lanes.values(f), lanes.values(s), lanes.values(g), lanes.differences(g)};
+    return true;
+}
 
 void indMacd(const IndicatorCall& c) {
     QuoteTable& t = c.table;
@@ -104,7 +162,8 @@ void indMacd(const IndicatorCall& c) {
     const int columns[] = {t.columns().temp1, t.columns().temp2, c.line[0], c.line[1], c.line[2]};
     bool onePass = true;
     for (int column : columns) onePass &= column >= 0 && column != c.src;
-    if (onePass) macdInOnePass(c, m);
+    if (onePass && c.ready) macdFromReady(c, m);
+    else if (onePass) macdInOnePass(c, m);
     else macdInSteps(c, m);
     for (int line : c.line) {
         blank(t, m + c.p3, line);

@@ -4,12 +4,22 @@
 #include <algorithm>
 #include <array>
 
+#include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
 
 namespace tavrix::ind {
 
 namespace {
+
+// Plain sums of the gains and losses of rows 2..n + 1 (within bars), every row with a value.
+void seedSums(const float* x, int n, int bars, float& gain, float& loss) {
+    for (int i = 2; i <= n + 1 && i <= bars; ++i) {
+        const float a = x[i] - x[i - 1];
+        if (a > 0) gain += a;
+        else loss += std::fabs(a);
+    }
+}
 
 // Step by step through the table, for any columns and missing cells.
 void rsiInSteps(const IndicatorCall& c) {
@@ -78,37 +88,42 @@ bool rsiInOnePass(const IndicatorCall& c) {
     const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     std::array<float, kTableRows> gains, losses, ratios, values;
-    // Seed: plain sums of the first n gains and losses.
-    float gain = 0, loss = 0, a = 0;
     for (int i = 2; i <= n + 1 && i <= bars; ++i) {
         gains[static_cast<std::size_t>(i)] = 0.0f;
         losses[static_cast<std::size_t>(i)] = 0.0f;
-        a = x[i] - x[i - 1];
-        if (a > 0) gain += a;
-        else loss += std::fabs(a);
     }
-    auto ratioAt = [&](int row) {
+    if (c.ready) {
+        // Stepped ahead (rsiChains): the seed at n + 1 and the averages after it.
+        for (int i = n + 1; i <= bars; ++i) {
+            gains[static_cast<std::size_t>(i)] = c.ready->line[0][i];
+            losses[static_cast<std::size_t>(i)] = c.ready->line[1][i];
+        }
+    } else {
+        // Seed: plain sums of the first n gains and losses.
+        float gain = 0, loss = 0;
+        seedSums(x, n, bars, gain, loss);
+        if (n + 1 <= bars) {
+            gains[static_cast<std::size_t>(n + 1)] = gain / nf;
+            losses[static_cast<std::size_t>(n + 1)] = loss / nf;
+        }
+        // Wilder's smoothing, not rounded.
+        float g = n + 1 <= bars ? gains[static_cast<std::size_t>(n + 1)] : kNone;
+        float l = n + 1 <= bars ? losses[static_cast<std::size_t>(n + 1)] : kNone;
+        for (int i = n + 2; i <= bars; ++i) {
+            const float a = x[i] - x[i - 1];
+            g = std::isfinite(g) ? (g * n1 + (a > 0 ? a : 0.0f)) / nf : kNone;
+            l = std::isfinite(l) ? (l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf : kNone;
+            gains[static_cast<std::size_t>(i)] = g;
+            losses[static_cast<std::size_t>(i)] = l;
+        }
+    }
+    // A zero average loss leaves no ratio.
+    for (int row = n + 1; row <= bars; ++row) {
         const float g = gains[static_cast<std::size_t>(row)], l = losses[static_cast<std::size_t>(row)];
         float r = kNone;
         if (std::isfinite(g) && std::isfinite(l))
             if (auto q = divide(g, l)) r = *q;
         ratios[static_cast<std::size_t>(row)] = r;
-    };
-    if (n + 1 <= bars) {
-        gains[static_cast<std::size_t>(n + 1)] = gain / nf;
-        losses[static_cast<std::size_t>(n + 1)] = loss / nf;
-        ratioAt(n + 1);
-    }
-    // Wilder's smoothing, not rounded; a zero average loss leaves no ratio.
-    float g = n + 1 <= bars ? gains[static_cast<std::size_t>(n + 1)] : kNone;
-    float l = n + 1 <= bars ? losses[static_cast<std::size_t>(n + 1)] : kNone;
-    for (int i = n + 2; i <= bars; ++i) {
-        a = x[i] - x[i - 1];
-        g = std::isfinite(g) ? (g * n1 + (a > 0 ? a : 0.0f)) / nf : kNone;
-        l = std::isfinite(l) ? (l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf : kNone;
-        gains[static_cast<std::size_t>(i)] = g;
-        losses[static_cast<std::size_t>(i)] = l;
-        ratioAt(i);
     }
     for (int i = n + 2; i <= bars; ++i) {
         const float r = ratios[static_cast<std::size_t>(i)];
@@ -128,6 +143,37 @@ bool rsiInOnePass(const IndicatorCall& c) {
 }
 
 }  // namespace
+
+// Ready lines: the average gain and loss, rows n + 1 (the seed) to bars.
+bool rsiChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
+    const int n = c.p1, bars = c.bars;
+    if (n < 1 || n + 2 > bars || !lanes.room(0, 2)) return false;
+    const ColumnValues source = c.table.columnValues(c.src);
+    if (!lanes.withinBound(source, bars)) return false;
+    float* gainsIn = lanes.buffer();
+    float* lossesIn = lanes.buffer();
+    if (!gainsIn || !lossesIn) return false;
+    const float* x = source.value;
+    float gain = 0, loss = 0;
+    seedSums(x, n, bars, gain, loss);
+    for (int i = n + 2; i <= bars; ++i) {
+        const float a = x[i] - x[i - 1];
+        gainsIn[i] = a > 0 ? a : 0.0f;
+        lossesIn[i] = a <= 0 ? std::fabs(a) : 0.0f;
+    }
+    ChainLane lane;
+    lane.step = ChainStep::Wilder;
+    lane.a = static_cast<float>(n - 1);
+    lane.b = static_cast<float>(n);
+    lane.first = n + 2;
+    lane.seed = gain / lane.b;
+    lane.input = gainsIn;
+    ready.line[0] = lanes.values(lanes.add(lane));
+    lane.seed = loss / lane.b;
+    lane.input = lossesIn;
+    ready.line[1] = lanes.values(lanes.add(lane));
+    return true;
+}
 
 void indRsi(const IndicatorCall& c) {
     QuoteTable& t = c.table;

@@ -1,0 +1,90 @@
+#pragma once
+// Running averages of several slots stepped side by side.
+//
+// An EMA, a Wilder average or a MACD signal line is a chain: a bar's value needs the
+// bar before, and each step (single-precision arithmetic, then the 5-decimal
+// rounding through double precision) waits on the last. Alone, such a chain keeps
+// the processor waiting most of every step. Here up to 24 chains of any slots go in
+// the lanes of vector registers, four to a register, and a bar of all of them costs
+// about what one step costs. Every lane does exactly its routine's single-precision
+// operations and rounding, so the values are those of the routine, bit for bit.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "quotes/quote_table.h"
+
+namespace tavrix {
+
+enum class ChainStep : std::uint8_t {
+    Ema,            // round5(k * (x - y) + y)
+    Wilder,         // (y * a + x) / b, not rounded
+    WilderRounded,  // round5((y * a + x) / b)
+};
+
+struct ChainLane {
+    ChainStep step = ChainStep::Ema;
+    float k = 0;           // Ema
+    float a = 0, b = 1;    // Wilder: b >= 1
+    int first = 2;         // first row stepped (>= 2); row first - 1 holds the seed
+    float seed = 0;
+    const float* input = nullptr;  // x by row, rows first..bars
+    // A lane without an input steps over the difference of two lanes that have one:
+    // x of row i is round5(minuend's value - subtrahend's value) from row `from` on,
+    // 0 before (the MACD line under its signal line).
+    int minuend = -1, subtrahend = -1, from = 0;
+};
+
+class ChainLanes {
+public:
+    static constexpr int kGroups = 6;  // registers of four lanes
+    static constexpr int kLanes = 4 * kGroups;
+    static constexpr int kDifferences = 8;
+    static constexpr int kBuffers = 12;
+
+    // Every lane's steps keep the values within this bound when every input has a
+    // value and lies within it: the means and differences stay below 2^19, where the
+    // rounding's quick form holds. Lanes take no other inputs.
+    static constexpr float kInputBound = 131072.0f;  // 2^17
+    // Whether rows 1..bars of a column all have values within the bound; a column is
+    // read once per plan (clear forgets), as several slots read the same prices.
+    bool withinBound(const ColumnValues& column, int bars);
+
+    ChainLanes();
+    ~ChainLanes();
+    ChainLanes(const ChainLanes&) = delete;
+    ChainLanes& operator=(const ChainLanes&) = delete;
+
+    void clear();
+    // Whether `ema` more Ema lanes and `wilder` more Wilder lanes fit, with `differences`
+    // of them difference lanes.
+    bool room(int ema, int wilder, int differences = 0) const;
+    // Adds a lane (check room first); its number.
+    int add(const ChainLane& lane);
+    // A zeroed buffer of kTableRows floats for a lane's input; nullptr when all are in use.
+    float* buffer();
+
+    // Steps every lane over rows first..bars (bars in 2..530).
+    void run(int bars);
+    // The values of lane l after run: rows first - 1 (the seed) to bars.
+    const float* values(int lane) const;
+    // The x of a difference lane after run: rows 1..bars (0 before its `from`).
+    const float* differences(int lane) const;
+
+private:
+    struct Store;
+    struct Checked {
+        const float* values = nullptr;
+        int bars = 0;
+        bool within = false;
+    };
+    static constexpr int kChecked = 8;
+    std::unique_ptr<Store> store_;
+    std::array<Checked, kChecked> checked_{};
+    int nextChecked_ = 0;
+    std::array<ChainLane, kLanes> lanes_;
+    int count_ = 0, emaCount_ = 0, wilderCount_ = 0, differenceCount_ = 0, buffersUsed_ = 0;
+    int bars_ = 0;
+};
+
+}  // namespace tavrix

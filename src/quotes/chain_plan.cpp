@@ -1,0 +1,63 @@
+#include "quotes/chain_plan.h"
+
+#include <string_view>
+
+#include "quotes/indicator_blocks.h"
+
+namespace tavrix {
+
+namespace {
+
+struct PlannerRow {
+    std::string_view code;
+    ChainPlanner plan;
+};
+// A slot's EMA lines, MACD's averages and signal line, ATR's and RSI's Wilder averages.
+constexpr PlannerRow kPlanners[] = {
+    {"EMA", ind::emaChains},
+    {"MACD", ind::macdChains},
+    {"ATR", ind::atrChains},
+    {"RSI", ind::rsiChains},
+};
+
+ChainPlanner plannerOf(std::string_view code) {
+    for (const PlannerRow& row : kPlanners)
+        if (row.code == code) return row.plan;
+    return nullptr;
+}
+
+// Lanes are large; each thread keeps one set for the next plan.
+thread_local std::unique_ptr<ChainLanes> spareLanes;
+
+}  // namespace
+
+ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots) {
+    const int bars = ind::barsOf(table);
+    if (bars < 2) return;
+    lanes_ = spareLanes ? std::move(spareLanes) : std::make_unique<ChainLanes>();
+    lanes_->clear();
+    const auto& col = table.columns();
+    bool any = false;
+    for (int k = 0; k < kSlotCount && k < static_cast<int>(slots.size()); ++k) {
+        const auto call = slotCall(table, k, slots[static_cast<std::size_t>(k)]);
+        if (!call) continue;
+        const ChainPlanner plan = plannerOf(call->def->code);
+        // Chains read price columns only: a line of another slot is not computed yet.
+        const int src = call->call.src;
+        if (!plan || (src != col.open && src != col.high && src != col.low && src != col.close)) continue;
+        planned_[static_cast<std::size_t>(k)] = plan(call->call, *lanes_, ready_[static_cast<std::size_t>(k)]);
+        any |= planned_[static_cast<std::size_t>(k)];
+    }
+    if (any) lanes_->run(bars);
+}
+
+ChainPlan::~ChainPlan() {
+    if (lanes_) spareLanes = std::move(lanes_);
+}
+
+const ReadyLines* ChainPlan::ready(int k) const {
+    return k >= 0 && k < kSlotCount && planned_[static_cast<std::size_t>(k)] ? &ready_[static_cast<std::size_t>(k)]
+                                                                             : nullptr;
+}
+
+}  // namespace tavrix
