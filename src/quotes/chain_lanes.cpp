@@ -15,7 +15,6 @@ namespace {
 // A difference lane steps two rows behind the others: the difference it reads for a
 // row is worked out while the next row of the other lanes is stepped, off its chain.
 constexpr int kLag = 2;
-constexpr int kStoreRows = kTableRows + kLag;
 
 // round5 of four floats at once, as round5(float) does it one at a time for values
 // below 2^19: the product with 100000 is exact in double precision; adding and taking
@@ -45,58 +44,77 @@ struct Group {
     bool wilder, roundsAny;
 };
 
+// The MACD line under a signal line: written for row i while row i is stepped,
+// read by its lane two iterations later.
 struct Difference {
-    int lane, minuend, subtrahend, from;
+    const float *minuend, *subtrahend;
     float* values;
+    int from;
 };
 
+// Lane c of the registers reads its x for iteration i at x[c][i] and writes its
+// value to out[c][i]; a difference lane's pointers are shifted back by kLag rows.
 struct Pass {
-    float (*in)[ChainLanes::kLanes];
-    float (*out)[ChainLanes::kLanes];
     const Group* groups;
+    std::array<const float*, ChainLanes::kLanes> x, tailX;  // tailX: after the last bar
+    std::array<float*, ChainLanes::kLanes> out;
     const Difference* differences;
     int differenceCount;
     int bars, last;
 };
 
+inline __m128 gather(const float* const* x, int i) { return _mm_setr_ps(x[0][i], x[1][i], x[2][i], x[3][i]); }
+
+inline void scatter(float* const* out, int i, __m128 v) {
+    _mm_store_ss(&out[0][i], v);
+    _mm_store_ss(&out[1][i], _mm_shuffle_ps(v, v, 1));
+    _mm_store_ss(&out[2][i], _mm_shuffle_ps(v, v, 2));
+    _mm_store_ss(&out[3][i], _mm_shuffle_ps(v, v, 3));
+}
+
+template <int G>
+inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
+    const __m128i row = _mm_set1_epi32(i);
+    for (int g = 0; g < G; ++g) {
+        const Group& group = p.groups[g];
+        const __m128 x = gather(&xs[static_cast<std::size_t>(4 * g)], i);
+        __m128 r;
+        if (group.wilder) {
+            r = _mm_div_ps(_mm_add_ps(_mm_mul_ps(y[g], group.a), x), group.b);
+            if (group.roundsAny) r = select(group.rounded, round5x4(r), r);
+        } else {
+            r = round5x4(_mm_add_ps(_mm_mul_ps(group.k, _mm_sub_ps(x, y[g])), y[g]));
+        }
+        const __m128 active = _mm_castsi128_ps(_mm_cmpgt_epi32(row, group.lastIdle));
+        y[g] = select(active, r, y[g]);
+        scatter(&p.out[static_cast<std::size_t>(4 * g)], i, y[g]);
+    }
+    for (int d = 0; d < p.differenceCount; ++d) {
+        const Difference& diff = p.differences[d];
+        diff.values[i] = i >= diff.from ? round5(diff.minuend[i] - diff.subtrahend[i]) : 0.0f;
+    }
+}
+
 template <int G>
 void stepGroups(const Pass& p) {
     __m128 y[G];
     for (int g = 0; g < G; ++g) y[g] = p.groups[g].seed;
-    for (int i = 2; i <= p.last; ++i) {
-        const __m128i row = _mm_set1_epi32(i);
-        for (int g = 0; g < G; ++g) {
-            const Group& group = p.groups[g];
-            const __m128 x = _mm_load_ps(&p.in[i][4 * g]);
-            __m128 r;
-            if (group.wilder) {
-                r = _mm_div_ps(_mm_add_ps(_mm_mul_ps(y[g], group.a), x), group.b);
-                if (group.roundsAny) r = select(group.rounded, round5x4(r), r);
-            } else {
-                r = round5x4(_mm_add_ps(_mm_mul_ps(group.k, _mm_sub_ps(x, y[g])), y[g]));
-            }
-            const __m128 active = _mm_castsi128_ps(_mm_cmpgt_epi32(row, group.lastIdle));
-            y[g] = select(active, r, y[g]);
-            _mm_store_ps(&p.out[i][4 * g], y[g]);
-        }
-        for (int d = 0; d < p.differenceCount; ++d) {
-            const Difference& diff = p.differences[d];
-            const float v = i >= diff.from ? round5(p.out[i][diff.minuend] - p.out[i][diff.subtrahend]) : 0.0f;
-            p.in[i + kLag][diff.lane] = v;
-            if (i <= p.bars) diff.values[i] = v;
-        }
-    }
+    for (int i = 2; i <= p.bars; ++i) stepRow<G>(p, p.x, y, i);
+    for (int i = p.bars + 1; i <= p.last; ++i) stepRow<G>(p, p.tailX, y, i);
 }
 
 }  // namespace
 
 struct ChainLanes::Store {
-    alignas(16) float in[kStoreRows + kLag][kLanes];
-    alignas(16) float out[kStoreRows][kLanes];
-    std::array<std::array<float, kTableRows>, kLanes> values;
-    std::array<std::array<float, kTableRows>, kDifferences> differences;
+    // Rows 0..530, with kLag more on each side: a difference lane's pointers are
+    // shifted back by kLag, and it steps kLag rows after the last bar.
+    using Rows = std::array<float, kLag + kTableRows + kLag>;
+    static float* row0(Rows& rows) { return rows.data() + kLag; }
+    static const float* row0(const Rows& rows) { return rows.data() + kLag; }
+    std::array<Rows, kLanes> values;
+    std::array<Rows, kDifferences> differences;
     std::array<std::array<float, kTableRows>, kBuffers> buffers;
-    std::array<int, kLanes> column;      // a lane's place in the registers
+    Rows zeros{}, unused{};
     std::array<int, kLanes> difference;  // a difference lane's row of `differences`
 };
 
@@ -144,50 +162,48 @@ void ChainLanes::run(int bars) {
     if (count_ == 0 || bars < 2) return;
     // Ema lanes fill the first registers, Wilder lanes the next ones.
     const int emaGroups = (emaCount_ + 3) / 4, groupCount = emaGroups + (wilderCount_ + 3) / 4;
-    std::array<Group, kGroups> groups;
     alignas(16) float seed[kLanes], k[kLanes], a[kLanes], b[kLanes], rounded[kLanes];
     alignas(16) std::int32_t lastIdle[kLanes];
+    Pass pass{};
     for (int c = 0; c < kLanes; ++c) {  // unused places step nothing
         seed[c] = k[c] = a[c] = 0.0f;
         b[c] = 1.0f;
         rounded[c] = 0.0f;
-        lastIdle[c] = kStoreRows;
+        lastIdle[c] = kTableRows + kLag;
+        pass.x[static_cast<std::size_t>(c)] = pass.tailX[static_cast<std::size_t>(c)] = Store::row0(s.zeros);
+        pass.out[static_cast<std::size_t>(c)] = Store::row0(s.unused);
     }
-    const int last = bars + (differenceCount_ > 0 ? kLag : 0);
     int nextEma = 0, nextWilder = 4 * emaGroups;
     std::array<Difference, kDifferences> differences;
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];
         const int c = lane.step == ChainStep::Ema ? nextEma++ : nextWilder++;
-        s.column[static_cast<std::size_t>(l)] = c;
+        const std::size_t place = static_cast<std::size_t>(c);
         seed[c] = lane.seed;
         k[c] = lane.k;
         a[c] = lane.a;
         b[c] = lane.b;
-        std::uint32_t all = ~0u;
+        const std::uint32_t all = ~0u;
         if (lane.step != ChainStep::Wilder) std::memcpy(&rounded[c], &all, sizeof all);
-        lastIdle[c] = lane.first - 1 + (lane.input ? 0 : kLag);
-        // x of rows first..bars; 0 elsewhere, where the lane idles or its results are not kept.
-        const int from = lane.input ? std::min(lane.first, bars + 1) : last + kLag + 1;
-        for (int i = 2; i < from; ++i) s.in[i][c] = 0.0f;
-        for (int i = from; i <= bars; ++i) s.in[i][c] = lane.input[i];
-        for (int i = std::max(from, bars + 1); i <= last + kLag; ++i) s.in[i][c] = 0.0f;
+        float* values = Store::row0(s.values[static_cast<std::size_t>(l)]);
+        if (lane.input) {
+            lastIdle[c] = lane.first - 1;
+            pass.x[place] = lane.input;
+            pass.out[place] = values;
+        } else {
+            // Iteration i steps row i - kLag over the difference written at iteration i - kLag.
+            const int d = s.difference[static_cast<std::size_t>(l)];
+            float* x = Store::row0(s.differences[static_cast<std::size_t>(d)]);
+            const auto index = [&](int lane) { return static_cast<std::size_t>(lane); };
+            differences[static_cast<std::size_t>(d)] = {Store::row0(s.values[index(lane.minuend)]),
+                                                        Store::row0(s.values[index(lane.subtrahend)]), x, lane.from};
+            x[0] = x[1] = 0.0f;  // rows before any bar: the lane idles there
+            lastIdle[c] = lane.first - 1 + kLag;
+            pass.x[place] = pass.tailX[place] = x - kLag;
+            pass.out[place] = values - kLag;
+        }
     }
-    for (int c = nextEma; c < 4 * emaGroups; ++c)
-        for (int i = 2; i <= last; ++i) s.in[i][c] = 0.0f;
-    for (int c = nextWilder; c < 4 * groupCount; ++c)
-        for (int i = 2; i <= last; ++i) s.in[i][c] = 0.0f;
-    for (int l = 0; l < count_; ++l) {
-        const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];
-        if (lane.input) continue;
-        const int d = s.difference[static_cast<std::size_t>(l)];
-        auto& values = s.differences[static_cast<std::size_t>(d)];
-        values.fill(0.0f);
-        differences[static_cast<std::size_t>(d)] = {s.column[static_cast<std::size_t>(l)],
-                                                    s.column[static_cast<std::size_t>(lane.minuend)],
-                                                    s.column[static_cast<std::size_t>(lane.subtrahend)], lane.from,
-                                                    values.data()};
-    }
+    std::array<Group, kGroups> groups;
     for (int g = 0; g < groupCount; ++g) {
         Group& group = groups[static_cast<std::size_t>(g)];
         group.seed = _mm_load_ps(&seed[4 * g]);
@@ -199,7 +215,11 @@ void ChainLanes::run(int bars) {
         group.wilder = g >= emaGroups;
         group.roundsAny = _mm_movemask_ps(group.rounded) != 0;
     }
-    const Pass pass{s.in, s.out, groups.data(), differences.data(), differenceCount_, bars, last};
+    pass.groups = groups.data();
+    pass.differences = differences.data();
+    pass.differenceCount = differenceCount_;
+    pass.bars = bars;
+    pass.last = bars + (differenceCount_ > 0 ? kLag : 0);
     switch (groupCount) {
     case 1: stepGroups<1>(pass); break;
     case 2: stepGroups<2>(pass); break;
@@ -208,20 +228,19 @@ void ChainLanes::run(int bars) {
     case 5: stepGroups<5>(pass); break;
     case 6: stepGroups<6>(pass); break;
     }
-    // Each lane's values into its own row array.
+    // The row before the first step holds the seed (the loop writes it only from row 2 on).
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];
-        const int c = s.column[static_cast<std::size_t>(l)], lag = lane.input ? 0 : kLag;
-        float* values = s.values[static_cast<std::size_t>(l)].data();
-        values[lane.first - 1] = lane.seed;
-        for (int i = lane.first; i <= bars; ++i) values[i] = s.out[i + lag][c];
+        Store::row0(s.values[static_cast<std::size_t>(l)])[lane.first - 1] = lane.seed;
     }
 }
 
-const float* ChainLanes::values(int lane) const { return store_->values[static_cast<std::size_t>(lane)].data(); }
+const float* ChainLanes::values(int lane) const {
+    return Store::row0(store_->values[static_cast<std::size_t>(lane)]);
+}
 
 const float* ChainLanes::differences(int lane) const {
-    return store_->differences[static_cast<std::size_t>(store_->difference[static_cast<std::size_t>(lane)])].data();
+    return Store::row0(store_->differences[static_cast<std::size_t>(store_->difference[static_cast<std::size_t>(lane)])]);
 }
 
 }  // namespace tavrix

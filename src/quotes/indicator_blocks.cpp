@@ -90,20 +90,35 @@ bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const
         if (n[l] <= bars) lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(n[l])] = s[l];
     }
     const int from = *std::min_element(n, n + count) + 1;
+    // The sums as plain chains of additions first; a step that overflows (seen after
+    // the loop, off the chains) sends every line through the skip rule's steps.
+    float initial[3] = {s[0], s[1], s[2]};
+    bool overflowed = false;
     for (int i = from; i <= bars; ++i) {
         const float entering = v[i];
         for (int l = 0; l < count; ++l) {
             if (i <= n[l]) continue;
-            const float leaving = v[i - n[l]];
-            const float dropped = s[l] - leaving;
+            const float dropped = s[l] - v[i - n[l]];
             const float added = dropped + entering;
-            if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
-                s[l] = added;
+            overflowed |= !std::isfinite(dropped) || !std::isfinite(added);
+            s[l] = added;
+            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = added;
+        }
+    }
+    for (int i = from; overflowed && i <= bars; ++i) {
+        const float entering = v[i];
+        for (int l = 0; l < count; ++l) {
+            if (i <= n[l]) continue;
+            const float leaving = v[i - n[l]];
+            const float dropped = initial[l] - leaving;
+            const float added = dropped + entering;
+            if (std::isfinite(dropped) && std::isfinite(added)) {
+                initial[l] = added;
             } else {  // a step that overflows is skipped
-                assign(s[l], s[l] - leaving);
-                assign(s[l], s[l] + entering);
+                assign(initial[l], initial[l] - leaving);
+                assign(initial[l], initial[l] + entering);
             }
-            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = s[l];
+            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = initial[l];
         }
     }
     for (int l = 0; l < count; ++l)

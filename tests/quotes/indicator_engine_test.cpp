@@ -233,6 +233,14 @@ TEST(IndicatorEngine, EmaCarriesTheLastReadableSourceValue) {
     expectLine(t, t.slotColumn(0, 1), {{1, {}}, {2, 11.0f}, {3, 12.0f}, {4, 12.0f}, {5, 14.0f}}, "EMA 1");
 }
 
+TEST(IndicatorEngine, ARunningSumStepThatOverflowsIsSkipped) {
+    QuoteTable t = makeCloses({3e38f, -3e38f, 3e38f, 3e38f, 1.0f});
+    computeSlot(t, 0, slot("SMA", "2"));
+    // Bar 4: the sum drops bar 2 (0 + 3e38), and adding bar 4 overflows: that step is
+    // skipped and the sum stays 3e38. Bar 5 drops bar 3 and adds 1.
+    expectLine(t, t.slotColumn(0, 1), {{3, 0.0f}, {4, round5(3e38f / 2.0f)}, {5, 0.5f}}, "SMA 2");
+}
+
 TEST(IndicatorEngine, TheSkipRuleLeavesFailedCellsWithoutValue) {
     QuoteTable t = makeCloses({10, 11, 12, 13, 14, 15, 16});
     const int out = t.slotColumn(0, 1);
