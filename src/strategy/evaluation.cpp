@@ -224,14 +224,17 @@ float operandValue(const QuoteTable& table, const Strategy& strategy, OperandLis
     return bind(table, strategy, list, position, slot).at(table, bar);
 }
 
-void markTrend(QuoteTable& table, const Strategy& strategy) {
+namespace {
+
+Marks trendMarks(const QuoteTable& table, const Strategy& strategy) {
     Marks trend{};
     trendPass(table, strategy, strategy.bullRules, Up, trend);
     trendPass(table, strategy, strategy.bearRules, Down, trend);
-    writeMarks(table, table.columns().trend, trend);
+    return trend;
 }
 
-void markSignals(QuoteTable& table, const Strategy& strategy) {
+// The signals over the evaluated bars from the trend marks of the bars and of the bar before.
+Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks& trend) {
     const Range range = evaluatedRange(table);
     // Where each buy and sell rule holds.
     std::array<Flags, 6> buy, sell;
@@ -239,8 +242,7 @@ void markSignals(QuoteTable& table, const Strategy& strategy) {
         bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buy[r]);
         bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sell[r]);
     }
-    Marks trend{}, signal{};
-    for (int i = std::max(range.first - 1, 0); i <= range.last; ++i) trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
+    Marks signal{};
     auto changesTo = [&](std::size_t i, Mark m) { return trend[i] == m && trend[i - 1] != m; };
     const std::size_t first = static_cast<std::size_t>(range.first);
     const std::size_t last = static_cast<std::size_t>(std::max(range.last, range.first - 1));
@@ -270,7 +272,37 @@ void markSignals(QuoteTable& table, const Strategy& strategy) {
     if (strategy.sellOnTrendChange)
         for (std::size_t i = first; i <= last; ++i)
             if (changesTo(i, Down)) signal[i] = Sell;
-    writeMarks(table, table.columns().signal, signal);
+    return signal;
+}
+
+// cleanSignals over marks: a signal that repeats the open position (or closes the
+// other side's) is dropped; a change of the trend forgets the position. No position
+// is open at the first evaluated bar, so a change there changes nothing.
+void cleanMarks(const QuoteTable& table, const Marks& trend, Marks& signal) {
+    const Range range = evaluatedRange(table);
+    Mark position = None;  // also for "no position yet" and "?": neither equals a signal
+    for (int i = range.first; i <= range.last; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (i > range.first && trend[k] != trend[k - 1]) position = None;
+        const Mark s = signal[k];
+        if (s == None) continue;
+        const bool clear = s == position || (position == Buy && s == CoverShort) || (position == Sell && s == CloseLong);
+        if (clear) signal[k] = None;
+        else position = s;
+    }
+}
+
+}  // namespace
+
+void markTrend(QuoteTable& table, const Strategy& strategy) {
+    writeMarks(table, table.columns().trend, trendMarks(table, strategy));
+}
+
+void markSignals(QuoteTable& table, const Strategy& strategy) {
+    const Range range = evaluatedRange(table);
+    Marks trend{};
+    for (int i = std::max(range.first - 1, 0); i <= range.last; ++i) trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
+    writeMarks(table, table.columns().signal, signalMarks(table, strategy, trend));
 }
 
 void cleanSignals(QuoteTable& table) {
@@ -294,9 +326,14 @@ void cleanSignals(QuoteTable& table) {
 }
 
 void evaluateStrategy(QuoteTable& table, const Strategy& strategy) {
-    markTrend(table, strategy);
-    markSignals(table, strategy);
-    cleanSignals(table);
+    // The steps of markTrend, markSignals and cleanSignals over marks kept in arrays:
+    // the marks are written once, not read back as text.
+    Marks trend = trendMarks(table, strategy);
+    writeMarks(table, table.columns().trend, trend);
+    trend[0] = trendMarkAt(table, 0);  // what markSignals reads before bar 1
+    Marks signal = signalMarks(table, strategy, trend);
+    cleanMarks(table, trend, signal);
+    writeMarks(table, table.columns().signal, signal);
 }
 
 }  // namespace tavrix

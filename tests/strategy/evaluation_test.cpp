@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,65 @@ TEST(Evaluation, ATableShorterThanTheFirstEvaluatedBarIsNotMarked) {
     evaluateStrategy(f.table, f.strategy);
     EXPECT_EQ(f.trendMarks(), std::string(20, '.'));
     for (const auto& m : f.signalMarks()) EXPECT_EQ(m, "");
+}
+
+// evaluateStrategy keeps its marks in arrays; it must leave the trend and signal
+// columns exactly as its three steps, one after another, leave them.
+TEST(Evaluation, EvaluateStrategyIsItsThreeStepsInOrder) {
+    std::mt19937 random(1213);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    int signalsSeen = 0, trendsSeen = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int bars = pick(0, 3) == 0 ? pick(1, 5) : pick(20, 120);
+        Fixture f(bars, 0);
+        const int firsts[] = {0, 1, 1, 2, 10, bars, bars + 1};
+        f.table.firstEvaluatedBar = firsts[pick(0, 6)];
+        for (int k = 0; k < 8; ++k)
+            f.strategy.indicatorSlots[static_cast<std::size_t>(k)] =
+                pick(0, 4) ? IndicatorSlot{2, "1", "", "", 4} : IndicatorSlot{};
+        // Few distinct values, so that rules hold, cross and tie often; some cells without one.
+        for (int k = 0; k < 8; ++k)
+            for (int l = 1; l <= 3; ++l)
+                for (int i = 1; i <= bars; ++i) {
+                    if (pick(0, 15) == 0) f.table.clearCell(i, f.table.slotColumn(k, l));
+                    else f.table.setCell(i, f.table.slotColumn(k, l), static_cast<float>(pick(0, 3)));
+                }
+        for (int i = 1; i <= bars; ++i) f.table.setCell(i, f.table.columns().close, static_cast<float>(pick(0, 3)));
+        if (pick(0, 1)) f.table.setCell(0, f.table.columns().trend, pick(0, 2) ? "U" : "");  // a header that reads as a mark
+        auto trendRule = [&] {
+            return TrendRule{static_cast<std::int16_t>(pick(0, 8)), static_cast<std::int16_t>(pick(0, 14)),
+                             static_cast<std::int16_t>(pick(0, 4)), static_cast<std::int16_t>(pick(0, 25))};
+        };
+        auto signalRule = [&] {
+            return pick(0, 2) == 0 ? SignalRule{}
+                                   : SignalRule{static_cast<std::int16_t>(pick(1, 8)), static_cast<std::int16_t>(pick(0, 7)),
+                                                static_cast<std::int16_t>(pick(0, 2)), static_cast<std::int16_t>(pick(0, 18))};
+        };
+        for (auto& r : f.strategy.bullRules) r = pick(0, 1) ? trendRule() : TrendRule{};
+        for (auto& r : f.strategy.bearRules) r = pick(0, 1) ? trendRule() : TrendRule{};
+        for (auto& r : f.strategy.buyRules) r = signalRule();
+        for (auto& r : f.strategy.sellRules) r = signalRule();
+        for (auto& b : f.strategy.buyOnlyInBullTrend) b = pick(0, 1);
+        for (auto& b : f.strategy.sellOnlyInBearTrend) b = pick(0, 1);
+        f.strategy.buyOnTrendChange = pick(0, 1);
+        f.strategy.sellOnTrendChange = pick(0, 1);
+
+        QuoteTable steps = f.table;
+        markTrend(steps, f.strategy);
+        markSignals(steps, f.strategy);
+        cleanSignals(steps);
+        evaluateStrategy(f.table, f.strategy);
+        for (int column : {f.table.columns().trend, f.table.columns().signal})
+            for (int row = 0; row < kTableRows; ++row)
+                ASSERT_EQ(f.table.cellText(row, column), steps.cellText(row, column))
+                    << "round " << round << ", row " << row << ", column " << column;
+        for (int row = 1; row <= bars; ++row) {
+            signalsSeen += !steps.textView(row, f.table.columns().signal).empty();
+            trendsSeen += !steps.textView(row, f.table.columns().trend).empty();
+        }
+    }
+    EXPECT_GT(signalsSeen, 500);
+    EXPECT_GT(trendsSeen, 1000);
 }
 
 }  // namespace
