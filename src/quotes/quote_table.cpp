@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/text_util.h"
@@ -215,6 +215,37 @@ std::optional<QuoteTable::ColumnCells> QuoteTable::columnCells(int column, int f
                        std::max(fromRow, 0), std::min(fromRow + static_cast<int>(count) - 1, kTableRows - 1)};
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// setSingles eight cells at a time, for processors with AVX2: the same cells as the
+// four-at-a-time loop below. Returns the first row left.
+__attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
+                                                    float* __restrict value, std::uint8_t* __restrict has,
+                                                    const float* __restrict in, int fromRow, int r, int last) {
+    const __m256i exponent = _mm256_set1_epi32(0x7f800000), ones = _mm256_set1_epi32(-1);
+    for (; r + 7 <= last; r += 8) {
+        const __m256i bits = _mm256_castps_si256(_mm256_loadu_ps(in + (r - fromRow)));
+        const __m256i finite = _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(bits, exponent), exponent), ones);
+        const __m256 kept = _mm256_castsi256_ps(_mm256_and_si256(bits, finite));
+        _mm256_storeu_ps(value + r, kept);
+        _mm256_storeu_pd(number + r, _mm256_cvtps_pd(_mm256_castps256_ps128(kept)));
+        _mm256_storeu_pd(number + r + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(kept, 1)));
+        // One byte a cell: 0xff where finite.
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(finite), _mm256_extracti128_si256(finite, 1));
+        const auto mask = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi16(words, words)));
+        const std::uint64_t kinds = mask & 0x0404040404040404ull, flags = mask & 0x0101010101010101ull;
+        std::memcpy(kind + r, &kinds, sizeof kinds);
+        std::memcpy(has + r, &flags, sizeof flags);
+    }
+    return r;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
 void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
     const auto cells = columnCells(column, fromRow, values.size());
     if (!cells) return;
@@ -226,6 +257,9 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
     const int last = cells->last;
     int r = cells->first;
 #if defined(__SSE2__)
+    static_assert(sizeof(Kind) == 1);
+    if (kHasAvx2)
+        r = setSinglesAvx2(reinterpret_cast<std::uint8_t*>(kind), number, value, has, in, fromRow, r, last);
     // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
     // numbers 0), any other one a single-precision number.
     static_assert(static_cast<int>(Kind::Empty) == 0 && static_cast<int>(Kind::Single) == 4 && sizeof(Kind) == 1);

@@ -218,24 +218,26 @@ struct TwoTables {
 
 TEST(QuoteTable, ColumnWritesLeaveEachCellAsACellWriteDoes) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    // Numbers, signed zeros, the extremes, tiny numbers and what is no number; 11 values so
-    // that the last ones are written on their own.
-    const std::vector<float> singles = {1.5f, -0.0f, 0.0f, std::numeric_limits<float>::max(), -3.25f,
-                                        std::numeric_limits<float>::denorm_min(), inf, -inf, nan, 12345.678f, -1e-30f};
+    // Numbers, signed zeros, the extremes, tiny numbers and what is no number; 11 values,
+    // then the same again shifted, so that each kind is written eight, four and one at a time.
+    std::vector<float> singles = {1.5f, -0.0f, 0.0f, std::numeric_limits<float>::max(), -3.25f,
+                                  std::numeric_limits<float>::denorm_min(), inf, -inf, nan, 12345.678f, -1e-30f};
+    for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 5) % 11]);
+    for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 3) % 11]);
     const std::vector<double> doubles = {0.1, -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan,
                                          3.4028235677973366e38, 1e-320, -7.0, 2.5, 4e-46};
     struct Case {
         const char* name;
         int from;  // first row written
     };
-    for (const Case& c : {Case{"from row 0", 0}, Case{"from row 2", 2}, Case{"ending at row 530", 520},
+    for (const Case& c : {Case{"from row 0", 0}, Case{"from row 2", 2}, Case{"ending at row 530", 530 - 32},
                           Case{"starting before row 0", -4}, Case{"running past row 530", 525}}) {
         SCOPED_TRACE(c.name);
         TwoTables singleTables, doubleTables;
-        for (std::size_t k = 0; k < singles.size(); ++k) {
+        for (std::size_t k = 0; k < singles.size(); ++k)
             singleTables.byCell.setCell(c.from + static_cast<int>(k), singleTables.column, singles[k]);
+        for (std::size_t k = 0; k < doubles.size(); ++k)
             doubleTables.byCell.setCell(c.from + static_cast<int>(k), doubleTables.column, doubles[k]);
-        }
         singleTables.byColumn.setSingles(singleTables.column, c.from, singles);
         doubleTables.byColumn.setDoubles(doubleTables.column, c.from, doubles);
         singleTables.expectSame(singleTables.column);
