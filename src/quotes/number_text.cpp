@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/text_util.h"
@@ -154,6 +154,46 @@ inline bool round5Four(__m128 v, __m128& result) {
     result = _mm_movelh_ps(_mm_cvtpd_ps(lowBack), _mm_cvtpd_ps(highBack));
     return true;
 }
+
+// The same for eight floats, with AVX2.
+__attribute__((target("avx2"))) inline bool round5Eight(__m256 v, __m256& result) {
+    const __m256d scale = _mm256_set1_pd(100000.0), back = _mm256_set1_pd(1e-5);
+    const __m256d shift = _mm256_set1_pd(4503599627370496.0), sign = _mm256_set1_pd(-0.0);
+    const __m256d limit = _mm256_set1_pd(52428800000.0);
+    const __m256d low = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), scale);
+    const __m256d high = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), scale);
+    const __m256d lowRounded = _mm256_sub_pd(_mm256_add_pd(_mm256_andnot_pd(sign, low), shift), shift);
+    const __m256d highRounded = _mm256_sub_pd(_mm256_add_pd(_mm256_andnot_pd(sign, high), shift), shift);
+    const int small = _mm256_movemask_pd(_mm256_cmp_pd(lowRounded, limit, _CMP_LT_OQ)) &
+                      _mm256_movemask_pd(_mm256_cmp_pd(highRounded, limit, _CMP_LT_OQ));
+    if (small != 15) return false;
+    const __m256d lowBack = _mm256_mul_pd(_mm256_or_pd(lowRounded, _mm256_and_pd(sign, low)), back);
+    const __m256d highBack = _mm256_mul_pd(_mm256_or_pd(highRounded, _mm256_and_pd(sign, high)), back);
+    result = _mm256_set_m128(_mm256_cvtpd_ps(highBack), _mm256_cvtpd_ps(lowBack));
+    return true;
+}
+
+// divideRound5 and round5All eight at a time (divisor 1: no division); the index reached.
+__attribute__((target("avx2"))) std::size_t round5Avx2(const float* in, const float* divisor, float* out,
+                                                       std::size_t count) {
+    std::size_t i = 0;
+    const __m256 d = _mm256_set1_ps(divisor ? *divisor : 1.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m256 v = _mm256_loadu_ps(in + i);
+        const __m256 q = divisor ? _mm256_div_ps(v, d) : v;
+        __m256 r;
+        if (round5Eight(q, r)) {
+            _mm256_storeu_ps(out + i, r);
+        } else {
+            float eight[8];
+            _mm256_storeu_ps(eight, q);
+            for (int k = 0; k < 8; ++k) out[i + static_cast<std::size_t>(k)] = round5(eight[k]);
+        }
+    }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
@@ -161,6 +201,7 @@ inline bool round5Four(__m128 v, __m128& result) {
 void divideRound5(const float* in, float divisor, float* out, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    if (kHasAvx2) i = round5Avx2(in, &divisor, out, count);
     const __m128 d = _mm_set1_ps(divisor);
     for (; i + 4 <= count; i += 4) {
         const __m128 q = _mm_div_ps(_mm_loadu_ps(in + i), d);
@@ -180,6 +221,7 @@ void divideRound5(const float* in, float divisor, float* out, std::size_t count)
 void round5All(float* values, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    if (kHasAvx2) i = round5Avx2(values, nullptr, values, count);
     for (; i + 4 <= count; i += 4) {
         __m128 r;
         if (round5Four(_mm_loadu_ps(values + i), r)) _mm_storeu_ps(values + i, r);
