@@ -436,28 +436,35 @@ void expectDefinition(QuoteTable& t, int n, int fromRow) {
     }
 }
 
-TEST(Indicators, StandardDeviationIsItsDefinitionBitForBit) {
-    struct Family {
-        const char* name;
-        float low, high;  // magnitudes drawn between these (log-uniform)
-        bool negatives;
-    };
-    const Family families[] = {
-        {"stock prices", 5, 400, false},       {"pennies", 1e-4f, 1e-2f, false},
-        {"millions", 1e5f, 1e7f, false},       {"near the largest handled", 5e9f, 1.9e10f, false},
-        {"beyond it", 3e10f, 1e12f, false},    {"spreads around zero", 0.5f, 30, true},
-        {"tiny next to large", 1e-7f, 1e4f, false}, {"mixed signs and sizes", 1e-6f, 1e6f, true},
-    };
-    std::mt19937 random(1812);
+// Prices of every size and sign for the definition tests below.
+struct Family {
+    const char* name;
+    float low, high;  // magnitudes drawn between these (log-uniform)
+    bool negatives;
+};
+constexpr Family kFamilies[] = {
+    {"stock prices", 5, 400, false},       {"pennies", 1e-4f, 1e-2f, false},
+    {"millions", 1e5f, 1e7f, false},       {"near the largest handled", 5e9f, 1.9e10f, false},
+    {"beyond it", 3e10f, 1e12f, false},    {"spreads around zero", 0.5f, 30, true},
+    {"tiny next to large", 1e-7f, 1e4f, false}, {"mixed signs and sizes", 1e-6f, 1e6f, true},
+};
+
+std::vector<float> familyPrices(const Family& f, std::mt19937& random, int count) {
     std::uniform_real_distribution<double> unit(0, 1);
-    for (const Family& f : families) {
-        std::vector<float> closes;
-        for (int i = 0; i < 300; ++i) {
-            float v = static_cast<float>(f.low * std::pow(f.high / f.low, unit(random)));
-            if (f.negatives && unit(random) < 0.4) v = -v;
-            if (unit(random) < 0.03) v = 0;
-            closes.push_back(v);
-        }
+    std::vector<float> prices;
+    for (int i = 0; i < count; ++i) {
+        float v = static_cast<float>(f.low * std::pow(f.high / f.low, unit(random)));
+        if (f.negatives && unit(random) < 0.4) v = -v;
+        if (unit(random) < 0.03) v = 0;
+        prices.push_back(v);
+    }
+    return prices;
+}
+
+TEST(Indicators, StandardDeviationIsItsDefinitionBitForBit) {
+    std::mt19937 random(1812);
+    for (const Family& f : kFamilies) {
+        const std::vector<float> closes = familyPrices(f, random, 300);
         for (int n : {1, 3, 4, 5, 20, 21}) {
             SCOPED_TRACE(std::string(f.name) + ", n " + std::to_string(n));
             QuoteTable t = test::makeCloses(closes);
@@ -472,6 +479,42 @@ TEST(Indicators, StandardDeviationIsItsDefinitionBitForBit) {
         QuoteTable t = test::makeCloses(std::vector<float>(40, 0.00010499997f));
         for (int i = 1; i <= t.barCount; ++i) t.setCell(i, t.columns().temp1, 174577.906f);
         expectDefinition(t, 3, 4);
+    }
+}
+
+// The CCI, bit for bit its definition: the typical price (TEMP1) against its SMA
+// (TEMP2), the mean deviation's terms |typical - mean| added one after another in the
+// window's order in double precision, then round5((typical - mean) / (md * 0.015)).
+TEST(Indicators, CommodityChannelIndexIsItsDefinitionBitForBit) {
+    std::mt19937 random(2026);
+    for (const Family& f : kFamilies) {
+        const std::vector<float> highs = familyPrices(f, random, 300), lows = familyPrices(f, random, 300),
+                                 closes = familyPrices(f, random, 300);
+        std::vector<test::Bar> bars;
+        for (std::size_t i = 0; i < closes.size(); ++i) bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
+        for (int n : {1, 3, 4, 5, 20, 21}) {
+            SCOPED_TRACE(std::string(f.name) + ", n " + std::to_string(n));
+            QuoteTable t = test::makeTable(bars);
+            computeSlot(t, 0, slot("CCI", std::to_string(n).c_str()));
+            const int typical = t.columns().temp1, mean = t.columns().temp2, out = t.slotColumn(0, 1);
+            for (int i = n + 1; i <= t.barCount; ++i) {
+                const auto m = t.cellValue(i, mean), x = t.cellValue(i, typical);
+                ASSERT_TRUE(m && x) << "row " << i;
+                double sum = 0;
+                for (int j = i - n + 1; j <= i; ++j)
+                    sum += std::fabs(static_cast<double>(*t.cellValue(j, typical)) - static_cast<double>(*m));
+                const double md = sum / n;
+                const auto got = t.cellNumber(i, out);
+                if (md == 0.0) {
+                    EXPECT_FALSE(got.has_value()) << "row " << i;
+                    continue;
+                }
+                const double expected = round5((static_cast<double>(*x) - static_cast<double>(*m)) / (md * 0.015));
+                ASSERT_TRUE(got.has_value()) << "row " << i;
+                ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0)
+                    << "row " << i << ": " << *got << " against " << expected;
+            }
+        }
     }
 }
 

@@ -12,12 +12,61 @@ namespace tavrix::ind {
 
 namespace {
 
-// Eight rows side by side: each lane runs one row's own additions in the row's
-// own order, so every lane gives exactly what the row alone gives.
-// Two-lane vectors, the width every x86-64 processor has, so that the sums stay in registers.
+// Sums of |typical - mean| over each row's window, the window's terms added one after
+// another in its order, so that every row gets exactly what it gets alone: out[k] =
+// sum over j = 0..n-1 of |x[k + j] - m[k]| in double precision. Neighbouring rows run
+// side by side, one lane each (a row's window is its neighbour's shifted by one), in two
+// registers at a time so that two chains of additions overlap.
+template <typename Floats, typename Doubles, typename Bits, int kLanes>
+[[gnu::always_inline]] inline void deviationSumsIn(const float* x, const double* m, int count, int n, double* out) {
+    Bits magnitude;
+    for (int lane = 0; lane < kLanes; ++lane) magnitude[lane] = 0x7fffffffffffffffULL;
+    int k = 0;
+    for (; k + 2 * kLanes <= count; k += 2 * kLanes) {
+        Doubles mean0, mean1, sum0 = {}, sum1 = {};
+        std::memcpy(&mean0, m + k, sizeof mean0);
+        std::memcpy(&mean1, m + k + kLanes, sizeof mean1);
+        for (int j = 0; j < n; ++j) {
+            Floats v0, v1;
+            std::memcpy(&v0, x + k + j, sizeof v0);
+            std::memcpy(&v1, x + k + kLanes + j, sizeof v1);
+            sum0 += (Doubles)((Bits)(__builtin_convertvector(v0, Doubles) - mean0) & magnitude);
+            sum1 += (Doubles)((Bits)(__builtin_convertvector(v1, Doubles) - mean1) & magnitude);
+        }
+        std::memcpy(out + k, &sum0, sizeof sum0);
+        std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
+    }
+    for (; k < count; ++k) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) sum += std::fabs(static_cast<double>(x[k + j]) - m[k]);
+        out[k] = sum;
+    }
+}
+
 using Floats2 = float __attribute__((vector_size(8)));
 using Doubles2 = double __attribute__((vector_size(16)));
 using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+void deviationSums(const float* x, const double* m, int count, int n, double* out) {
+    deviationSumsIn<Floats2, Doubles2, Bits2, 2>(x, m, count, n, out);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+using Floats4 = float __attribute__((vector_size(16)));
+using Doubles4 = double __attribute__((vector_size(32)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+__attribute__((target("avx"))) void deviationSumsAvx(const float* x, const double* m, int count, int n, double* out) {
+    deviationSumsIn<Floats4, Doubles4, Bits4, 4>(x, m, count, n, out);
+}
+#endif
+
+using DeviationSums = void (*)(const float*, const double*, int, int, double*);
+DeviationSums deviationSumsRoutine() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx")) return deviationSumsAvx;
+#endif
+    return deviationSums;
+}
+const DeviationSums windowDeviationSums = deviationSumsRoutine();
 
 // The CCI of a row from its typical price, mean and mean deviation's sum.
 std::optional<double> cciOf(std::optional<float> typical, std::optional<float> mean, double sum, int n) {
@@ -57,32 +106,19 @@ void indCci(const IndicatorCall& c) {
     const ColumnValues means = t.columnValues(col.temp2), typicals = t.columnValues(col.temp1);
     const int first = n + 1;
     int i = first;
-    // Rows whose windows all have typical prices, eight at a time (when the line is a column of its own).
-    if (first >= 2 && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 && c.line[0] >= 0 &&
-        col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
-        std::array<double, kTableRows> cci;
-        const Doubles2 zero = {0, 0};
-        const Bits2 magnitude = {0x7fffffffffffffffULL, 0x7fffffffffffffffULL};
-        for (; i + 7 <= bars; i += 8) {
-            double meanOf[8];
-            for (int lane = 0; lane < 8; ++lane)
-                meanOf[lane] = means.hasValue(i + lane) ? static_cast<double>(means.value[i + lane]) : 0.0;
-            Doubles2 m[4];
-            std::memcpy(m, meanOf, sizeof m);
-            Doubles2 sum[4] = {zero, zero, zero, zero};  // rows i, i + 1 | i + 2, i + 3 | ...
-            for (int j = i - n + 1; j <= i; ++j) {
-                Floats2 v[4];
-                std::memcpy(v, typicals.value + j, sizeof v);
-                for (int q = 0; q < 4; ++q)
-                    sum[q] += (Doubles2)((Bits2)(__builtin_convertvector(v[q], Doubles2) - m[q]) & magnitude);
-            }
-            double sums[8];
-            std::memcpy(sums, sum, sizeof sums);
-            for (int lane = 0; lane < 8; ++lane)
-                cci[static_cast<std::size_t>(i + lane)] =
-                    cciOf(typicals.at(i + lane), means.at(i + lane), sums[lane], n).value_or(std::numeric_limits<double>::quiet_NaN());
-        }
-        if (i > first) t.setDoubles(c.line[0], first, std::span<const double>(cci.data() + first, static_cast<std::size_t>(i - first)));
+    // Rows whose windows all have typical prices side by side (when the line is a column of its own).
+    if (first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
+        c.line[0] >= 0 && col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
+        std::array<double, kTableRows> meanOf, sums, cci;
+        for (int r = first; r <= bars; ++r)
+            meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
+        const int count = bars - first + 1;
+        windowDeviationSums(typicals.value + (first - n + 1), meanOf.data() + first, count, n, sums.data() + first);
+        for (int r = first; r <= bars; ++r)
+            cci[static_cast<std::size_t>(r)] = cciOf(typicals.at(r), means.at(r), sums[static_cast<std::size_t>(r)], n)
+                                                   .value_or(std::numeric_limits<double>::quiet_NaN());
+        t.setDoubles(c.line[0], first, std::span<const double>(cci.data() + first, static_cast<std::size_t>(count)));
+        i = bars + 1;
     }
     for (; i <= bars; ++i) {
         auto mean = at(t, i, col.temp2), typical = typicalPrice.at(i);
