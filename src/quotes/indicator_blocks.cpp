@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrix {
 
@@ -264,6 +267,28 @@ struct Magnitudes {
 
 }  // namespace
 
+namespace {
+
+// sums[k] = sqrt(sums[k] / n) for k < count, NaN where the quotient is negative or not a
+// number (n >= 1); two at a time, as the division and square root of each are exact.
+void roots(double* sums, int count, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d divisor = _mm_set1_pd(n), zero = _mm_setzero_pd(), nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+    for (; k + 2 <= count; k += 2) {
+        const __m128d q = _mm_div_pd(_mm_loadu_pd(sums + k), divisor);
+        const __m128d ok = _mm_cmpge_pd(q, zero);  // false for NaN
+        _mm_storeu_pd(sums + k, _mm_or_pd(_mm_and_pd(ok, _mm_sqrt_pd(q)), _mm_andnot_pd(ok, nan)));
+    }
+#endif
+    for (; k < count; ++k) {
+        const double q = sums[k] / n;
+        sums[k] = q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+}  // namespace
+
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const int bars = barsOf(t);
     double d = 0;
@@ -330,7 +355,7 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
         i = last + 1;
     }
     if (firstRow <= bars) {
-        for (int i = firstRow; i <= bars; ++i) sums[static_cast<std::size_t>(i)] = root(sums[static_cast<std::size_t>(i)]);
+        roots(sums.data() + firstRow, bars - firstRow + 1, n);
         t.setDoubles(out, firstRow, std::span<const double>(sums.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
     }
     ind::blank(t, n, out);

@@ -64,9 +64,9 @@ void windowExtremesOfAll(const float* high, const float* low, int bars, int n, f
             downLow[k] = smaller(low[r], downLow[k + 1]);
         }
     }
-    for (int i = n; i <= bars; ++i) {
+    for (int i = n, phase = 0; i <= bars; ++i, phase = phase + 1 == n ? 0 : phase + 1) {  // phase: (i - n) mod n
         const auto last = static_cast<std::size_t>(i), first = static_cast<std::size_t>(i - n + 1);
-        const bool wholeBlock = (i - n) % n == 0;
+        const bool wholeBlock = phase == 0;
         hh[i] = wholeBlock ? upHigh[last] : larger(downHigh[first], upHigh[last]);
         ll[i] = wholeBlock ? upLow[last] : smaller(downLow[first], upLow[last]);
     }
