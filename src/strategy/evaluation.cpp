@@ -123,12 +123,16 @@ void operandValues(const QuoteTable&, const Operand& op, int from, int to, Value
         for (int i = from; i <= to; ++i) out[static_cast<std::size_t>(i)] = op.value;
         return;
     }
-    for (int i = from; i <= to; ++i) {
-        const int row = i - op.back;
-        const bool inside = row >= 1 && row <= op.bars;
-        const std::size_t r = static_cast<std::size_t>(inside ? row : 0);
-        out[static_cast<std::size_t>(i)] = inside && op.cells.has[r] ? op.cells.value[r] : 0.0f;
+    // Rows 1..bars read their cells; bars outside them read 0.
+    const int low = std::max(from, 1 + op.back), high = std::min(to, op.bars + op.back);
+    for (int i = from; i <= to && i < low; ++i) out[static_cast<std::size_t>(i)] = 0.0f;
+    const float* __restrict value = op.cells.value;
+    const std::uint8_t* __restrict has = op.cells.has;
+    for (int i = low; i <= high; ++i) {
+        const float v = value[i - op.back];
+        out[static_cast<std::size_t>(i)] = has[i - op.back] ? v : 0.0f;
     }
+    for (int i = std::max(from, high + 1); i <= to; ++i) out[static_cast<std::size_t>(i)] = 0.0f;
 }
 
 struct BoundSignal {
@@ -137,9 +141,10 @@ struct BoundSignal {
     Operand a, b;
 
     // Where the rule holds over bars from..to: the line crosses the operand between bar i - 1 and bar i.
-    void holds(const QuoteTable& t, int from, int to, Flags& out) const {
+    // False when it holds nowhere because it is not used.
+    bool holds(const QuoteTable& t, int from, int to, Flags& out) const {
         out.fill(0);
-        if (!used || (cross != 1 && cross != 2) || from > to) return;
+        if (!used || (cross != 1 && cross != 2) || from > to) return false;
         Values av, bv;
         operandValues(t, a, from - 1, to, av);
         operandValues(t, b, from - 1, to, bv);
@@ -148,6 +153,7 @@ struct BoundSignal {
             out[now] = cross == 1 ? static_cast<std::uint8_t>((av[before] <= bv[before]) & (av[now] > bv[now]))
                                   : static_cast<std::uint8_t>((av[before] >= bv[before]) & (av[now] < bv[now]));
         }
+        return true;
     }
 };
 
@@ -238,33 +244,42 @@ Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks
     const Range range = evaluatedRange(table);
     // Where each buy and sell rule holds.
     std::array<Flags, 6> buy, sell;
+    std::array<bool, 6> buyUsed{}, sellUsed{};
     for (std::size_t r = 0; r < 6; ++r) {
-        bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buy[r]);
-        bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sell[r]);
+        buyUsed[r] = bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buy[r]);
+        sellUsed[r] = bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sell[r]);
     }
     Marks signal{};
     auto changesTo = [&](std::size_t i, Mark m) { return trend[i] == m && trend[i - 1] != m; };
     const std::size_t first = static_cast<std::size_t>(range.first);
     const std::size_t last = static_cast<std::size_t>(std::max(range.last, range.first - 1));
 
-    // Open long and short (sell beats buy on the same bar).
-    for (std::size_t i = first; i <= last; ++i)
-        for (std::size_t r = 0; r < 3; ++r)
-            if (buy[r][i] && (!strategy.buyOnlyInBullTrend[r] || trend[i] == Up)) signal[i] = Buy;
-    for (std::size_t i = first; i <= last; ++i)
-        for (std::size_t r = 0; r < 3; ++r)
-            if (sell[r][i] && (!strategy.sellOnlyInBearTrend[r] || trend[i] == Down)) signal[i] = Sell;
+    // Open long and short (sell beats buy on the same bar). A rule that is not used holds nowhere.
+    for (std::size_t r = 0; r < 3; ++r) {
+        if (!buyUsed[r]) continue;
+        const bool inBull = strategy.buyOnlyInBullTrend[r];
+        for (std::size_t i = first; i <= last; ++i)
+            if (buy[r][i] && (!inBull || trend[i] == Up)) signal[i] = Buy;
+    }
+    for (std::size_t r = 0; r < 3; ++r) {
+        if (!sellUsed[r]) continue;
+        const bool inBear = strategy.sellOnlyInBearTrend[r];
+        for (std::size_t i = first; i <= last; ++i)
+            if (sell[r][i] && (!inBear || trend[i] == Down)) signal[i] = Sell;
+    }
     // Close long: on a change to bear where nothing else is, and by buy rules 4..6.
+    const bool closingRules = buyUsed[3] || buyUsed[4] || buyUsed[5];
     for (std::size_t i = first; i <= last; ++i) {
         if (signal[i] == Sell) continue;
         if (changesTo(i, Down) && signal[i] == None) signal[i] = CloseLong;
-        if (buy[3][i] | buy[4][i] | buy[5][i]) signal[i] = CloseLong;
+        if (closingRules && (buy[3][i] | buy[4][i] | buy[5][i])) signal[i] = CloseLong;
     }
     // Cover short: on a change to bull where nothing else is, and by sell rules 4..6.
+    const bool coveringRules = sellUsed[3] || sellUsed[4] || sellUsed[5];
     for (std::size_t i = first; i <= last; ++i) {
         if (signal[i] == Buy) continue;
         if (changesTo(i, Up) && signal[i] == None) signal[i] = CoverShort;
-        if (sell[3][i] | sell[4][i] | sell[5][i]) signal[i] = CoverShort;
+        if (coveringRules && (sell[3][i] | sell[4][i] | sell[5][i])) signal[i] = CoverShort;
     }
     if (strategy.buyOnTrendChange)
         for (std::size_t i = first; i <= last; ++i)

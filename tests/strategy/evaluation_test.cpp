@@ -215,8 +215,71 @@ TEST(Evaluation, ATableShorterThanTheFirstEvaluatedBarIsNotMarked) {
     for (const auto& m : f.signalMarks()) EXPECT_EQ(m, "");
 }
 
+// The marks of bars 1..barCount from the rules as the strategy dialog states them, bar
+// by bar through operandValue: a trend bar where every used rule of a side holds, the
+// signals of crossing rules and trend changes, then repeated signals dropped.
+struct Marked {
+    std::vector<std::string> trend, signal;
+};
+Marked byDefinition(const QuoteTable& t, const Strategy& s) {
+    const int bars = t.barCount, first = std::max(t.firstEvaluatedBar, 1);
+    Marked m{std::vector<std::string>(static_cast<std::size_t>(bars) + 1), std::vector<std::string>(static_cast<std::size_t>(bars) + 1)};
+    auto holds = [&](const TrendRule& r, int i) {
+        const float l = operandValue(t, s, OperandList::TrendLeft, r.left, r.slot, i);
+        const float v = operandValue(t, s, OperandList::TrendRight, r.right, r.slot, i);
+        return r.comparison == 1 ? l > v : r.comparison == 2 ? l < v : r.comparison == 3 ? l >= v : l <= v;
+    };
+    for (int i = first; i <= bars; ++i)
+        for (const auto& [rules, mark] : {std::pair{&s.bullRules, "U"}, std::pair{&s.bearRules, "D"}}) {
+            bool any = false, all = true;
+            for (const TrendRule& r : *rules)
+                if (r.slot > 0 && r.left > 0 && r.comparison > 0 && r.comparison <= 4 && r.right > 0) {
+                    any = true;
+                    all = all && holds(r, i);
+                }
+            if (any && all) m.trend[static_cast<std::size_t>(i)] = mark;
+        }
+    auto trendAt = [&](int i) { return i >= 1 ? m.trend[static_cast<std::size_t>(i)] : std::string(t.textView(0, t.columns().trend)); };
+    auto crosses = [&](const SignalRule& r, int i) {
+        if (r.slot <= 0 || r.line <= 0 || r.operand <= 0 || (r.cross != 1 && r.cross != 2)) return false;
+        auto a = [&](int bar) { return operandValue(t, s, OperandList::SignalLine, r.line, r.slot, bar); };
+        auto b = [&](int bar) { return operandValue(t, s, OperandList::SignalOperand, r.operand, r.slot, bar); };
+        return r.cross == 1 ? a(i - 1) <= b(i - 1) && a(i) > b(i) : a(i - 1) >= b(i - 1) && a(i) < b(i);
+    };
+    std::string position;
+    for (int i = first; i <= bars; ++i) {
+        const std::string now = trendAt(i), before = trendAt(i - 1);
+        const bool toUp = now == "U" && before != "U", toDown = now == "D" && before != "D";
+        std::string sig;
+        for (std::size_t r = 0; r < 3; ++r)
+            if (crosses(s.buyRules[r], i) && (!s.buyOnlyInBullTrend[r] || now == "U")) sig = "B";
+        for (std::size_t r = 0; r < 3; ++r)
+            if (crosses(s.sellRules[r], i) && (!s.sellOnlyInBearTrend[r] || now == "D")) sig = "S";
+        if (sig != "S") {
+            if (toDown && sig.empty()) sig = "XB";
+            for (std::size_t r = 3; r < 6; ++r)
+                if (crosses(s.buyRules[r], i)) sig = "XB";
+        }
+        if (sig != "B") {
+            if (toUp && sig.empty()) sig = "XS";
+            for (std::size_t r = 3; r < 6; ++r)
+                if (crosses(s.sellRules[r], i)) sig = "XS";
+        }
+        if (s.buyOnTrendChange && toUp) sig = "B";
+        if (s.sellOnTrendChange && toDown) sig = "S";
+        // A repeated signal, or one closing the other side's position, is dropped; a trend change forgets the position.
+        if (i > first && now != before) position.clear();
+        if (sig.empty()) continue;
+        if (sig == position || (position == "B" && sig == "XS") || (position == "S" && sig == "XB")) continue;
+        position = sig;
+        m.signal[static_cast<std::size_t>(i)] = sig;
+    }
+    return m;
+}
+
 // evaluateStrategy keeps its marks in arrays; it must leave the trend and signal
-// columns exactly as its three steps, one after another, leave them.
+// columns exactly as its three steps, one after another, leave them, and as the
+// rules' definitions give them.
 TEST(Evaluation, EvaluateStrategyIsItsThreeStepsInOrder) {
     std::mt19937 random(1213);
     auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
@@ -256,6 +319,7 @@ TEST(Evaluation, EvaluateStrategyIsItsThreeStepsInOrder) {
         f.strategy.buyOnTrendChange = pick(0, 1);
         f.strategy.sellOnTrendChange = pick(0, 1);
 
+        const Marked expected = byDefinition(f.table, f.strategy);
         QuoteTable steps = f.table;
         markTrend(steps, f.strategy);
         markSignals(steps, f.strategy);
@@ -266,6 +330,10 @@ TEST(Evaluation, EvaluateStrategyIsItsThreeStepsInOrder) {
                 ASSERT_EQ(f.table.cellText(row, column), steps.cellText(row, column))
                     << "round " << round << ", row " << row << ", column " << column;
         for (int row = 1; row <= bars; ++row) {
+            ASSERT_EQ(f.table.cellText(row, f.table.columns().trend), expected.trend[static_cast<std::size_t>(row)])
+                << "round " << round << ", row " << row;
+            ASSERT_EQ(f.table.cellText(row, f.table.columns().signal), expected.signal[static_cast<std::size_t>(row)])
+                << "round " << round << ", row " << row;
             signalsSeen += !steps.textView(row, f.table.columns().signal).empty();
             trendsSeen += !steps.textView(row, f.table.columns().trend).empty();
         }
