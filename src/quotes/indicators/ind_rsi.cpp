@@ -3,6 +3,9 @@
 // is given, in which case it becomes the EMA(q) of the RSI and is the one drawn.
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
@@ -18,6 +21,42 @@ void seedSums(const float* x, int n, int bars, float& gain, float& loss) {
         const float a = x[i] - x[i - 1];
         if (a > 0) gain += a;
         else loss += std::fabs(a);
+    }
+}
+
+// ratios[r] = g / l and values[r] = 100 - 100 / (1 + ratio) (not yet rounded) for rows
+// from..bars; NaN (no value) where a division fails or a term is not finite, as divide()
+// leaves it. Four rows at a time: the same divisions, one per lane.
+void ratiosAndIndex(const float* gains, const float* losses, int from, int bars, float* ratios, float* values) {
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    int r = from;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    auto finite = [&](__m128 v) {
+        return _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent),
+                                              _mm_set1_epi32(-1)));
+    };
+    auto orNone = [&](__m128 ok, __m128 v) { return _mm_or_ps(_mm_and_ps(ok, v), _mm_andnot_ps(ok, _mm_set1_ps(kNone))); };
+    const __m128 one = _mm_set1_ps(1.0f), hundred = _mm_set1_ps(100.0f);
+    for (; r + 3 <= bars; r += 4) {
+        const __m128 g = _mm_loadu_ps(gains + r), l = _mm_loadu_ps(losses + r);
+        const __m128 q = _mm_div_ps(g, l);
+        const __m128 ratio = orNone(_mm_and_ps(_mm_and_ps(finite(g), finite(l)), finite(q)), q);
+        _mm_storeu_ps(ratios + r, ratio);
+        const __m128 part = _mm_div_ps(hundred, _mm_add_ps(one, ratio));  // NaN ratios give NaN parts
+        _mm_storeu_ps(values + r, orNone(finite(part), _mm_sub_ps(hundred, part)));
+    }
+#endif
+    for (; r <= bars; ++r) {
+        const float g = gains[r], l = losses[r];
+        float q = kNone;
+        if (std::isfinite(g) && std::isfinite(l))
+            if (auto d = divide(g, l)) q = *d;
+        ratios[r] = q;
+        float v = kNone;
+        if (std::isfinite(q))
+            if (auto part = divide(100.0f, 1.0f + q)) v = 100.0f - *part;
+        values[r] = v;
     }
 }
 
@@ -117,21 +156,9 @@ bool rsiInOnePass(const IndicatorCall& c) {
             losses[static_cast<std::size_t>(i)] = l;
         }
     }
-    // A zero average loss leaves no ratio.
-    for (int row = n + 1; row <= bars; ++row) {
-        const float g = gains[static_cast<std::size_t>(row)], l = losses[static_cast<std::size_t>(row)];
-        float r = kNone;
-        if (std::isfinite(g) && std::isfinite(l))
-            if (auto q = divide(g, l)) r = *q;
-        ratios[static_cast<std::size_t>(row)] = r;
-    }
-    for (int i = n + 2; i <= bars; ++i) {
-        const float r = ratios[static_cast<std::size_t>(i)];
-        float v = kNone;
-        if (std::isfinite(r))
-            if (auto part = divide(100.0f, 1.0f + r)) v = round5(100.0f - *part);
-        values[static_cast<std::size_t>(i)] = v;
-    }
+    // A zero average loss leaves no ratio: g / l is then not finite, as it is when g or l is not.
+    ratiosAndIndex(gains.data(), losses.data(), n + 1, bars, ratios.data(), values.data());
+    if (n + 2 <= bars) round5All(values.data() + n + 2, static_cast<std::size_t>(bars - n - 1));
     auto rows = [&](const std::array<float, kTableRows>& line, int from, int to) {
         return std::span<const float>(line.data() + from, static_cast<std::size_t>(to - from + 1));
     };
