@@ -203,8 +203,25 @@ template <typename Vector, int kLanes>
     Vector shift;
     for (int lane = 0; lane < kLanes; ++lane) shift[lane] = kRoundingShift;
     int k = 0;
+    // Two registers of bars at a time, so that their chains of additions overlap.
+    for (; k + 2 * kLanes <= count; k += 2 * kLanes) {
+        Vector mean0, mean1, sum0 = {}, sum1 = {};
+        std::memcpy(&mean0, m + k, sizeof mean0);
+        std::memcpy(&mean1, m + k + kLanes, sizeof mean1);
+        for (int j = 0; j < n; ++j) {
+            Vector v0, v1;
+            std::memcpy(&v0, x + k + j, sizeof v0);
+            std::memcpy(&v1, x + k + kLanes + j, sizeof v1);
+            const Vector d0 = (((mean0 - v0) + shift) - shift) * 1e-5;
+            const Vector d1 = (((mean1 - v1) + shift) - shift) * 1e-5;
+            sum0 += d0 * d0;
+            sum1 += d1 * d1;
+        }
+        std::memcpy(out + k, &sum0, sizeof sum0);
+        std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
+    }
     for (; k + kLanes <= count; k += kLanes) {
-        Vector mean, sum = shift - shift;  // zeros
+        Vector mean, sum = {};
         std::memcpy(&mean, m + k, sizeof mean);
         for (int j = 0; j < n; ++j) {
             Vector v;

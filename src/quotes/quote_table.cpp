@@ -241,6 +241,35 @@ __attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind
     return r;
 }
 
+// setDoubles four cells at a time: the same cells as the loop in setDoubles. Returns the
+// first row left.
+__attribute__((target("avx2"))) int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
+                                                    float* __restrict value, std::uint8_t* __restrict has,
+                                                    const double* __restrict in, int fromRow, int r, int last) {
+    const __m256i exponent = _mm256_set1_epi64x(0x7ff0000000000000LL);
+    const __m128i floatExponent = _mm_set1_epi32(0x7f800000);
+    // Bit b of a four-bit mask to byte b, as 0 or 1.
+    auto bytes = [](int mask) {
+        return static_cast<std::uint32_t>((mask & 1) | ((mask & 2) << 7) | ((mask & 4) << 14) | ((mask & 8) << 21));
+    };
+    for (; r + 3 <= last; r += 4) {
+        const __m256d d = _mm256_loadu_pd(in + (r - fromRow));
+        const __m256i bits = _mm256_castpd_si256(d);
+        const __m256d infinite = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(bits, exponent), exponent));
+        const __m256d kept = _mm256_andnot_pd(infinite, d);
+        _mm256_storeu_pd(number + r, kept);
+        const __m128 f = _mm256_cvtpd_ps(kept);
+        _mm_storeu_ps(value + r, f);
+        const int finite = ~_mm256_movemask_pd(infinite) & 15;
+        const int floatFinite =
+            ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(f), floatExponent), floatExponent))) & 15;
+        const std::uint32_t kinds = bytes(finite) * 5u, flags = bytes(finite & floatFinite);
+        std::memcpy(kind + r, &kinds, sizeof kinds);
+        std::memcpy(has + r, &flags, sizeof flags);
+    }
+    return r;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
@@ -291,7 +320,14 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
 void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> values) {
     const auto cells = columnCells(column, fromRow, values.size());
     if (!cells) return;
-    for (int r = cells->first; r <= cells->last; ++r) {
+    int first = cells->first;
+#if defined(__SSE2__)
+    static_assert(static_cast<int>(Kind::Double) == 5);
+    if (kHasAvx2)
+        first = setDoublesAvx2(reinterpret_cast<std::uint8_t*>(cells->kind), cells->number, cells->value, cells->has,
+                               values.data(), fromRow, first, cells->last);
+#endif
+    for (int r = first; r <= cells->last; ++r) {
         const double d = values[static_cast<std::size_t>(r - fromRow)];
         const bool finite = finiteBits(d);
         const float f = static_cast<float>(finite ? d : 0.0);

@@ -224,8 +224,10 @@ TEST(QuoteTable, ColumnWritesLeaveEachCellAsACellWriteDoes) {
                                   std::numeric_limits<float>::denorm_min(), inf, -inf, nan, 12345.678f, -1e-30f};
     for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 5) % 11]);
     for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 3) % 11]);
-    const std::vector<double> doubles = {0.1, -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan,
-                                         3.4028235677973366e38, 1e-320, -7.0, 2.5, 4e-46};
+    std::vector<double> doubles = {0.1, -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan,
+                                   3.4028235677973366e38, 1e-320, -7.0, 2.5, 4e-46};
+    for (std::size_t k = 0; k < 11; ++k) doubles.push_back(doubles[(k + 5) % 11]);
+    for (std::size_t k = 0; k < 11; ++k) doubles.push_back(doubles[(k + 3) % 11]);
     struct Case {
         const char* name;
         int from;  // first row written
