@@ -154,7 +154,7 @@ std::string QuoteTable::cellText(int row, int column) const {
     case Kind::Name: return std::string(kAppended[static_cast<std::size_t>(number_[at])]);
     case Kind::Text:
     case Kind::TextNumber: return text_[at];
-    case Kind::Single: return shortestText(static_cast<float>(number_[at]));
+    case Kind::Single: return shortestText(value_[at]);
     case Kind::Double: return shortestText(number_[at]);
     }
     return {};
@@ -172,7 +172,8 @@ std::optional<double> QuoteTable::cellNumber(int row, int column) const {
     if (!inside(row, column)) return std::nullopt;
     std::size_t at = index(row, column);
     Kind k = kind_[at];
-    if (k == Kind::Single || k == Kind::TextNumber || k == Kind::Double) return number_[at];
+    if (k == Kind::Single) return static_cast<double>(value_[at]);
+    if (k == Kind::TextNumber || k == Kind::Double) return number_[at];
     return std::nullopt;
 }
 
@@ -220,8 +221,8 @@ namespace {
 
 // setSingles eight cells at a time, for processors with AVX2: the same cells as the
 // four-at-a-time loop below. Returns the first row left.
-__attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
-                                                    float* __restrict value, std::uint8_t* __restrict has,
+__attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict value,
+                                                    std::uint8_t* __restrict has,
                                                     const float* __restrict in, int fromRow, int r, int last) {
     const __m256i exponent = _mm256_set1_epi32(0x7f800000), ones = _mm256_set1_epi32(-1);
     for (; r + 7 <= last; r += 8) {
@@ -229,8 +230,6 @@ __attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind
         const __m256i finite = _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(bits, exponent), exponent), ones);
         const __m256 kept = _mm256_castsi256_ps(_mm256_and_si256(bits, finite));
         _mm256_storeu_ps(value + r, kept);
-        _mm256_storeu_pd(number + r, _mm256_cvtps_pd(_mm256_castps256_ps128(kept)));
-        _mm256_storeu_pd(number + r + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(kept, 1)));
         // One byte a cell: 0xff where finite.
         const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(finite), _mm256_extracti128_si256(finite, 1));
         const auto mask = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi16(words, words)));
@@ -278,8 +277,8 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
     const auto cells = columnCells(column, fromRow, values.size());
     if (!cells) return;
+    // A single-precision cell keeps its number in value_ alone (number_ is not read for it).
     Kind* __restrict kind = cells->kind;
-    double* __restrict number = cells->number;
     float* __restrict value = cells->value;
     std::uint8_t* __restrict has = cells->has;
     const float* __restrict in = values.data();
@@ -288,9 +287,9 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
 #if defined(__SSE2__)
     static_assert(sizeof(Kind) == 1);
     if (kHasAvx2)
-        r = setSinglesAvx2(reinterpret_cast<std::uint8_t*>(kind), number, value, has, in, fromRow, r, last);
+        r = setSinglesAvx2(reinterpret_cast<std::uint8_t*>(kind), value, has, in, fromRow, r, last);
     // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
-    // numbers 0), any other one a single-precision number.
+    // value 0), any other one a single-precision number.
     static_assert(static_cast<int>(Kind::Empty) == 0 && static_cast<int>(Kind::Single) == 4 && sizeof(Kind) == 1);
     const __m128i exponent = _mm_set1_epi32(0x7f800000), ones = _mm_set1_epi32(-1);
     for (; r + 3 <= last; r += 4) {
@@ -298,8 +297,6 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
         const __m128i finite = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent), ones);
         const __m128 kept = _mm_castsi128_ps(_mm_and_si128(bits, finite));
         _mm_storeu_ps(value + r, kept);
-        _mm_storeu_pd(number + r, _mm_cvtps_pd(kept));
-        _mm_storeu_pd(number + r + 2, _mm_cvtps_pd(_mm_movehl_ps(kept, kept)));
         const __m128i narrow = _mm_packs_epi16(_mm_packs_epi32(finite, finite), ones);  // one byte a cell
         const auto mask = static_cast<std::uint32_t>(_mm_cvtsi128_si32(narrow));
         const std::uint32_t kinds = mask & 0x04040404u, flags = mask & 0x01010101u;
@@ -311,7 +308,6 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
         const float f = in[r - fromRow];
         const bool finite = finiteBits(f);
         kind[r] = finite ? Kind::Single : Kind::Empty;
-        number[r] = finite ? static_cast<double>(f) : 0.0;
         value[r] = finite ? f : 0.0f;
         has[r] = finite;
     }
@@ -348,7 +344,7 @@ void QuoteTable::copyCell(int fromRow, int fromColumn, int toRow, int toColumn) 
     std::size_t from = index(fromRow, fromColumn);
     if (from == to) return;
     if (kind_[from] == Kind::Text || kind_[from] == Kind::TextNumber) text_[to] = text_[from];
-    put(to, kind_[from], number_[from]);
+    put(to, kind_[from], kind_[from] == Kind::Single ? static_cast<double>(value_[from]) : number_[from]);
 }
 
 int QuoteTable::columnOf(std::string_view name) const {

@@ -204,8 +204,8 @@ private:
     int sourceFields_ = 0;
     // Column-major storage: cell (row, column) at column * 531 + row.
     std::vector<Kind> kind_;
-    std::vector<double> number_;       // parsed or written value; appended-name index for Name cells
-    std::vector<float> value_;         // the single-precision reading of number_
+    std::vector<double> number_;       // parsed or written value (Single cells: see value_); appended-name index for Name cells
+    std::vector<float> value_;         // the single-precision reading of number_; a Single cell's number itself
     std::vector<std::uint8_t> has_;    // 1 when the cell reads as a number
     std::vector<std::string> text_;    // text of Text and TextNumber cells
     std::vector<std::string> names_;   // row-0 names as loaded
