@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
@@ -114,7 +117,29 @@ void indCci(const IndicatorCall& c) {
             meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
         const int count = bars - first + 1;
         windowDeviationSums(typicals.value + (first - n + 1), meanOf.data() + first, count, n, sums.data() + first);
-        for (int r = first; r <= bars; ++r)
+        int r = first;
+#if defined(__SSE2__)
+        // Rows whose typical price and mean have values (every row, as a rule), two at a time:
+        // cciOf's divisions and rounding, one row per lane.
+        const __m128d divisor = _mm_set1_pd(n), share = _mm_set1_pd(0.015), zero = _mm_setzero_pd();
+        const __m128d scale = _mm_set1_pd(100000.0), back = _mm_set1_pd(1e-5);
+        const __m128d shift = _mm_set1_pd(4503599627370496.0), sign = _mm_set1_pd(-0.0);
+        const __m128d none = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+        for (; r + 1 <= bars; r += 2) {
+            if (!means.hasValue(r) || !means.hasValue(r + 1) || !typicals.hasValue(r) || !typicals.hasValue(r + 1)) break;
+            const __m128d md = _mm_div_pd(_mm_loadu_pd(sums.data() + r), divisor);
+            const __m128d x = _mm_setr_pd(typicals.value[r], typicals.value[r + 1]);
+            const __m128d q = _mm_div_pd(_mm_sub_pd(x, _mm_loadu_pd(meanOf.data() + r)), _mm_mul_pd(md, share));
+            // round5: whole numbers from 2^52 on are left as they are.
+            const __m128d p = _mm_mul_pd(q, scale), magnitude = _mm_andnot_pd(sign, p);
+            const __m128d whole = _mm_or_pd(_mm_sub_pd(_mm_add_pd(magnitude, shift), shift), _mm_and_pd(sign, p));
+            const __m128d small = _mm_cmplt_pd(magnitude, shift);
+            const __m128d rounded = _mm_mul_pd(_mm_or_pd(_mm_and_pd(small, whole), _mm_andnot_pd(small, p)), back);
+            const __m128d ok = _mm_cmpneq_pd(md, zero);
+            _mm_storeu_pd(cci.data() + r, _mm_or_pd(_mm_and_pd(ok, rounded), _mm_andnot_pd(ok, none)));
+        }
+#endif
+        for (; r <= bars; ++r)
             cci[static_cast<std::size_t>(r)] = cciOf(typicals.at(r), means.at(r), sums[static_cast<std::size_t>(r)], n)
                                                    .value_or(std::numeric_limits<double>::quiet_NaN());
         t.setDoubles(c.line[0], first, std::span<const double>(cci.data() + first, static_cast<std::size_t>(count)));
