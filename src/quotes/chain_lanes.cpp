@@ -38,10 +38,17 @@ inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
+// Registers hold lanes of one kind: Ema lanes; Wilder lanes, rounded or not; running sums.
+enum class Kind : std::uint8_t { Ema, Wilder, RunningSum };
+constexpr Kind kindOf(ChainStep step) {
+    return step == ChainStep::Ema ? Kind::Ema : step == ChainStep::RunningSum ? Kind::RunningSum : Kind::Wilder;
+}
+
 struct Group {
     __m128 seed, k, a, b, rounded;  // rounded: all ones in lanes that round
     __m128i lastIdle;               // a lane steps from iteration lastIdle + 1 on
-    bool wilder, roundsAny;
+    Kind kind;
+    bool roundsAny;
 };
 
 // The MACD line under a signal line: written for row i while row i is stepped,
@@ -57,6 +64,7 @@ struct Difference {
 struct Pass {
     const Group* groups;
     std::array<const float*, ChainLanes::kLanes> x, tailX;  // tailX: after the last bar
+    std::array<const float*, ChainLanes::kLanes> leaving;    // running sums' leaving x, rows up to bars
     std::array<float*, ChainLanes::kLanes> out;
     const Difference* differences;
     int differenceCount;
@@ -74,14 +82,17 @@ inline void scatter(float* const* out, int i, __m128 v) {
 
 template <int G>
 inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
+    const int leavingRow = i <= p.bars ? i : 0;  // after the last bar running sums step on zeros
     const __m128i row = _mm_set1_epi32(i);
     for (int g = 0; g < G; ++g) {
         const Group& group = p.groups[g];
         const __m128 x = gather(&xs[static_cast<std::size_t>(4 * g)], i);
         __m128 r;
-        if (group.wilder) {
+        if (group.kind == Kind::Wilder) {
             r = _mm_div_ps(_mm_add_ps(_mm_mul_ps(y[g], group.a), x), group.b);
             if (group.roundsAny) r = select(group.rounded, round5x4(r), r);
+        } else if (group.kind == Kind::RunningSum) {
+            r = _mm_add_ps(_mm_sub_ps(y[g], gather(&p.leaving[static_cast<std::size_t>(4 * g)], leavingRow)), x);
         } else {
             r = round5x4(_mm_add_ps(_mm_mul_ps(group.k, _mm_sub_ps(x, y[g])), y[g]));
         }
@@ -131,20 +142,27 @@ bool ChainLanes::withinBound(const ColumnValues& column, int bars) {
 }
 
 void ChainLanes::clear() {
-    count_ = emaCount_ = wilderCount_ = differenceCount_ = buffersUsed_ = bars_ = nextChecked_ = 0;
+    count_ = differenceCount_ = buffersUsed_ = bars_ = nextChecked_ = 0;
+    kindCount_.fill(0);
     checked_.fill({});
 }
 
-bool ChainLanes::room(int ema, int wilder, int differences) const {
-    const int groups = (emaCount_ + ema + 3) / 4 + (wilderCount_ + wilder + 3) / 4;
-    return groups <= kGroups && differenceCount_ + differences <= kDifferences;
+int ChainLanes::groupsWith(ChainStep step, int lanes) const {
+    int groups = 0;
+    for (std::size_t kind = 0; kind < kindCount_.size(); ++kind)
+        groups += (kindCount_[kind] + (kind == static_cast<std::size_t>(kindOf(step)) ? lanes : 0) + 3) / 4;
+    return groups;
+}
+
+bool ChainLanes::room(ChainStep step, int lanes, int differences) const {
+    return groupsWith(step, lanes) <= kGroups && differenceCount_ + differences <= kDifferences;
 }
 
 int ChainLanes::add(const ChainLane& lane) {
-    const bool ema = lane.step == ChainStep::Ema, difference = lane.input == nullptr;
-    if (!room(ema ? 1 : 0, ema ? 0 : 1, difference ? 1 : 0)) return -1;
+    const bool difference = lane.input == nullptr;
+    if (!room(lane.step, 1, difference ? 1 : 0)) return -1;
     lanes_[static_cast<std::size_t>(count_)] = lane;
-    (ema ? emaCount_ : wilderCount_)++;
+    ++kindCount_[static_cast<std::size_t>(kindOf(lane.step))];
     if (difference) store_->difference[static_cast<std::size_t>(count_)] = differenceCount_++;
     return count_++;
 }
@@ -160,8 +178,15 @@ void ChainLanes::run(int bars) {
     Store& s = *store_;
     bars_ = bars;
     if (count_ == 0 || bars < 2) return;
-    // Ema lanes fill the first registers, Wilder lanes the next ones.
-    const int emaGroups = (emaCount_ + 3) / 4, groupCount = emaGroups + (wilderCount_ + 3) / 4;
+    // Registers of Ema lanes first, then of Wilder lanes, then of running sums.
+    std::array<Group, kGroups> groups;
+    std::array<int, 3> nextPlace{};
+    int groupCount = 0;
+    for (std::size_t kind = 0; kind < kindCount_.size(); ++kind) {
+        nextPlace[kind] = 4 * groupCount;
+        for (int g = 0; g < (kindCount_[kind] + 3) / 4; ++g)
+            groups[static_cast<std::size_t>(groupCount++)].kind = static_cast<Kind>(kind);
+    }
     alignas(16) float seed[kLanes], k[kLanes], a[kLanes], b[kLanes], rounded[kLanes];
     alignas(16) std::int32_t lastIdle[kLanes];
     Pass pass{};
@@ -171,20 +196,21 @@ void ChainLanes::run(int bars) {
         rounded[c] = 0.0f;
         lastIdle[c] = kTableRows + kLag;
         pass.x[static_cast<std::size_t>(c)] = pass.tailX[static_cast<std::size_t>(c)] = Store::row0(s.zeros);
+        pass.leaving[static_cast<std::size_t>(c)] = Store::row0(s.zeros);
         pass.out[static_cast<std::size_t>(c)] = Store::row0(s.unused);
     }
-    int nextEma = 0, nextWilder = 4 * emaGroups;
     std::array<Difference, kDifferences> differences;
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];
-        const int c = lane.step == ChainStep::Ema ? nextEma++ : nextWilder++;
+        const int c = nextPlace[static_cast<std::size_t>(kindOf(lane.step))]++;
         const std::size_t place = static_cast<std::size_t>(c);
         seed[c] = lane.seed;
         k[c] = lane.k;
         a[c] = lane.a;
         b[c] = lane.b;
         const std::uint32_t all = ~0u;
-        if (lane.step != ChainStep::Wilder) std::memcpy(&rounded[c], &all, sizeof all);
+        if (lane.step == ChainStep::WilderRounded) std::memcpy(&rounded[c], &all, sizeof all);
+        if (lane.leaving) pass.leaving[place] = lane.leaving;
         float* values = Store::row0(s.values[static_cast<std::size_t>(l)]);
         if (lane.input) {
             lastIdle[c] = lane.first - 1;
@@ -203,7 +229,6 @@ void ChainLanes::run(int bars) {
             pass.out[place] = values - kLag;
         }
     }
-    std::array<Group, kGroups> groups;
     for (int g = 0; g < groupCount; ++g) {
         Group& group = groups[static_cast<std::size_t>(g)];
         group.seed = _mm_load_ps(&seed[4 * g]);
@@ -212,7 +237,6 @@ void ChainLanes::run(int bars) {
         group.b = _mm_load_ps(&b[4 * g]);
         group.rounded = _mm_load_ps(&rounded[4 * g]);
         group.lastIdle = _mm_load_si128(reinterpret_cast<const __m128i*>(&lastIdle[4 * g]));
-        group.wilder = g >= emaGroups;
         group.roundsAny = _mm_movemask_ps(group.rounded) != 0;
     }
     pass.groups = groups.data();

@@ -1,9 +1,10 @@
 #pragma once
 // Running averages of several slots stepped side by side.
 //
-// An EMA, a Wilder average or a MACD signal line is a chain: a bar's value needs the
-// bar before, and each step (single-precision arithmetic, then the 5-decimal
-// rounding through double precision) waits on the last. Alone, such a chain keeps
+// An EMA, a Wilder average, a MACD signal line or the running sum of an SMA is a
+// chain: a bar's value needs the bar before, and each step (single-precision
+// arithmetic, then for most the 5-decimal rounding through double precision) waits
+// on the last. Alone, such a chain keeps
 // the processor waiting most of every step. Here up to 24 chains of any slots go in
 // the lanes of vector registers, four to a register, and a bar of all of them costs
 // about what one step costs. Every lane does exactly its routine's single-precision
@@ -20,6 +21,7 @@ enum class ChainStep : std::uint8_t {
     Ema,            // round5(k * (x - y) + y)
     Wilder,         // (y * a + x) / b, not rounded
     WilderRounded,  // round5((y * a + x) / b)
+    RunningSum,     // (y - leaving) + x, not rounded
 };
 
 struct ChainLane {
@@ -28,7 +30,8 @@ struct ChainLane {
     float a = 0, b = 1;    // Wilder: b >= 1
     int first = 2;         // first row stepped (>= 2); row first - 1 holds the seed
     float seed = 0;
-    const float* input = nullptr;  // x by row, rows first..bars
+    const float* input = nullptr;    // x by row, rows first..bars
+    const float* leaving = nullptr;  // RunningSum: the x leaving the window, by row, rows first..bars
     // A lane without an input steps over the difference of two lanes that have one:
     // x of row i is round5(minuend's value - subtrahend's value) from row `from` on,
     // 0 before (the MACD line under its signal line).
@@ -37,10 +40,10 @@ struct ChainLane {
 
 class ChainLanes {
 public:
-    static constexpr int kGroups = 6;  // registers of four lanes
+    static constexpr int kGroups = 6;  // registers of four lanes: Ema, Wilder or running-sum lanes
     static constexpr int kLanes = 4 * kGroups;
     static constexpr int kDifferences = 8;
-    static constexpr int kBuffers = 12;
+    static constexpr int kBuffers = 16;
 
     // Every lane's steps keep the values within this bound when every input has a
     // value and lies within it: the means and differences stay below 2^19, where the
@@ -56,9 +59,8 @@ public:
     ChainLanes& operator=(const ChainLanes&) = delete;
 
     void clear();
-    // Whether `ema` more Ema lanes and `wilder` more Wilder lanes fit, with `differences`
-    // of them difference lanes.
-    bool room(int ema, int wilder, int differences = 0) const;
+    // Whether `lanes` more lanes of this step fit, `differences` of them difference lanes.
+    bool room(ChainStep step, int lanes, int differences = 0) const;
     // Adds a lane (check room first); its number.
     int add(const ChainLane& lane);
     // A zeroed buffer of kTableRows floats for a lane's input; nullptr when all are in use.
@@ -83,7 +85,10 @@ private:
     std::array<Checked, kChecked> checked_{};
     int nextChecked_ = 0;
     std::array<ChainLane, kLanes> lanes_;
-    int count_ = 0, emaCount_ = 0, wilderCount_ = 0, differenceCount_ = 0, buffersUsed_ = 0;
+    int groupsWith(ChainStep step, int lanes) const;
+
+    std::array<int, 3> kindCount_{};  // lanes in Ema, Wilder and running-sum registers
+    int count_ = 0, differenceCount_ = 0, buffersUsed_ = 0;
     int bars_ = 0;
 };
 

@@ -12,12 +12,11 @@ struct PlannerRow {
     std::string_view code;
     ChainPlanner plan;
 };
-// A slot's EMA lines, MACD's averages and signal line, ATR's and RSI's Wilder averages.
+// A slot's EMA lines, MACD's averages and signal line, ATR's and RSI's Wilder averages,
+// the running sums of the SMA lines and of the Bollinger middle line.
 constexpr PlannerRow kPlanners[] = {
-    {"EMA", ind::emaChains},
-    {"MACD", ind::macdChains},
-    {"ATR", ind::atrChains},
-    {"RSI", ind::rsiChains},
+    {"EMA", ind::emaChains},   {"MACD", ind::macdChains}, {"ATR", ind::atrChains},
+    {"RSI", ind::rsiChains},   {"SMA", ind::smaChains},   {"BBAND", ind::bbandChains},
 };
 
 ChainPlanner plannerOf(std::string_view code) {

@@ -42,6 +42,11 @@ bool emaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
 bool macdChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
 bool atrChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
 bool rsiChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
+bool smaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
+bool bbandChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready);
+// The running sum of an n-bar window of a column, for the SMA and Bollinger planners; -1
+// when no lane or buffer is left.
+int runningSumLane(const IndicatorCall& c, ChainLanes& lanes, const ColumnValues& source, int n);
 }  // namespace ind
 
 }  // namespace tavrix

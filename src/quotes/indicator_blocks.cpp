@@ -77,15 +77,34 @@ void ema(QuoteTable& t, int n, int out, int src) {
 
 namespace {
 
+// Rows n..bars of each average into its column.
+void writeLines(QuoteTable& t, int count, const int* n, const int* out, int bars,
+                const std::array<std::array<float, kTableRows>, 3>& lines) {
+    for (int l = 0; l < count; ++l)
+        if (n[l] <= bars)
+            t.setSingles(out[l], n[l], std::span<const float>(lines[static_cast<std::size_t>(l)].data() + n[l],
+                                                              static_cast<std::size_t>(bars - n[l] + 1)));
+}
+
 // The same running sums when every bar of the source has a value and no line is the
 // source: the values go to buffers first and into the table once per line.
-bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const ColumnValues& own, int bars) {
+// With `ready`, the sums were stepped ahead (rows n..bars of ready[l]) and are only divided and written.
+bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const ColumnValues& own, int bars,
+                   const float* const* ready) {
     for (int l = 0; l < count; ++l)
         if (n[l] < 1) return false;
     if (!own.allHaveValues(1, bars)) return false;
+    std::array<std::array<float, kTableRows>, 3> lines;
+    if (ready) {
+        for (int l = 0; l < count; ++l)
+            if (n[l] <= bars)
+                divideRound5(ready[l] + n[l], static_cast<float>(n[l]), lines[static_cast<std::size_t>(l)].data() + n[l],
+                             static_cast<std::size_t>(bars - n[l] + 1));
+        writeLines(t, count, n, out, bars, lines);
+        return true;
+    }
     const float* v = own.value;
     float s[3] = {0, 0, 0}, period[3];
-    std::array<std::array<float, kTableRows>, 3> lines;
     // The running sums first; their averages are rounded afterwards, four at a time.
     for (int l = 0; l < count; ++l) {
         period[l] = static_cast<float>(n[l]);
@@ -129,19 +148,16 @@ bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const
             float* line = lines[static_cast<std::size_t>(l)].data() + n[l];
             divideRound5(line, period[l], line, static_cast<std::size_t>(bars - n[l] + 1));
         }
-    for (int l = 0; l < count; ++l)
-        if (n[l] <= bars)
-            t.setSingles(out[l], n[l], std::span<const float>(lines[static_cast<std::size_t>(l)].data() + n[l],
-                                                              static_cast<std::size_t>(bars - n[l] + 1)));
+    writeLines(t, count, n, out, bars, lines);
     return true;
 }
 
 // Simple moving averages of one source in lockstep (running sums are chains too).
-void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
+void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready = nullptr) {
     const int bars = barsOf(t);
     const ColumnValues own = t.columnValues(src);
     const bool readBack = count == 1 && out[0] == src;  // the output is its own source
-    if (!readBack && smaLinesOfAll(t, count, n, out, own, bars)) {
+    if (!readBack && smaLinesOfAll(t, count, n, out, own, bars, ready)) {
         for (int l = 0; l < count; ++l) {
             ind::blank(t, n[l], out[l]);
             ind::mark(t, out[l]);
@@ -184,7 +200,10 @@ void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src) {
 
 }  // namespace
 
-void sma(QuoteTable& t, int n, int out, int src) { smaLines(t, 1, &n, &out, src); }
+void sma(QuoteTable& t, int n, int out, int src, const float* ready) {
+    const float* const lines[1] = {ready};
+    smaLines(t, 1, &n, &out, src, ready ? lines : nullptr);
+}
 
 
 namespace {
@@ -474,8 +493,13 @@ void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs
     averagesOfOneSource(t, periods, outs, src, together, ema);
 }
 
-void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src) {
-    averagesOfOneSource(t, periods, outs, src, smaLines, sma);
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
+    // Sums stepped ahead are those of the positive periods, in order, as `together` takes them.
+    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
+        smaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
+    };
+    auto single = [](QuoteTable& table, int n, int out, int source) { sma(table, n, out, source); };
+    averagesOfOneSource(t, periods, outs, src, together, single);
 }
 
 }  // namespace tavrix

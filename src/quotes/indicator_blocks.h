@@ -95,10 +95,13 @@ void ema(QuoteTable& t, int n, int out, int src);
 // periods, in order, when they were stepped ahead (used when the lines are distinct).
 void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
           const ReadyLines* ready = nullptr);
-// Simple moving average with a running sum; rows 1..n blanked; marks out.
-void sma(QuoteTable& t, int n, int out, int src);
-// Several SMAs of one source (up to 3) in one pass, the same as one sma call after another.
-void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src);
+// Simple moving average with a running sum; rows 1..n blanked; marks out. `ready` holds
+// the running sums (rows n..bars) when they were stepped ahead.
+void sma(QuoteTable& t, int n, int out, int src, const float* ready = nullptr);
+// Several SMAs of one source (up to 3) in one pass, the same as one sma call after another;
+// `ready` as for emas.
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
+          const ReadyLines* ready = nullptr);
 // Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.
 void stdDev(QuoteTable& t, int n, int out, int mean, int src);
 // Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.

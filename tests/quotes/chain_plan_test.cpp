@@ -52,7 +52,7 @@ std::vector<Bar> randomBars(std::mt19937& random, const PriceKind& kind, int cou
     return bars;
 }
 
-const char* const kCodes[] = {"EMA", "MACD", "ATR", "RSI", "EMA", "MACD", "ATR", "RSI", "SMA", "BBAND", "STOC", "ROC"};
+const char* const kCodes[] = {"EMA", "MACD", "ATR", "RSI", "SMA", "BBAND", "EMA", "MACD", "ATR", "RSI", "SMA", "BBAND", "STOC", "ROC"};
 
 std::string randomParam(std::mt19937& random) {
     const int pick = std::uniform_int_distribution<int>(0, 19)(random);
@@ -140,7 +140,7 @@ TEST(ChainPlan, EveryCellIsTheOneBySlotComputation) {
             }
         }
     // The comparison means something only when the chains were taken, and left.
-    for (const char* code : {"EMA", "MACD", "ATR", "RSI"}) EXPECT_GT(ready[code], 20) << code;
+    for (const char* code : {"EMA", "MACD", "ATR", "RSI", "SMA", "BBAND"}) EXPECT_GT(ready[code], 20) << code;
     EXPECT_GT(declined, 20);
 }
 

@@ -63,7 +63,7 @@ void indAtr(const IndicatorCall& c) {
 // true ranges (rows 1..bars).
 bool atrChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     const int n = c.p1;
-    if (n < 1 || n >= c.bars || !lanes.room(0, 1)) return false;
+    if (n < 1 || n >= c.bars || !lanes.room(ChainStep::WilderRounded, 1)) return false;
     const QuoteTable& t = c.table;
     const auto& col = t.columns();
     for (int column : {col.high, col.low, col.close})

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
 
@@ -15,7 +16,7 @@ void indBband(const IndicatorCall& c) {
     const float m = static_cast<float>(c.p2);
     const int close = t.columns().close, temp2 = t.columns().temp2;
     const int upper = c.line[0], lower = c.line[1], middle = c.line[2];
-    sma(t, n, middle, close);
+    sma(t, n, middle, close, c.ready ? c.ready->line[0] : nullptr);
     stdDev(t, n, temp2, middle, close);
     const int first = std::max(n, 1);
     const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
@@ -53,6 +54,18 @@ void indBband(const IndicatorCall& c) {
         blank(t, n, line);
         mark(t, line);
     }
+}
+
+// Ready lines: the running sum of the middle line over the close (rows n..bars).
+bool bbandChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
+    const int n = c.p1;
+    if (n < 1 || n >= c.bars || !lanes.room(ChainStep::RunningSum, 1)) return false;
+    const ColumnValues close = c.table.columnValues(c.table.columns().close);
+    if (!lanes.withinBound(close, c.bars)) return false;
+    const int lane = runningSumLane(c, lanes, close, n);
+    if (lane < 0) return false;
+    ready.line[0] = lanes.values(lane);
+    return true;
 }
 
 }  // namespace tavrix::ind

@@ -15,7 +15,7 @@ bool emaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     const int periods[3] = {c.p1, c.p2, c.p3};
     int count = 0;
     for (int p : periods) count += p > 0 ? 1 : 0;
-    if (count == 0 || c.bars < 2 || !lanes.room(count, 0)) return false;
+    if (count == 0 || c.bars < 2 || !lanes.room(ChainStep::Ema, count)) return false;
     const ColumnValues source = c.table.columnValues(c.src);
     if (!lanes.withinBound(source, c.bars)) return false;
     int l = 0;

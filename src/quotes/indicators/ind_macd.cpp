@@ -137,7 +137,7 @@ void macdFromReady(const IndicatorCall& c, int m) {
 // Ready lines: the fast and slow averages (rows 2..bars), the signal line (rows
 // 2..bars) and the MACD line (rows m + 1..bars).
 bool macdChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
-    if (c.bars < 2 || c.p1 < 1 || c.p2 < 1 || c.p3 < 1 || !lanes.room(3, 0, 1)) return false;
+    if (c.bars < 2 || c.p1 < 1 || c.p2 < 1 || c.p3 < 1 || !lanes.room(ChainStep::Ema, 3, 1)) return false;
     const ColumnValues source = c.table.columnValues(c.src);
     if (!lanes.withinBound(source, c.bars)) return false;
     ChainLane fast, slow, signal;

@@ -174,7 +174,7 @@ bool rsiInOnePass(const IndicatorCall& c) {
 // Ready lines: the average gain and loss, rows n + 1 (the seed) to bars.
 bool rsiChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     const int n = c.p1, bars = c.bars;
-    if (n < 1 || n + 2 > bars || !lanes.room(0, 2)) return false;
+    if (n < 1 || n + 2 > bars || !lanes.room(ChainStep::Wilder, 2)) return false;
     const ColumnValues source = c.table.columnValues(c.src);
     if (!lanes.withinBound(source, bars)) return false;
     float* gainsIn = lanes.buffer();
