@@ -30,7 +30,8 @@ thread_local std::unique_ptr<ChainLanes> spareLanes;
 
 }  // namespace
 
-ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots) {
+ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots)
+    : table_(table), revision_(table.revision()) {
     const int bars = ind::barsOf(table);
     if (bars < 2) return;
     lanes_ = spareLanes ? std::move(spareLanes) : std::make_unique<ChainLanes>();
@@ -55,8 +56,10 @@ ChainPlan::~ChainPlan() {
 }
 
 const ReadyLines* ChainPlan::ready(int k) const {
-    return k >= 0 && k < kSlotCount && planned_[static_cast<std::size_t>(k)] ? &ready_[static_cast<std::size_t>(k)]
-                                                                             : nullptr;
+    const bool current = table_.revision() == revision_;
+    return current && k >= 0 && k < kSlotCount && planned_[static_cast<std::size_t>(k)]
+               ? &ready_[static_cast<std::size_t>(k)]
+               : nullptr;
 }
 
 }  // namespace tavrix

@@ -4,6 +4,7 @@
 // are price columns within the lanes' bound, gets its chains ready; its routine then
 // writes them instead of stepping them itself. The values are the same bit for bit.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -19,9 +20,9 @@ using ChainPlanner = bool (*)(const IndicatorCall& c, ChainLanes& lanes, ReadyLi
 
 class ChainPlan {
 public:
-    // Plans and steps the chains of slots 0..7 over the table as it is now: the
-    // price columns the chains read must not change before the slots are computed
-    // (no routine writes them).
+    // Plans and steps the chains of slots 0..7 over the table as it is now. No routine
+    // writes the price columns the chains read; should the table be loaded again before
+    // a slot's turn (events run between the slots), no slot gets ready lines any more.
     ChainPlan(QuoteTable& table, std::span<const SlotInput> slots);
     ~ChainPlan();
     ChainPlan(const ChainPlan&) = delete;
@@ -31,6 +32,8 @@ public:
     const ReadyLines* ready(int k) const;
 
 private:
+    const QuoteTable& table_;
+    std::uint64_t revision_;
     std::unique_ptr<ChainLanes> lanes_;
     std::array<ReadyLines, kSlotCount> ready_{};
     std::array<bool, kSlotCount> planned_{};

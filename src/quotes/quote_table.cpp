@@ -69,6 +69,7 @@ void QuoteTable::putText(std::size_t at, std::string_view text) {
 }
 
 void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
+    ++revision_;
     int fields = 1 + static_cast<int>(std::count(headerLine.begin(), headerLine.end(), ','));
     sourceFields_ = std::min(fields, kMaxSourceFields);
     width_ = sourceFields_ + kAppendedColumns;
@@ -97,11 +98,13 @@ void QuoteTable::fillRow(int row, std::string_view line) {
 
 void QuoteTable::setRow(int row, std::string_view line) {
     if (row < 1 || row >= kTableRows || width_ == 0) return;
+    ++revision_;
     fillRow(row, line);
 }
 
 void QuoteTable::setFreshRow(int row) {
     if (row < 1 || row >= kTableRows || width_ == 0) return;
+    ++revision_;
     for (int pos = 0; pos < width_; ++pos) {
         int k = pos - sourceFields_;
         if (k >= 0) put(index(row, pos), Kind::Name, k);

@@ -94,6 +94,9 @@ public:
     void setRow(int row, std::string_view line);
     // Row `row` becomes empty cells followed by the appended names (a new bar built field by field).
     void setFreshRow(int row);
+    // Counts setHeader, setRow and setFreshRow calls: a load, or a bar written anew,
+    // changes it (work planned on the prices can tell that they were replaced).
+    std::uint64_t revision() const { return revision_; }
     int columnCount() const { return width_; }
     const ColumnMap& columns() const { return map_; }
     // The row-0 name of a column as the load set it (indicator marks do not change it).
@@ -202,6 +205,7 @@ private:
 
     int width_ = 0;
     int sourceFields_ = 0;
+    std::uint64_t revision_ = 0;
     // Column-major storage: cell (row, column) at column * 531 + row.
     std::vector<Kind> kind_;
     std::vector<double> number_;       // parsed or written value (Single cells: see value_); appended-name index for Name cells

@@ -168,5 +168,32 @@ TEST(ChainPlan, SlotsBeyondTheLanesComputeTheirOwn) {
     expectSameCells(oneByOne, table, "seven EMA slots and an ATR slot");
 }
 
+// Events run between the slots; a request handled there may load another series into
+// the same table. The slots after it must compute on the new prices, not write lines
+// stepped over the old ones.
+TEST(ChainPlan, ATableLoadedAgainBetweenTheSlotsGetsNoReadyLines) {
+    std::mt19937 random(11);
+    QuoteTable table = makeTable(randomBars(random, kPrices[0], 200));
+    std::array<SlotInput, kSlotCount> slots;
+    for (int k = 0; k < kSlotCount; ++k)
+        slots[static_cast<std::size_t>(k)] = SlotInput{k % 2 ? "MACD" : "EMA", "12", "26", "9", {}};
+    const QuoteTable other = makeTable(randomBars(random, kPrices[2], 200));
+    prepare(table);
+    const ChainPlan plan(table, slots);
+    ASSERT_NE(plan.ready(0), nullptr);
+    computeSlot(table, 0, slots[0], plan.ready(0));
+    // The load: the same rows, other prices.
+    for (int r = 1; r <= 200; ++r) table.setRow(r, other.cellText(r, 0) + "," + other.cellText(r, 1) + "," +
+                                                       other.cellText(r, 2) + "," + other.cellText(r, 3) + "," +
+                                                       other.cellText(r, 4) + "," + other.cellText(r, 5));
+    QuoteTable expected = table;
+    for (int k = 1; k < kSlotCount; ++k) {
+        EXPECT_EQ(plan.ready(k), nullptr) << k;
+        computeSlot(table, k, slots[static_cast<std::size_t>(k)], plan.ready(k));
+        computeSlot(expected, k, slots[static_cast<std::size_t>(k)]);
+    }
+    expectSameCells(expected, table, "slots after a new load");
+}
+
 }  // namespace
 }  // namespace tavrix
