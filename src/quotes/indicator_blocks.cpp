@@ -301,12 +301,9 @@ struct Magnitudes {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // sums[k] = sqrt(sums[k] / n) for k < count, NaN where the quotient is negative or not a
-// number (n >= 1); two at a time, as the division and square root of each are exact.
+// number (n >= 1); two at a time, each lane's division and square root rounded as one
+// alone is.
 void roots(double* sums, int count, int n) {
     int k = 0;
 #if defined(__SSE2__)

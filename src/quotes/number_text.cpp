@@ -193,7 +193,8 @@ __attribute__((target("avx2"))) std::size_t round5Avx2(const float* in, const fl
     return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Read while statics are made: the processor's features are looked up first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 }  // namespace

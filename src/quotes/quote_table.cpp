@@ -257,12 +257,12 @@ __attribute__((target("avx2"))) int setDoublesAvx2(std::uint8_t* __restrict kind
     for (; r + 3 <= last; r += 4) {
         const __m256d d = _mm256_loadu_pd(in + (r - fromRow));
         const __m256i bits = _mm256_castpd_si256(d);
-        const __m256d infinite = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(bits, exponent), exponent));
-        const __m256d kept = _mm256_andnot_pd(infinite, d);
+        const __m256d notFinite = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(bits, exponent), exponent));
+        const __m256d kept = _mm256_andnot_pd(notFinite, d);
         _mm256_storeu_pd(number + r, kept);
         const __m128 f = _mm256_cvtpd_ps(kept);
         _mm_storeu_ps(value + r, f);
-        const int finite = ~_mm256_movemask_pd(infinite) & 15;
+        const int finite = ~_mm256_movemask_pd(notFinite) & 15;
         const int floatFinite =
             ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(f), floatExponent), floatExponent))) & 15;
         const std::uint32_t kinds = bytes(finite) * 5u, flags = bytes(finite & floatFinite);
@@ -272,7 +272,8 @@ __attribute__((target("avx2"))) int setDoublesAvx2(std::uint8_t* __restrict kind
     return r;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Read while statics are made: the processor's features are looked up first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 }  // namespace
 #endif

@@ -65,6 +65,7 @@ __attribute__((target("avx"))) void deviationSumsAvx(const float* x, const doubl
 using DeviationSums = void (*)(const float*, const double*, int, int, double*);
 DeviationSums deviationSumsRoutine() {
 #if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();  // chosen while statics are made
     if (__builtin_cpu_supports("avx")) return deviationSumsAvx;
 #endif
     return deviationSums;
