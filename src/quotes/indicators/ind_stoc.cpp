@@ -3,6 +3,9 @@
 // of %K (%D); both drawn lines start at row n + s + d + 1.
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
@@ -72,6 +75,32 @@ void windowExtremesOfAll(const float* high, const float* low, int bars, int n, f
     }
 }
 
+// sums[j] = the values of rows j - w + 1..j added one after another from 0, those that are
+// not finite left out, for rows first..last. Four rows side by side, one lane each, adding
+// in the same order; a value left out adds +0 there, which changes nothing, as a sum that
+// starts from +0 is never -0.
+void windowSums(const float* values, int first, int last, int w, float* sums) {
+    int j = first;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    for (; j + 3 <= last; j += 4) {
+        __m128 sum = _mm_setzero_ps();
+        for (int q = j - w + 1; q <= j; ++q) {
+            const __m128 v = _mm_loadu_ps(values + q);
+            const __m128i notFinite = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent);
+            sum = _mm_add_ps(sum, _mm_andnot_ps(_mm_castsi128_ps(notFinite), v));
+        }
+        _mm_storeu_ps(sums + j, sum);
+    }
+#endif
+    for (; j <= last; ++j) {
+        float sum = 0;
+        for (int q = j - w + 1; q <= j; ++q)
+            if (std::isfinite(values[q])) sum += values[q];
+        sums[j] = sum;
+    }
+}
+
 // The same values when high, low and source have a value on every bar, no
 // high or low is -0 and the lines are columns of their own: the window
 // extremes in linear time and the averages from the values just computed.
@@ -106,21 +135,12 @@ bool stocInOnePass(const IndicatorCall& c) {
     // Each average reads only rows its own loop above has written (all with a value).
     const float sf = static_cast<float>(s), df = static_cast<float>(d);
     const int firstK = n + s - 1, firstD = n + s + d - 1;
-    // The window sums first, then their averages rounded four at a time.
-    for (int j = firstK; j <= bars; ++j) {
-        float sum = 0;
-        for (int q = j - s + 1; q <= j; ++q) sum += rawK[static_cast<std::size_t>(q)];  // all finite
-        smoothK[static_cast<std::size_t>(j)] = sum;
-    }
+    // The window sums first (the raw values are all finite), then their averages rounded
+    // four at a time. An average that overflowed was left without a value, and the D sums skip it.
+    windowSums(rawK.data(), firstK, bars, s, smoothK.data());
     if (firstK <= bars)
         divideRound5(smoothK.data() + firstK, sf, smoothK.data() + firstK, static_cast<std::size_t>(bars - firstK + 1));
-    for (int j = firstD; j <= bars; ++j) {
-        float sum = 0;
-        // An average that overflowed was left without a value, and sums skip it.
-        for (int q = j - d + 1; q <= j; ++q)
-            if (std::isfinite(smoothK[static_cast<std::size_t>(q)])) sum += smoothK[static_cast<std::size_t>(q)];
-        dValues[static_cast<std::size_t>(j)] = sum;
-    }
+    windowSums(smoothK.data(), firstD, bars, d, dValues.data());
     if (firstD <= bars)
         divideRound5(dValues.data() + firstD, df, dValues.data() + firstD, static_cast<std::size_t>(bars - firstD + 1));
     if (firstK <= bars)
