@@ -142,7 +142,7 @@ bool ChainLanes::withinBound(const ColumnValues& column, int bars) {
 }
 
 void ChainLanes::clear() {
-    count_ = differenceCount_ = buffersUsed_ = bars_ = nextChecked_ = 0;
+    count_ = differenceCount_ = buffersUsed_ = nextChecked_ = 0;
     kindCount_.fill(0);
     checked_.fill({});
 }
@@ -176,7 +176,6 @@ float* ChainLanes::buffer() {
 
 void ChainLanes::run(int bars) {
     Store& s = *store_;
-    bars_ = bars;
     if (count_ == 0 || bars < 2) return;
     // Registers of Ema lanes first, then of Wilder lanes, then of running sums.
     std::array<Group, kGroups> groups;

@@ -4,10 +4,9 @@
 // An EMA, a Wilder average, a MACD signal line or the running sum of an SMA is a
 // chain: a bar's value needs the bar before, and each step (single-precision
 // arithmetic, then for most the 5-decimal rounding through double precision) waits
-// on the last. Alone, such a chain keeps
-// the processor waiting most of every step. Here up to 24 chains of any slots go in
-// the lanes of vector registers, four to a register, and a bar of all of them costs
-// about what one step costs. Every lane does exactly its routine's single-precision
+// on the last. Alone, such a chain keeps the processor waiting most of every step.
+// Here up to 24 chains of any slots go in the lanes of vector registers, four to a
+// register, and a bar of all of them costs about what one step costs. Every lane does exactly its routine's single-precision
 // operations and rounding, so the values are those of the routine, bit for bit.
 #include <array>
 #include <cstdint>
@@ -45,9 +44,10 @@ public:
     static constexpr int kDifferences = 8;
     static constexpr int kBuffers = 16;
 
-    // Every lane's steps keep the values within this bound when every input has a
-    // value and lies within it: the means and differences stay below 2^19, where the
-    // rounding's quick form holds. Lanes take no other inputs.
+    // Lanes take only inputs that all have values within this bound. Then no step
+    // overflows (a running sum of 530 of them stays below 2^27), and the values that are
+    // rounded (averages and their differences) stay below 2^19, where the rounding's
+    // quick form holds.
     static constexpr float kInputBound = 131072.0f;  // 2^17
     // Whether rows 1..bars of a column all have values within the bound; a column is
     // read once per plan (clear forgets), as several slots read the same prices.
@@ -89,7 +89,6 @@ private:
 
     std::array<int, 3> kindCount_{};  // lanes in Ema, Wilder and running-sum registers
     int count_ = 0, differenceCount_ = 0, buffersUsed_ = 0;
-    int bars_ = 0;
 };
 
 }  // namespace tavrix
