@@ -239,18 +239,7 @@ template <typename Vector, int kLanes>
         std::memcpy(out + k, &sum0, sizeof sum0);
         std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
     }
-    for (; k + kLanes <= count; k += kLanes) {
-        Vector mean, sum = {};
-        std::memcpy(&mean, m + k, sizeof mean);
-        for (int j = 0; j < n; ++j) {
-            Vector v;
-            std::memcpy(&v, x + k + j, sizeof v);
-            const Vector d = (((mean - v) + shift) - shift) * 1e-5;
-            sum += d * d;
-        }
-        std::memcpy(out + k, &sum, sizeof sum);
-    }
-    for (; k < count; ++k) {
+    for (; k < count; ++k) {  // the last few bars one at a time, with the same steps
         double sum = 0;
         for (int j = 0; j < n; ++j) {
             const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
