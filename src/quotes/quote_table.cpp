@@ -159,8 +159,8 @@ std::string QuoteTable::cellText(int row, int column) const {
     case Kind::TextNumber: return text_[at];
     case Kind::Single: return shortestText(value_[at]);
     case Kind::Double: return shortestText(number_[at]);
+    default: return std::string(markText(kind_[at]));
     }
-    return {};
 }
 
 ColumnValues QuoteTable::columnValues(int column) const {
@@ -335,6 +335,21 @@ void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> val
         cells->number[r] = finite ? d : 0.0;
         cells->value[r] = f;
         cells->has[r] = finite && finiteBits(f);
+    }
+}
+
+void QuoteTable::setMarks(int column, int fromRow, std::span<const CellMark> marks) {
+    const auto cells = columnCells(column, fromRow, marks.size());
+    if (!cells) return;
+    constexpr auto kMarkBase = static_cast<std::uint8_t>(static_cast<int>(Kind::MarkUp) - 1);
+    auto* __restrict kind = reinterpret_cast<std::uint8_t*>(cells->kind);
+    std::uint8_t* __restrict has = cells->has;
+    const auto* __restrict in = reinterpret_cast<const std::uint8_t*>(marks.data());
+    static_assert(sizeof(Kind) == 1 && sizeof(CellMark) == 1 && static_cast<int>(CellMark::None) == 0);
+    for (int r = cells->first; r <= cells->last; ++r) {
+        const std::uint8_t m = in[r - fromRow];
+        kind[r] = m != 0 ? static_cast<std::uint8_t>(m + kMarkBase) : 0;  // None: Empty
+        has[r] = 0;
     }
 }
 

@@ -56,6 +56,11 @@ struct ColumnValues {
     }
 };
 
+// The marks the strategy writes in TREND and SIGNAL, a thousand a chart: a cell holds
+// one by its kind, without a text of its own, and reads as its text.
+enum class CellMark : std::uint8_t { None, Up, Down, Buy, Sell, CloseLong, CoverShort };
+inline constexpr std::array<std::string_view, 7> kCellMarkTexts = {"", "U", "D", "B", "S", "XB", "XS"};
+
 // Why the last load or chart failed. The message page tells it in the system's
 // words; the words and their HTML are made where that page is written.
 enum class LoadError {
@@ -115,7 +120,7 @@ public:
         case Kind::Text:
         case Kind::TextNumber: return text_[at];
         case Kind::Name: return appendedColumnNames()[static_cast<std::size_t>(number_[at])];
-        default: return {};
+        default: return markText(kind_[at]);
         }
     }
     // The cell as a single-precision number; nullopt for empty text, text that is
@@ -152,6 +157,9 @@ public:
     void setSingles(int column, int fromRow, std::span<const float> values);
     // The same for values kept in double precision.
     void setDoubles(int column, int fromRow, std::span<const double> values);
+    // Rows fromRow.. fromRow + marks.size() - 1 of a column, each as setCell(row, column,
+    // its text) sets it (None: an empty cell); rows outside 0..530 are left out.
+    void setMarks(int column, int fromRow, std::span<const CellMark> marks);
     // Copies a cell as it is (text, number or empty).
     void copyCell(int fromRow, int fromColumn, int toRow, int toColumn);
 
@@ -174,7 +182,12 @@ public:
     void clearIndicatorColumns();
 
 private:
-    enum class Kind : std::uint8_t { Empty, Name, Text, TextNumber, Single, Double };
+    // Kinds from MarkUp on hold the marks after None, in CellMark's order.
+    enum class Kind : std::uint8_t { Empty, Name, Text, TextNumber, Single, Double, MarkUp };
+    static std::string_view markText(Kind kind) {
+        const auto m = static_cast<std::size_t>(kind) - static_cast<std::size_t>(Kind::MarkUp) + 1;
+        return kind >= Kind::MarkUp && m < kCellMarkTexts.size() ? kCellMarkTexts[m] : std::string_view();
+    }
 
     bool inside(int row, int column) const {
         return row >= 0 && row < kTableRows && column >= 0 && column < width_;

@@ -174,8 +174,8 @@ struct Range {
 Range evaluatedRange(const QuoteTable& t) { return {std::max(t.firstEvaluatedBar, 1), ind::barsOf(t)}; }
 
 // Marks while a pass runs: kept in arrays, written to the table once.
-enum Mark : std::uint8_t { None, Up, Down, Buy, Sell, CloseLong, CoverShort };
-constexpr std::string_view kMarkText[] = {"", "U", "D", "B", "S", "XB", "XS"};
+using Mark = CellMark;
+using enum CellMark;
 using Marks = std::array<Mark, kTableRows>;
 
 Mark trendMarkAt(const QuoteTable& t, int row) {
@@ -185,11 +185,8 @@ Mark trendMarkAt(const QuoteTable& t, int row) {
 
 // Rows 1..barCount of the column become the marks (empty where None).
 void writeMarks(QuoteTable& t, int column, const Marks& marks) {
-    for (int i = 1; i <= ind::barsOf(t); ++i) {
-        const Mark m = marks[static_cast<std::size_t>(i)];
-        if (m == None) t.clearCell(i, column);
-        else t.setCell(i, column, kMarkText[m]);
-    }
+    const int bars = ind::barsOf(t);
+    if (bars >= 1) t.setMarks(column, 1, std::span<const Mark>(marks).subspan(1, static_cast<std::size_t>(bars)));
 }
 
 void trendPass(const QuoteTable& t, const Strategy& s, const std::array<TrendRule, 3>& rules, Mark mark, Marks& trend) {

@@ -174,7 +174,7 @@ TEST(QuoteTable, AHugeHeaderIsCapped) {
 
 // Everything a reader can see of one cell, numbers by their bits.
 struct CellView {
-    std::string text;
+    std::string text, view;
     bool has = false, hasNumber = false, fresh = false;
     std::uint32_t value = 0;
     std::uint64_t number = 0;
@@ -184,6 +184,7 @@ struct CellView {
 CellView viewOf(const QuoteTable& t, int row, int column) {
     CellView v;
     v.text = t.cellText(row, column);
+    v.view = std::string(t.textView(row, column));
     v.fresh = t.isFreshName(row, column);
     if (auto f = t.cellValue(row, column)) {
         v.has = true;
@@ -244,6 +245,19 @@ TEST(QuoteTable, ColumnWritesLeaveEachCellAsACellWriteDoes) {
         doubleTables.byColumn.setDoubles(doubleTables.column, c.from, doubles);
         singleTables.expectSame(singleTables.column);
         doubleTables.expectSame(doubleTables.column);
+        // Marks over the same rows, every mark next to every other; and copies of them.
+        TwoTables markTables;
+        std::vector<CellMark> marks;
+        for (std::size_t k = 0; k < 49; ++k)
+            marks.push_back(static_cast<CellMark>(k % 7 == 0 ? k / 7 : (k * 3 + k / 7) % 7));
+        for (std::size_t k = 0; k < marks.size(); ++k)
+            markTables.byCell.setCell(c.from + static_cast<int>(k), markTables.column,
+                                      kCellMarkTexts[static_cast<std::size_t>(marks[k])]);
+        markTables.byColumn.setMarks(markTables.column, c.from, marks);
+        markTables.expectSame(markTables.column);
+        for (QuoteTable* t : {&markTables.byCell, &markTables.byColumn})
+            for (int r = 0; r < kTableRows; ++r) t->copyCell(r, markTables.column, r, markTables.column + 1);
+        markTables.expectSame(markTables.column + 1);
         // The neighbouring columns are untouched.
         singleTables.expectSame(singleTables.column - 1);
         singleTables.expectSame(singleTables.column + 1);
