@@ -84,6 +84,8 @@ template <int G>
 inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
     const int leavingRow = i <= p.bars ? i : 0;  // after the last bar running sums step on zeros
     const __m128i row = _mm_set1_epi32(i);
+    // Unrolled, so that each register's value stays in a register from bar to bar.
+#pragma GCC unroll 6
     for (int g = 0; g < G; ++g) {
         const Group& group = p.groups[g];
         const __m128 x = gather(&xs[static_cast<std::size_t>(4 * g)], i);

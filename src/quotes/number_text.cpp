@@ -1,5 +1,6 @@
 #include "quotes/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -109,6 +110,12 @@ double roundHalfEven(double value, int decimals) {
 
 
 std::optional<std::int16_t> parseInt16(std::string_view text) {
+    // Up to four plain digits, as parameters are written almost always: read directly.
+    if (!text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), isDigit)) {
+        int value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        return static_cast<std::int16_t>(value);
+    }
     auto v = parseNumber(text);
     if (!v) return std::nullopt;
     double r = std::nearbyint(*v);

@@ -390,13 +390,57 @@ int QuoteTable::slotColumn(int slot, int line) const {
     return map_.lines[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(slot)];
 }
 
+namespace {
+
+// Sets `count` bytes to zero. A fill of a few hundred bytes is compiled as `rep stos`,
+// whose start costs more than the stores; here they are plain stores, the last ones
+// overlapping the ones before.
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
+    __m256i zero = _mm256_setzero_si256();
+    asm("" : "+x"(zero));
+    for (std::size_t i = 0; i + 32 <= count; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 32), zero);
+}
+#endif
+
+void zeroBytes(std::uint8_t* p, std::size_t count) {
+    const std::uint64_t zero8 = 0;
+    const std::uint32_t zero4 = 0;
+#if defined(__SSE2__)
+    if (count >= 32 && kHasAvx2) {
+        zeroBytesAvx2(p, count);
+        return;
+    }
+    if (count >= 16) {
+        __m128i zero = _mm_setzero_si128();
+        asm("" : "+x"(zero));  // hidden from the compiler, or it makes the loop a fill again
+        for (std::size_t i = 0; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), zero);
+        return;
+    }
+#endif
+    if (count >= 8) {
+        for (std::size_t i = 0; i + 8 <= count; i += 8) std::memcpy(p + i, &zero8, 8);
+        std::memcpy(p + count - 8, &zero8, 8);
+    } else if (count >= 4) {
+        std::memcpy(p, &zero4, 4);
+        std::memcpy(p + count - 4, &zero4, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) p[i] = 0;
+    }
+}
+
+}  // namespace
+
 void QuoteTable::clearLeadingRows(int count, int column) {
     if (column < 0 || column >= width_) return;
     int last = std::min(count, kMaxBars);
     if (last < 1) return;
-    const std::size_t from = index(1, column), to = index(last, column) + 1;
-    std::fill(kind_.begin() + static_cast<std::ptrdiff_t>(from), kind_.begin() + static_cast<std::ptrdiff_t>(to), Kind::Empty);
-    std::fill(has_.begin() + static_cast<std::ptrdiff_t>(from), has_.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t{0});
+    const std::size_t from = index(1, column), rows = static_cast<std::size_t>(last);
+    static_assert(sizeof(Kind) == 1 && static_cast<int>(Kind::Empty) == 0);
+    zeroBytes(reinterpret_cast<std::uint8_t*>(kind_.data() + from), rows);
+    zeroBytes(has_.data() + from, rows);
 }
 
 void QuoteTable::clearIndicatorHeaders() {

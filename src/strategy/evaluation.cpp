@@ -140,10 +140,9 @@ struct BoundSignal {
     int cross = 0;
     Operand a, b;
 
-    // Where the rule holds over bars from..to: the line crosses the operand between bar i - 1 and bar i.
-    // False when it holds nowhere because it is not used.
+    // Where the rule holds over bars from..to (out is written there alone): the line crosses
+    // the operand between bar i - 1 and bar i. False when it holds nowhere because it is not used.
     bool holds(const QuoteTable& t, int from, int to, Flags& out) const {
-        out.fill(0);
         if (!used || (cross != 1 && cross != 2) || from > to) return false;
         Values av, bv;
         operandValues(t, a, from - 1, to, av);
@@ -216,8 +215,10 @@ void trendPass(const QuoteTable& t, const Strategy& s, const std::array<TrendRul
         }
     }
     if (!anyUsed) return;
-    for (int i = range.first; i <= range.last; ++i)
-        if (!anyFalse[static_cast<std::size_t>(i)]) trend[static_cast<std::size_t>(i)] = mark;
+    for (int i = range.first; i <= range.last; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        trend[k] = anyFalse[k] ? trend[k] : mark;
+    }
 }
 
 }  // namespace
@@ -239,51 +240,52 @@ Marks trendMarks(const QuoteTable& table, const Strategy& strategy) {
 // The signals over the evaluated bars from the trend marks of the bars and of the bar before.
 Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks& trend) {
     const Range range = evaluatedRange(table);
-    // Where each buy and sell rule holds.
-    std::array<Flags, 6> buy, sell;
+    // Where each buy and sell rule holds: over the evaluated bars, nowhere for a rule not used.
+    static const Flags kNowhere{};
+    std::array<Flags, 6> buyFlags, sellFlags;
+    std::array<const std::uint8_t*, 6> buy, sell;
     std::array<bool, 6> buyUsed{}, sellUsed{};
     for (std::size_t r = 0; r < 6; ++r) {
-        buyUsed[r] = bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buy[r]);
-        sellUsed[r] = bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sell[r]);
+        buyUsed[r] = bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buyFlags[r]);
+        sellUsed[r] = bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sellFlags[r]);
+        buy[r] = buyUsed[r] ? buyFlags[r].data() : kNowhere.data();
+        sell[r] = sellUsed[r] ? sellFlags[r].data() : kNowhere.data();
     }
     Marks signal{};
     auto changesTo = [&](std::size_t i, Mark m) { return trend[i] == m && trend[i - 1] != m; };
     const std::size_t first = static_cast<std::size_t>(range.first);
     const std::size_t last = static_cast<std::size_t>(std::max(range.last, range.first - 1));
 
+    // Each step below writes every bar (a mark or the one it had), so that its loop has no branch.
     // Open long and short (sell beats buy on the same bar). A rule that is not used holds nowhere.
     for (std::size_t r = 0; r < 3; ++r) {
         if (!buyUsed[r]) continue;
-        const bool inBull = strategy.buyOnlyInBullTrend[r];
+        const bool anyTrend = !strategy.buyOnlyInBullTrend[r];
         for (std::size_t i = first; i <= last; ++i)
-            if (buy[r][i] && (!inBull || trend[i] == Up)) signal[i] = Buy;
+            signal[i] = buy[r][i] && (anyTrend || trend[i] == Up) ? Buy : signal[i];
     }
     for (std::size_t r = 0; r < 3; ++r) {
         if (!sellUsed[r]) continue;
-        const bool inBear = strategy.sellOnlyInBearTrend[r];
+        const bool anyTrend = !strategy.sellOnlyInBearTrend[r];
         for (std::size_t i = first; i <= last; ++i)
-            if (sell[r][i] && (!inBear || trend[i] == Down)) signal[i] = Sell;
+            signal[i] = sell[r][i] && (anyTrend || trend[i] == Down) ? Sell : signal[i];
     }
-    // Close long: on a change to bear where nothing else is, and by buy rules 4..6.
-    const bool closingRules = buyUsed[3] || buyUsed[4] || buyUsed[5];
+    // Close long: on a change to bear where nothing else is, and by buy rules 4..6; not on a sell.
     for (std::size_t i = first; i <= last; ++i) {
-        if (signal[i] == Sell) continue;
-        if (changesTo(i, Down) && signal[i] == None) signal[i] = CloseLong;
-        if (closingRules && (buy[3][i] | buy[4][i] | buy[5][i])) signal[i] = CloseLong;
+        const Mark s = signal[i];
+        const bool closes = (changesTo(i, Down) && s == None) || (buy[3][i] | buy[4][i] | buy[5][i]);
+        signal[i] = s != Sell && closes ? CloseLong : s;
     }
-    // Cover short: on a change to bull where nothing else is, and by sell rules 4..6.
-    const bool coveringRules = sellUsed[3] || sellUsed[4] || sellUsed[5];
+    // Cover short: on a change to bull where nothing else is, and by sell rules 4..6; not on a buy.
     for (std::size_t i = first; i <= last; ++i) {
-        if (signal[i] == Buy) continue;
-        if (changesTo(i, Up) && signal[i] == None) signal[i] = CoverShort;
-        if (coveringRules && (sell[3][i] | sell[4][i] | sell[5][i])) signal[i] = CoverShort;
+        const Mark s = signal[i];
+        const bool covers = (changesTo(i, Up) && s == None) || (sell[3][i] | sell[4][i] | sell[5][i]);
+        signal[i] = s != Buy && covers ? CoverShort : s;
     }
     if (strategy.buyOnTrendChange)
-        for (std::size_t i = first; i <= last; ++i)
-            if (changesTo(i, Up)) signal[i] = Buy;
+        for (std::size_t i = first; i <= last; ++i) signal[i] = changesTo(i, Up) ? Buy : signal[i];
     if (strategy.sellOnTrendChange)
-        for (std::size_t i = first; i <= last; ++i)
-            if (changesTo(i, Down)) signal[i] = Sell;
+        for (std::size_t i = first; i <= last; ++i) signal[i] = changesTo(i, Down) ? Sell : signal[i];
     return signal;
 }
 
