@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -21,20 +22,20 @@ constexpr int kLag = 2;
 // away 1.5 * 2^52 rounds it to a whole number with halves to even (the processor's
 // rounding mode) for any sign below 2^51; the sign bit of the product is put back so
 // that a negative value rounding to zero gives -0, as copysign does; the product
-// with 1e-5 then rounds to float as round5's does.
-inline __m128 round5x4(__m128 v) {
-    const __m128d scale = _mm_set1_pd(100000.0), inverse = _mm_set1_pd(1e-5);
-    const __m128d shift = _mm_set1_pd(6755399441055744.0), sign = _mm_set1_pd(-0.0);
-    auto half = [&](__m128d d) {
-        d = _mm_mul_pd(d, scale);
-        __m128d r = _mm_sub_pd(_mm_add_pd(d, shift), shift);
-        r = _mm_or_pd(r, _mm_and_pd(d, sign));
-        return _mm_cvtpd_ps(_mm_mul_pd(r, inverse));
-    };
-    return _mm_movelh_ps(half(_mm_cvtps_pd(v)), half(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+// with 1e-5 then rounds to float as round5's does. In vector types of the compiler:
+// four doubles are one register where AVX is enabled, two otherwise.
+using Floats4 = float __attribute__((vector_size(16)));
+using Doubles4 = double __attribute__((vector_size(32)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline __m128 round5x4(__m128 v) {
+    constexpr double kShift = 6755399441055744.0;
+    const Doubles4 d = __builtin_convertvector((Floats4)v, Doubles4) * 100000.0;
+    const Bits4 sign = (Bits4)d & 0x8000000000000000ull;
+    const Doubles4 whole = (Doubles4)((Bits4)((d + kShift) - kShift) | sign);
+    return (__m128)__builtin_convertvector(whole * 1e-5, Floats4);
 }
 
-inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
+[[gnu::always_inline]] inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
@@ -71,9 +72,9 @@ struct Pass {
     int bars, last;
 };
 
-inline __m128 gather(const float* const* x, int i) { return _mm_setr_ps(x[0][i], x[1][i], x[2][i], x[3][i]); }
+[[gnu::always_inline]] inline __m128 gather(const float* const* x, int i) { return _mm_setr_ps(x[0][i], x[1][i], x[2][i], x[3][i]); }
 
-inline void scatter(float* const* out, int i, __m128 v) {
+[[gnu::always_inline]] inline void scatter(float* const* out, int i, __m128 v) {
     _mm_store_ss(&out[0][i], v);
     _mm_store_ss(&out[1][i], _mm_shuffle_ps(v, v, 1));
     _mm_store_ss(&out[2][i], _mm_shuffle_ps(v, v, 2));
@@ -81,7 +82,7 @@ inline void scatter(float* const* out, int i, __m128 v) {
 }
 
 template <int G>
-inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
+[[gnu::always_inline]] inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
     const int leavingRow = i <= p.bars ? i : 0;  // after the last bar running sums step on zeros
     const __m128i row = _mm_set1_epi32(i);
     // Unrolled, so that each register's value stays in a register from bar to bar.
@@ -109,12 +110,27 @@ inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kL
 }
 
 template <int G>
-void stepGroups(const Pass& p) {
+[[gnu::always_inline]] inline void stepGroupsIn(const Pass& p) {
     __m128 y[G];
     for (int g = 0; g < G; ++g) y[g] = p.groups[g].seed;
     for (int i = 2; i <= p.bars; ++i) stepRow<G>(p, p.x, y, i);
     for (int i = p.bars + 1; i <= p.last; ++i) stepRow<G>(p, p.tailX, y, i);
 }
+
+template <int G>
+void stepGroups(const Pass& p) {
+    stepGroupsIn<G>(p);
+}
+
+// The same instructions in their three-operand AVX forms (no fused multiply-add: AVX2
+// alone does not allow the compiler to contract a product and a sum).
+template <int G>
+__attribute__((target("avx2"))) void stepGroupsAvx2(const Pass& p) {
+    stepGroupsIn<G>(p);
+}
+
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+std::atomic<bool> avx2Allowed{true};
 
 }  // namespace
 
@@ -130,6 +146,8 @@ struct ChainLanes::Store {
     Rows zeros{}, unused{};
     std::array<int, kLanes> difference;  // a difference lane's row of `differences`
 };
+
+void ChainLanes::allowAvx2(bool allowed) { avx2Allowed.store(allowed, std::memory_order_relaxed); }
 
 ChainLanes::ChainLanes() : store_(std::make_unique<Store>()) {}
 ChainLanes::~ChainLanes() = default;
@@ -245,14 +263,13 @@ void ChainLanes::run(int bars) {
     pass.differenceCount = differenceCount_;
     pass.bars = bars;
     pass.last = bars + (differenceCount_ > 0 ? kLag : 0);
-    switch (groupCount) {
-    case 1: stepGroups<1>(pass); break;
-    case 2: stepGroups<2>(pass); break;
-    case 3: stepGroups<3>(pass); break;
-    case 4: stepGroups<4>(pass); break;
-    case 5: stepGroups<5>(pass); break;
-    case 6: stepGroups<6>(pass); break;
-    }
+    using Step = void (*)(const Pass&);
+    static constexpr Step kPlain[] = {stepGroups<1>, stepGroups<2>, stepGroups<3>,
+                                      stepGroups<4>, stepGroups<5>, stepGroups<6>};
+    static constexpr Step kAvx2[] = {stepGroupsAvx2<1>, stepGroupsAvx2<2>, stepGroupsAvx2<3>,
+                                     stepGroupsAvx2<4>, stepGroupsAvx2<5>, stepGroupsAvx2<6>};
+    if (groupCount >= 1 && groupCount <= kGroups)
+        (kHasAvx2 && avx2Allowed.load(std::memory_order_relaxed) ? kAvx2 : kPlain)[groupCount - 1](pass);
     // The row before the first step holds the seed (the loop writes it only from row 2 on).
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];

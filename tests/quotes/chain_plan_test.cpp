@@ -111,7 +111,16 @@ void expectSameCells(const QuoteTable& expected, const QuoteTable& actual, const
         }
 }
 
-TEST(ChainPlan, EveryCellIsTheOneBySlotComputation) {
+// With AVX2 where the processor has it, and with the baseline instructions.
+class ChainPlanOn : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ChainLanes::allowAvx2(GetParam()); }
+    void TearDown() override { ChainLanes::allowAvx2(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Instructions, ChainPlanOn, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Baseline"; });
+
+TEST_P(ChainPlanOn, EveryCellIsTheOneBySlotComputation) {
     std::mt19937 random(20261213);
     std::map<std::string, int> ready;  // slots that took chains stepped ahead, by code
     int declined = 0;
