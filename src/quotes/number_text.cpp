@@ -162,21 +162,18 @@ inline bool round5Four(__m128 v, __m128& result) {
     return true;
 }
 
-// The same for eight floats, with AVX2.
+// The same for eight floats, with AVX2: its rounding instruction rounds halves to even and
+// keeps the sign of a zero, as the shift and the sign bit do.
 __attribute__((target("avx2"))) inline bool round5Eight(__m256 v, __m256& result) {
     const __m256d scale = _mm256_set1_pd(100000.0), back = _mm256_set1_pd(1e-5);
-    const __m256d shift = _mm256_set1_pd(4503599627370496.0), sign = _mm256_set1_pd(-0.0);
-    const __m256d limit = _mm256_set1_pd(52428800000.0);
-    const __m256d low = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), scale);
-    const __m256d high = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), scale);
-    const __m256d lowRounded = _mm256_sub_pd(_mm256_add_pd(_mm256_andnot_pd(sign, low), shift), shift);
-    const __m256d highRounded = _mm256_sub_pd(_mm256_add_pd(_mm256_andnot_pd(sign, high), shift), shift);
-    const int small = _mm256_movemask_pd(_mm256_cmp_pd(lowRounded, limit, _CMP_LT_OQ)) &
-                      _mm256_movemask_pd(_mm256_cmp_pd(highRounded, limit, _CMP_LT_OQ));
+    const __m256d sign = _mm256_set1_pd(-0.0), limit = _mm256_set1_pd(52428800000.0);
+    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m256d low = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), scale), kNearest);
+    const __m256d high = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), scale), kNearest);
+    const int small = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, low), limit, _CMP_LT_OQ)) &
+                      _mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, high), limit, _CMP_LT_OQ));
     if (small != 15) return false;
-    const __m256d lowBack = _mm256_mul_pd(_mm256_or_pd(lowRounded, _mm256_and_pd(sign, low)), back);
-    const __m256d highBack = _mm256_mul_pd(_mm256_or_pd(highRounded, _mm256_and_pd(sign, high)), back);
-    result = _mm256_set_m128(_mm256_cvtpd_ps(highBack), _mm256_cvtpd_ps(lowBack));
+    result = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(high, back)), _mm256_cvtpd_ps(_mm256_mul_pd(low, back)));
     return true;
 }
 
