@@ -355,25 +355,29 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
         }
     // A bar goes the quick way when its window has every value and every difference of the
     // window is exact: then its product with 100000 is the difference of the products, and
-    // rounding by the shift needs no sign handling below 2^51.
-    auto quick = [&](int i, std::optional<float> m) {
-        return m && missing[static_cast<std::size_t>(i)] == missing[static_cast<std::size_t>(i - n)] &&
-               std::fabs(*m) < kSmall && largest < kSmall && magnitudes.differencesExact(*m);
-    };
+    // rounding by the shift needs no sign handling below 2^51. Worked out for all bars in
+    // one loop without branches (the bars' means times 100000 with it).
+    const ColumnValues means = t.columnValues(mean);
+    std::array<std::uint8_t, kTableRows> quick;
+    const bool sourceSmall = largest < kSmall;
+    for (int i = firstRow; i <= bars; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const float m = means.value[i];
+        quick[k] = static_cast<std::uint8_t>(means.has[i] & (missing[k] == missing[k - static_cast<std::size_t>(n)]) &
+                                             (std::fabs(m) < kSmall) & sourceSmall & magnitudes.differencesExact(m));
+        scaledMean[k] = static_cast<double>(m) * 100000.0;
+    }
     for (int i = firstRow; i <= bars;) {
-        const auto m = at(t, i, mean);
-        if (!quick(i, m)) {
-            sums[static_cast<std::size_t>(i)] = windowSum(i, m);
+        if (!quick[static_cast<std::size_t>(i)]) {
+            sums[static_cast<std::size_t>(i)] = windowSum(i, means.at(i));
             ++i;
             continue;
         }
         int last = i;
-        scaledMean[static_cast<std::size_t>(i)] = static_cast<double>(*m) * 100000.0;
-        for (std::optional<float> next; last < bars && quick(last + 1, next = at(t, last + 1, mean)); ++last)
-            scaledMean[static_cast<std::size_t>(last + 1)] = static_cast<double>(*next) * 100000.0;
+        while (last < bars && quick[static_cast<std::size_t>(last + 1)]) ++last;
         squareSums(scaledSource.data() + (i - n + 1), scaledMean.data() + i, last - i + 1, n, sums.data() + i);
         // What the step-by-step rule leaves in d for a following bar with a missing value.
-        d = round5(static_cast<double>(*at(t, last, mean)) - static_cast<double>(source.value[last]));
+        d = round5(static_cast<double>(means.value[last]) - static_cast<double>(source.value[last]));
         i = last + 1;
     }
     if (firstRow <= bars) {

@@ -109,13 +109,21 @@ double roundHalfEven(double value, int decimals) {
 }
 
 
+namespace {
+
+// The value of up to four plain digits, as parameters are written almost always; -1 for
+// any other text.
+int plainDigitsValue(std::string_view text) {
+    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), isDigit)) return -1;
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
+}
+
+}  // namespace
+
 std::optional<std::int16_t> parseInt16(std::string_view text) {
-    // Up to four plain digits, as parameters are written almost always: read directly.
-    if (!text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), isDigit)) {
-        int value = 0;
-        for (char c : text) value = value * 10 + (c - '0');
-        return static_cast<std::int16_t>(value);
-    }
+    if (const int plain = plainDigitsValue(text); plain >= 0) return static_cast<std::int16_t>(plain);
     auto v = parseNumber(text);
     if (!v) return std::nullopt;
     double r = std::nearbyint(*v);
@@ -123,7 +131,10 @@ std::optional<std::int16_t> parseInt16(std::string_view text) {
     return static_cast<std::int16_t>(r);
 }
 
-std::int16_t paramValue(std::string_view text) { return parseInt16(text).value_or(0); }
+std::int16_t paramValue(std::string_view text) {
+    if (const int plain = plainDigitsValue(text); plain >= 0) return static_cast<std::int16_t>(plain);
+    return parseInt16(text).value_or(0);
+}
 
 std::string shortestText(float value) { return shortest(value); }
 std::string shortestText(double value) { return shortest(value); }
