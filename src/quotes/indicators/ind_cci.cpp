@@ -17,11 +17,12 @@ namespace {
 
 // Sums of |typical - mean| over each row's window, the window's terms added one after
 // another in its order, so that every row gets exactly what it gets alone: out[k] =
-// sum over j = 0..n-1 of |x[k + j] - m[k]| in double precision. Neighbouring rows run
-// side by side, one lane each (a row's window is its neighbour's shifted by one), in two
-// registers at a time so that two chains of additions overlap.
-template <typename Floats, typename Doubles, typename Bits, int kLanes>
-[[gnu::always_inline]] inline void deviationSumsIn(const float* x, const double* m, int count, int n, double* out) {
+// sum over j = 0..n-1 of |x[k + j] - m[k]| in double precision (x holds the typical prices
+// widened to double once). Neighbouring rows run side by side, one lane each (a row's window
+// is its neighbour's shifted by one), in two registers at a time so that two chains of
+// additions overlap.
+template <typename Doubles, typename Bits, int kLanes>
+[[gnu::always_inline]] inline void deviationSumsIn(const double* x, const double* m, int count, int n, double* out) {
     Bits magnitude;
     for (int lane = 0; lane < kLanes; ++lane) magnitude[lane] = 0x7fffffffffffffffULL;
     int k = 0;
@@ -30,39 +31,37 @@ template <typename Floats, typename Doubles, typename Bits, int kLanes>
         std::memcpy(&mean0, m + k, sizeof mean0);
         std::memcpy(&mean1, m + k + kLanes, sizeof mean1);
         for (int j = 0; j < n; ++j) {
-            Floats v0, v1;
+            Doubles v0, v1;
             std::memcpy(&v0, x + k + j, sizeof v0);
             std::memcpy(&v1, x + k + kLanes + j, sizeof v1);
-            sum0 += (Doubles)((Bits)(__builtin_convertvector(v0, Doubles) - mean0) & magnitude);
-            sum1 += (Doubles)((Bits)(__builtin_convertvector(v1, Doubles) - mean1) & magnitude);
+            sum0 += (Doubles)((Bits)(v0 - mean0) & magnitude);
+            sum1 += (Doubles)((Bits)(v1 - mean1) & magnitude);
         }
         std::memcpy(out + k, &sum0, sizeof sum0);
         std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
     }
     for (; k < count; ++k) {
         double sum = 0;
-        for (int j = 0; j < n; ++j) sum += std::fabs(static_cast<double>(x[k + j]) - m[k]);
+        for (int j = 0; j < n; ++j) sum += std::fabs(x[k + j] - m[k]);
         out[k] = sum;
     }
 }
 
-using Floats2 = float __attribute__((vector_size(8)));
 using Doubles2 = double __attribute__((vector_size(16)));
 using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-void deviationSums(const float* x, const double* m, int count, int n, double* out) {
-    deviationSumsIn<Floats2, Doubles2, Bits2, 2>(x, m, count, n, out);
+void deviationSums(const double* x, const double* m, int count, int n, double* out) {
+    deviationSumsIn<Doubles2, Bits2, 2>(x, m, count, n, out);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-using Floats4 = float __attribute__((vector_size(16)));
 using Doubles4 = double __attribute__((vector_size(32)));
 using Bits4 = std::uint64_t __attribute__((vector_size(32)));
-__attribute__((target("avx"))) void deviationSumsAvx(const float* x, const double* m, int count, int n, double* out) {
-    deviationSumsIn<Floats4, Doubles4, Bits4, 4>(x, m, count, n, out);
+__attribute__((target("avx"))) void deviationSumsAvx(const double* x, const double* m, int count, int n, double* out) {
+    deviationSumsIn<Doubles4, Bits4, 4>(x, m, count, n, out);
 }
 #endif
 
-using DeviationSums = void (*)(const float*, const double*, int, int, double*);
+using DeviationSums = void (*)(const double*, const double*, int, int, double*);
 DeviationSums deviationSumsRoutine() {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();  // chosen while statics are made
@@ -113,11 +112,12 @@ void indCci(const IndicatorCall& c) {
     // Rows whose windows all have typical prices side by side (when the line is a column of its own).
     if (first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
         c.line[0] >= 0 && col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
-        std::array<double, kTableRows> meanOf, sums, cci;
+        std::array<double, kTableRows> meanOf, sums, cci, typicalOf;
         for (int r = first; r <= bars; ++r)
             meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
+        for (int r = first - n + 1; r <= bars; ++r) typicalOf[static_cast<std::size_t>(r)] = typicals.value[r];
         const int count = bars - first + 1;
-        windowDeviationSums(typicals.value + (first - n + 1), meanOf.data() + first, count, n, sums.data() + first);
+        windowDeviationSums(typicalOf.data() + (first - n + 1), meanOf.data() + first, count, n, sums.data() + first);
         int r = first;
 #if defined(__SSE2__)
         // Rows whose typical price and mean have values (every row, as a rule), two at a time:
