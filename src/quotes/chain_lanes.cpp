@@ -1,6 +1,6 @@
 #include "quotes/chain_lanes.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,28 +16,6 @@ namespace {
 // A difference lane steps two rows behind the others: the difference it reads for a
 // row is worked out while the next row of the other lanes is stepped, off its chain.
 constexpr int kLag = 2;
-
-// round5 of four floats at once, as round5(float) does it one at a time for values
-// below 2^19: the product with 100000 is exact in double precision; adding and taking
-// away 1.5 * 2^52 rounds it to a whole number with halves to even (the processor's
-// rounding mode) for any sign below 2^51; the sign bit of the product is put back so
-// that a negative value rounding to zero gives -0, as copysign does; the product
-// with 1e-5 then rounds to float as round5's does. In vector types of the compiler:
-// four doubles are one register where AVX is enabled, two otherwise.
-using Floats4 = float __attribute__((vector_size(16)));
-using Doubles4 = double __attribute__((vector_size(32)));
-using Bits4 = std::uint64_t __attribute__((vector_size(32)));
-[[gnu::always_inline]] inline __m128 round5x4(__m128 v) {
-    constexpr double kShift = 6755399441055744.0;
-    const Doubles4 d = __builtin_convertvector((Floats4)v, Doubles4) * 100000.0;
-    const Bits4 sign = (Bits4)d & 0x8000000000000000ull;
-    const Doubles4 whole = (Doubles4)((Bits4)((d + kShift) - kShift) | sign);
-    return (__m128)__builtin_convertvector(whole * 1e-5, Floats4);
-}
-
-[[gnu::always_inline]] inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
 
 // Registers hold lanes of one kind: Ema lanes; Wilder lanes, rounded or not; running sums.
 enum class Kind : std::uint8_t { Ema, Wilder, RunningSum };
@@ -72,62 +50,29 @@ struct Pass {
     int bars, last;
 };
 
-[[gnu::always_inline]] inline __m128 gather(const float* const* x, int i) { return _mm_setr_ps(x[0][i], x[1][i], x[2][i], x[3][i]); }
+}  // namespace
 
-[[gnu::always_inline]] inline void scatter(float* const* out, int i, __m128 v) {
-    _mm_store_ss(&out[0][i], v);
-    _mm_store_ss(&out[1][i], _mm_shuffle_ps(v, v, 1));
-    _mm_store_ss(&out[2][i], _mm_shuffle_ps(v, v, 2));
-    _mm_store_ss(&out[3][i], _mm_shuffle_ps(v, v, 3));
-}
+// The steps, compiled twice: with the baseline instructions, and in AVX2's forms (three
+// operands, four doubles to a register; AVX2 alone lets the compiler fuse no product
+// with a sum, so the values are the same).
+namespace chain_baseline {
+namespace {
+#include "quotes/chain_steps.inc"
+}  // namespace
+}  // namespace chain_baseline
 
-template <int G>
-[[gnu::always_inline]] inline void stepRow(const Pass& p, const std::array<const float*, ChainLanes::kLanes>& xs, __m128 (&y)[G], int i) {
-    const int leavingRow = i <= p.bars ? i : 0;  // after the last bar running sums step on zeros
-    const __m128i row = _mm_set1_epi32(i);
-    // Unrolled, so that each register's value stays in a register from bar to bar.
-#pragma GCC unroll 6
-    for (int g = 0; g < G; ++g) {
-        const Group& group = p.groups[g];
-        const __m128 x = gather(&xs[static_cast<std::size_t>(4 * g)], i);
-        __m128 r;
-        if (group.kind == Kind::Wilder) {
-            r = _mm_div_ps(_mm_add_ps(_mm_mul_ps(y[g], group.a), x), group.b);
-            if (group.roundsAny) r = select(group.rounded, round5x4(r), r);
-        } else if (group.kind == Kind::RunningSum) {
-            r = _mm_add_ps(_mm_sub_ps(y[g], gather(&p.leaving[static_cast<std::size_t>(4 * g)], leavingRow)), x);
-        } else {
-            r = round5x4(_mm_add_ps(_mm_mul_ps(group.k, _mm_sub_ps(x, y[g])), y[g]));
-        }
-        const __m128 active = _mm_castsi128_ps(_mm_cmpgt_epi32(row, group.lastIdle));
-        y[g] = select(active, r, y[g]);
-        scatter(&p.out[static_cast<std::size_t>(4 * g)], i, y[g]);
-    }
-    for (int d = 0; d < p.differenceCount; ++d) {
-        const Difference& diff = p.differences[d];
-        diff.values[i] = i >= diff.from ? round5(diff.minuend[i] - diff.subtrahend[i]) : 0.0f;
-    }
-}
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define TAVRIX_CHAIN_STEPS_AVX2 1
+namespace chain_avx2 {
+namespace {
+#include "quotes/chain_steps.inc"
+}  // namespace
+}  // namespace chain_avx2
+#undef TAVRIX_CHAIN_STEPS_AVX2
+#pragma GCC pop_options
 
-template <int G>
-[[gnu::always_inline]] inline void stepGroupsIn(const Pass& p) {
-    __m128 y[G];
-    for (int g = 0; g < G; ++g) y[g] = p.groups[g].seed;
-    for (int i = 2; i <= p.bars; ++i) stepRow<G>(p, p.x, y, i);
-    for (int i = p.bars + 1; i <= p.last; ++i) stepRow<G>(p, p.tailX, y, i);
-}
-
-template <int G>
-void stepGroups(const Pass& p) {
-    stepGroupsIn<G>(p);
-}
-
-// The same instructions in their three-operand AVX forms (no fused multiply-add: AVX2
-// alone does not allow the compiler to contract a product and a sum).
-template <int G>
-__attribute__((target("avx2"))) void stepGroupsAvx2(const Pass& p) {
-    stepGroupsIn<G>(p);
-}
+namespace {
 
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 std::atomic<bool> avx2Allowed{true};
@@ -264,10 +209,11 @@ void ChainLanes::run(int bars) {
     pass.bars = bars;
     pass.last = bars + (differenceCount_ > 0 ? kLag : 0);
     using Step = void (*)(const Pass&);
-    static constexpr Step kPlain[] = {stepGroups<1>, stepGroups<2>, stepGroups<3>,
-                                      stepGroups<4>, stepGroups<5>, stepGroups<6>};
-    static constexpr Step kAvx2[] = {stepGroupsAvx2<1>, stepGroupsAvx2<2>, stepGroupsAvx2<3>,
-                                     stepGroupsAvx2<4>, stepGroupsAvx2<5>, stepGroupsAvx2<6>};
+    static constexpr Step kPlain[] = {chain_baseline::stepGroups<1>, chain_baseline::stepGroups<2>,
+                                      chain_baseline::stepGroups<3>, chain_baseline::stepGroups<4>,
+                                      chain_baseline::stepGroups<5>, chain_baseline::stepGroups<6>};
+    static constexpr Step kAvx2[] = {chain_avx2::stepGroups<1>, chain_avx2::stepGroups<2>, chain_avx2::stepGroups<3>,
+                                     chain_avx2::stepGroups<4>, chain_avx2::stepGroups<5>, chain_avx2::stepGroups<6>};
     if (groupCount >= 1 && groupCount <= kGroups)
         (kHasAvx2 && avx2Allowed.load(std::memory_order_relaxed) ? kAvx2 : kPlain)[groupCount - 1](pass);
     // The row before the first step holds the seed (the loop writes it only from row 2 on).
