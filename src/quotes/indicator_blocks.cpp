@@ -408,7 +408,23 @@ bool trueRanges(const QuoteTable& t, float* ranges) {
     const ColumnValues high = t.columnValues(col.high), low = t.columnValues(col.low), close = t.columnValues(col.close);
     if (bars < 1 || !high.allHaveValues(1, bars) || !low.allHaveValues(1, bars) || !close.allHaveValues(1, bars))
         return false;
-    // Every bar has its prices: trueRange's steps without the checks.
+    // Every bar has its prices. Where no difference overflows, each bar's range is the
+    // largest of its three (0 for the two with the previous close at the first bar): no
+    // step waits on the bar before, and the loop runs several bars at a time.
+    {
+        const float first = std::fabs(high.value[1] - low.value[1]);
+        const bool finite = std::isfinite(first);
+        ranges[1] = finite ? first : 0.0f;
+        unsigned allFinite = 1;
+        for (int i = 2; i <= bars; ++i) {
+            const float h = high.value[i], l = low.value[i], before = close.value[i - 1];
+            const float hl = std::fabs(h - l), ph = std::fabs(before - h), pl = std::fabs(before - l);
+            allFinite &= static_cast<unsigned>(std::max(std::max(hl, ph), pl) < std::numeric_limits<float>::infinity());
+            ranges[i] = std::max(std::max(hl, ph), pl);
+        }
+        if (finite && allFinite) return true;
+    }
+    // Else trueRange's steps without the checks: a difference that overflows keeps the last one.
     float a = 0, b = 0, c = 0;
     for (int i = 1; i <= bars; ++i) {
         const float h = high.value[i], l = low.value[i];

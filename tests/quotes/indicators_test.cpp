@@ -518,5 +518,38 @@ TEST(Indicators, CommodityChannelIndexIsItsDefinitionBitForBit) {
     }
 }
 
+// True ranges, bit for bit their definition: the largest of |high - low|, |previous close -
+// high| and |previous close - low|, where a difference that overflows keeps that term's
+// last value (0 at first). Prices of every family, and prices whose differences overflow.
+TEST(Indicators, TrueRangeIsItsDefinitionBitForBit) {
+    std::mt19937 random(77);
+    std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
+    families.push_back({"differences that overflow", 1e38f, 3.4e38f, true});
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        const std::vector<float> highs = familyPrices(f, random, 300), lows = familyPrices(f, random, 300),
+                                 closes = familyPrices(f, random, 300);
+        std::vector<test::Bar> bars;
+        for (std::size_t i = 0; i < closes.size(); ++i) bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
+        QuoteTable t = test::makeTable(bars);
+        const int out = t.columns().temp1;
+        trueRange(t, out);
+        float a = 0, b = 0, c = 0;
+        for (int i = 1; i <= t.barCount; ++i) {
+            const float h = *t.cellValue(i, t.columns().high), l = *t.cellValue(i, t.columns().low);
+            if (std::isfinite(h - l)) a = std::fabs(h - l);
+            if (i >= 2) {
+                const float before = *t.cellValue(i - 1, t.columns().close);
+                if (std::isfinite(before - h)) b = std::fabs(before - h);
+                if (std::isfinite(before - l)) c = std::fabs(before - l);
+            }
+            const float expected = std::max(a, std::max(b, c));
+            const auto got = t.cellValue(i, out);
+            ASSERT_TRUE(got.has_value()) << "row " << i;
+            ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << "row " << i << ": " << *got << " against " << expected;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrix
