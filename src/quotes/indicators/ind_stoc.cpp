@@ -119,8 +119,18 @@ bool stocInOnePass(const IndicatorCall& c) {
         return false;
     std::array<float, kTableRows> hh, ll, rawK, smoothK, dValues;
     windowExtremesOfAll(high.value, low.value, bars, n, hh.data(), ll.data());
-    float r = 0;
+    // Where no window is flat and no quotient overflows, each raw value is its own quotient:
+    // worked out several bars at a time. Otherwise step by step, keeping the last one.
+    unsigned allQuotients = 1;
     for (int i = n; i <= bars; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const float range = hh[k] - ll[k];
+        const float q = 100.0f * (source.value[i] - ll[k]) / range;
+        allQuotients &= static_cast<unsigned>(range != 0.0f) & static_cast<unsigned>(std::isfinite(q));
+        rawK[k] = q;
+    }
+    float r = 0;
+    for (int i = allQuotients ? bars + 1 : n; i <= bars; ++i) {
         const float x = source.value[i];
         const float range = hh[static_cast<std::size_t>(i)] - ll[static_cast<std::size_t>(i)];
         // A flat window (hh = ll) keeps the previous bar's raw value.
