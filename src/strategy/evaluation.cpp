@@ -252,7 +252,9 @@ Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks
         sell[r] = sellUsed[r] ? sellFlags[r].data() : kNowhere.data();
     }
     Marks signal{};
-    auto changesTo = [&](std::size_t i, Mark m) { return trend[i] == m && trend[i - 1] != m; };
+    // (The conditions below use & and |, not && and ||: every operand is read, and the
+    // loops run several bars at a time.)
+    auto changesTo = [&](std::size_t i, Mark m) { return (trend[i] == m) & (trend[i - 1] != m); };
     const std::size_t first = static_cast<std::size_t>(range.first);
     const std::size_t last = static_cast<std::size_t>(std::max(range.last, range.first - 1));
 
@@ -262,25 +264,25 @@ Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks
         if (!buyUsed[r]) continue;
         const bool anyTrend = !strategy.buyOnlyInBullTrend[r];
         for (std::size_t i = first; i <= last; ++i)
-            signal[i] = buy[r][i] && (anyTrend || trend[i] == Up) ? Buy : signal[i];
+            signal[i] = (buy[r][i] != 0) & (anyTrend | (trend[i] == Up)) ? Buy : signal[i];
     }
     for (std::size_t r = 0; r < 3; ++r) {
         if (!sellUsed[r]) continue;
         const bool anyTrend = !strategy.sellOnlyInBearTrend[r];
         for (std::size_t i = first; i <= last; ++i)
-            signal[i] = sell[r][i] && (anyTrend || trend[i] == Down) ? Sell : signal[i];
+            signal[i] = (sell[r][i] != 0) & (anyTrend | (trend[i] == Down)) ? Sell : signal[i];
     }
     // Close long: on a change to bear where nothing else is, and by buy rules 4..6; not on a sell.
     for (std::size_t i = first; i <= last; ++i) {
         const Mark s = signal[i];
-        const bool closes = (changesTo(i, Down) && s == None) || (buy[3][i] | buy[4][i] | buy[5][i]);
-        signal[i] = s != Sell && closes ? CloseLong : s;
+        const bool closes = (changesTo(i, Down) & (s == None)) | ((buy[3][i] | buy[4][i] | buy[5][i]) != 0);
+        signal[i] = (s != Sell) & closes ? CloseLong : s;
     }
     // Cover short: on a change to bull where nothing else is, and by sell rules 4..6; not on a buy.
     for (std::size_t i = first; i <= last; ++i) {
         const Mark s = signal[i];
-        const bool covers = (changesTo(i, Up) && s == None) || (sell[3][i] | sell[4][i] | sell[5][i]);
-        signal[i] = s != Buy && covers ? CoverShort : s;
+        const bool covers = (changesTo(i, Up) & (s == None)) | ((sell[3][i] | sell[4][i] | sell[5][i]) != 0);
+        signal[i] = (s != Buy) & covers ? CoverShort : s;
     }
     if (strategy.buyOnTrendChange)
         for (std::size_t i = first; i <= last; ++i) signal[i] = changesTo(i, Up) ? Buy : signal[i];
