@@ -392,18 +392,19 @@ int QuoteTable::slotColumn(int slot, int line) const {
 
 namespace {
 
-// Sets `count` bytes to zero. A fill of a few hundred bytes is compiled as `rep stos`,
-// whose start costs more than the stores; here they are plain stores, the last ones
-// overlapping the ones before.
 #if defined(__SSE2__)
+// zeroBytes 32 bytes a store (count >= 32).
 __attribute__((target("avx2"))) void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
     __m256i zero = _mm256_setzero_si256();
-    asm("" : "+x"(zero));
+    asm("" : "+x"(zero));  // hidden from the compiler, or it makes the loop a fill again
     for (std::size_t i = 0; i + 32 <= count; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), zero);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 32), zero);
 }
 #endif
 
+// Sets `count` bytes to zero. A fill of a few hundred bytes is compiled as `rep stos`,
+// whose start costs more than the stores; here they are plain stores, the last ones
+// overlapping the ones before.
 void zeroBytes(std::uint8_t* p, std::size_t count) {
     const std::uint64_t zero8 = 0;
     const std::uint32_t zero4 = 0;
@@ -414,7 +415,7 @@ void zeroBytes(std::uint8_t* p, std::size_t count) {
     }
     if (count >= 16) {
         __m128i zero = _mm_setzero_si128();
-        asm("" : "+x"(zero));  // hidden from the compiler, or it makes the loop a fill again
+        asm("" : "+x"(zero));
         for (std::size_t i = 0; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), zero);
         return;
