@@ -212,65 +212,86 @@ namespace {
 // whatever its sign; only the sign of a zero result can differ, which a square does not see.
 constexpr double kRoundingShift = 6755399441055744.0;
 
-// Sums of squared deviations of `count` consecutive bars, each bar's n terms added one
-// after another in the window's order: out[k] = sum over j = 0..n-1 of d * d, with
-// d = (m[k] - x[k + j]) rounded to a whole number, times 1e-5. m and x are the mean and
-// the source times 100000. Neighbouring bars run side by side, one lane each (Vector holds
-// kLanes doubles): their windows are the same numbers shifted by one, so lane b reads x[k + j + b].
-template <typename Vector, int kLanes>
-[[gnu::always_inline]] inline void windowSquareSumsIn(const double* x, const double* m, int count, int n, double* out) {
+// The sums of windowTermSums. Neighbouring rows run side by side, one lane each (Vector
+// holds kLanes doubles, Bits as many 64-bit words): a row's window is its neighbour's shifted
+// by one, so lane b reads x[k + j + b]. Two registers of rows at a time, so that their
+// chains of additions overlap; the last few rows one at a time, with the same steps.
+template <WindowTerm kTerm, typename Vector, typename Bits, int kLanes>
+[[gnu::always_inline]] inline void windowTermSumsIn(const double* x, const double* m, int count, int n, double* out) {
     Vector shift;
-    for (int lane = 0; lane < kLanes; ++lane) shift[lane] = kRoundingShift;
+    Bits magnitude;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        shift[lane] = kRoundingShift;
+        magnitude[lane] = 0x7fffffffffffffffULL;
+    }
     int k = 0;
-    // Two registers of bars at a time, so that their chains of additions overlap.
+    // The term of x and a mean (the same operations as the one-at-a-time loop below).
+    auto add = [&](Vector& sum, Vector mean, const double* at) __attribute__((always_inline)) {
+        Vector v;
+        std::memcpy(&v, at, sizeof v);
+        if constexpr (kTerm == WindowTerm::Distance) {
+            sum += (Vector)((Bits)(v - mean) & magnitude);
+        } else {
+            const Vector d = (((mean - v) + shift) - shift) * 1e-5;
+            sum += d * d;
+        }
+    };
     for (; k + 2 * kLanes <= count; k += 2 * kLanes) {
         Vector mean0, mean1, sum0 = {}, sum1 = {};
         std::memcpy(&mean0, m + k, sizeof mean0);
         std::memcpy(&mean1, m + k + kLanes, sizeof mean1);
         for (int j = 0; j < n; ++j) {
-            Vector v0, v1;
-            std::memcpy(&v0, x + k + j, sizeof v0);
-            std::memcpy(&v1, x + k + kLanes + j, sizeof v1);
-            const Vector d0 = (((mean0 - v0) + shift) - shift) * 1e-5;
-            const Vector d1 = (((mean1 - v1) + shift) - shift) * 1e-5;
-            sum0 += d0 * d0;
-            sum1 += d1 * d1;
+            add(sum0, mean0, x + k + j);
+            add(sum1, mean1, x + k + kLanes + j);
         }
         std::memcpy(out + k, &sum0, sizeof sum0);
         std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
     }
-    for (; k < count; ++k) {  // the last few bars one at a time, with the same steps
+    for (; k < count; ++k) {
         double sum = 0;
         for (int j = 0; j < n; ++j) {
-            const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
-            sum += d * d;
+            if constexpr (kTerm == WindowTerm::Distance) {
+                sum += std::fabs(x[k + j] - m[k]);
+            } else {
+                const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
+                sum += d * d;
+            }
         }
         out[k] = sum;
     }
 }
 
+using TermSums = void (*)(const double*, const double*, int, int, double*);
+
 using Doubles2 = double __attribute__((vector_size(16)));
-void windowSquareSums(const double* x, const double* m, int count, int n, double* out) {
-    windowSquareSumsIn<Doubles2, 2>(x, m, count, n, out);
+using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+template <WindowTerm kTerm>
+void termSums(const double* x, const double* m, int count, int n, double* out) {
+    windowTermSumsIn<kTerm, Doubles2, Bits2, 2>(x, m, count, n, out);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Four bars side by side.
+// Four rows a register.
 using Doubles4 = double __attribute__((vector_size(32)));
-__attribute__((target("avx"))) void windowSquareSumsAvx(const double* x, const double* m, int count, int n,
-                                                        double* out) {
-    windowSquareSumsIn<Doubles4, 4>(x, m, count, n, out);
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+template <WindowTerm kTerm>
+__attribute__((target("avx"))) void termSumsAvx(const double* x, const double* m, int count, int n, double* out) {
+    windowTermSumsIn<kTerm, Doubles4, Bits4, 4>(x, m, count, n, out);
 }
 #endif
 
-using WindowSquareSums = void (*)(const double*, const double*, int, int, double*);
-WindowSquareSums windowSquareSumsRoutine() {
+// The routines by term (Distance, RoundedSquare), chosen while statics are made.
+struct TermRoutines {
+    TermSums distance, roundedSquare;
+};
+const TermRoutines kTermRoutines = [] {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx")) return windowSquareSumsAvx;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx"))
+        return TermRoutines{termSumsAvx<WindowTerm::Distance>, termSumsAvx<WindowTerm::RoundedSquare>};
 #endif
-    return windowSquareSums;
-}
-const WindowSquareSums squareSums = windowSquareSumsRoutine();
+    return TermRoutines{termSums<WindowTerm::Distance>, termSums<WindowTerm::RoundedSquare>};
+}();
 
 // Magnitudes of floats other than 0. When the largest is at most 2^26 times the smallest,
 // their exponents differ by at most 27, so the difference of any two (or of one and 0)
@@ -310,6 +331,10 @@ void roots(double* sums, int count, int n) {
 }
 
 }  // namespace
+
+void windowTermSums(WindowTerm term, const double* x, const double* m, int count, int n, double* out) {
+    (term == WindowTerm::Distance ? kTermRoutines.distance : kTermRoutines.roundedSquare)(x, m, count, n, out);
+}
 
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const int bars = barsOf(t);
@@ -375,7 +400,8 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
         }
         int last = i;
         while (last < bars && quick[static_cast<std::size_t>(last + 1)]) ++last;
-        squareSums(scaledSource.data() + (i - n + 1), scaledMean.data() + i, last - i + 1, n, sums.data() + i);
+        windowTermSums(WindowTerm::RoundedSquare, scaledSource.data() + (i - n + 1), scaledMean.data() + i,
+                       last - i + 1, n, sums.data() + i);
         // What the step-by-step rule leaves in d for a following bar with a missing value.
         d = round5(static_cast<double>(means.value[last]) - static_cast<double>(source.value[last]));
         i = last + 1;

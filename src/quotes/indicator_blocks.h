@@ -104,6 +104,13 @@ void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs
           const ReadyLines* ready = nullptr);
 // Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.
 void stdDev(QuoteTable& t, int n, int out, int mean, int src);
+// What windowTermSums adds for a row's window: |x - mean|, or (mean - x) rounded to a whole
+// number, times 1e-5, squared (x and mean times 100000, whose differences are exact).
+enum class WindowTerm { Distance, RoundedSquare };
+// out[k] = the terms of x[k + j] and m[k] for j = 0..n-1, added one after another from 0 in
+// the window's order, in double precision, for k < count: every row's sum is the one it
+// gets alone; several rows side by side where the processor can.
+void windowTermSums(WindowTerm term, const double* x, const double* m, int count, int n, double* out);
 // Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.
 void movingSum(QuoteTable& t, int n, int out, int src);
 // True range of every bar against the previous close (not rounded); `ready` holds

@@ -2,8 +2,6 @@
 // SMA(n) (TEMP2) and mean deviation, in double precision; from row n + 1.
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,62 +12,6 @@
 namespace tavrix::ind {
 
 namespace {
-
-// Sums of |typical - mean| over each row's window, the window's terms added one after
-// another in its order, so that every row gets exactly what it gets alone: out[k] =
-// sum over j = 0..n-1 of |x[k + j] - m[k]| in double precision (x holds the typical prices
-// widened to double once). Neighbouring rows run side by side, one lane each (a row's window
-// is its neighbour's shifted by one), in two registers at a time so that two chains of
-// additions overlap.
-template <typename Doubles, typename Bits, int kLanes>
-[[gnu::always_inline]] inline void deviationSumsIn(const double* x, const double* m, int count, int n, double* out) {
-    Bits magnitude;
-    for (int lane = 0; lane < kLanes; ++lane) magnitude[lane] = 0x7fffffffffffffffULL;
-    int k = 0;
-    for (; k + 2 * kLanes <= count; k += 2 * kLanes) {
-        Doubles mean0, mean1, sum0 = {}, sum1 = {};
-        std::memcpy(&mean0, m + k, sizeof mean0);
-        std::memcpy(&mean1, m + k + kLanes, sizeof mean1);
-        for (int j = 0; j < n; ++j) {
-            Doubles v0, v1;
-            std::memcpy(&v0, x + k + j, sizeof v0);
-            std::memcpy(&v1, x + k + kLanes + j, sizeof v1);
-            sum0 += (Doubles)((Bits)(v0 - mean0) & magnitude);
-            sum1 += (Doubles)((Bits)(v1 - mean1) & magnitude);
-        }
-        std::memcpy(out + k, &sum0, sizeof sum0);
-        std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
-    }
-    for (; k < count; ++k) {
-        double sum = 0;
-        for (int j = 0; j < n; ++j) sum += std::fabs(x[k + j] - m[k]);
-        out[k] = sum;
-    }
-}
-
-using Doubles2 = double __attribute__((vector_size(16)));
-using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-void deviationSums(const double* x, const double* m, int count, int n, double* out) {
-    deviationSumsIn<Doubles2, Bits2, 2>(x, m, count, n, out);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-using Doubles4 = double __attribute__((vector_size(32)));
-using Bits4 = std::uint64_t __attribute__((vector_size(32)));
-__attribute__((target("avx"))) void deviationSumsAvx(const double* x, const double* m, int count, int n, double* out) {
-    deviationSumsIn<Doubles4, Bits4, 4>(x, m, count, n, out);
-}
-#endif
-
-using DeviationSums = void (*)(const double*, const double*, int, int, double*);
-DeviationSums deviationSumsRoutine() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();  // chosen while statics are made
-    if (__builtin_cpu_supports("avx")) return deviationSumsAvx;
-#endif
-    return deviationSums;
-}
-const DeviationSums windowDeviationSums = deviationSumsRoutine();
 
 // The CCI of a row from its typical price, mean and mean deviation's sum.
 std::optional<double> cciOf(std::optional<float> typical, std::optional<float> mean, double sum, int n) {
@@ -117,7 +59,9 @@ void indCci(const IndicatorCall& c) {
             meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
         for (int r = first - n + 1; r <= bars; ++r) typicalOf[static_cast<std::size_t>(r)] = typicals.value[r];
         const int count = bars - first + 1;
-        windowDeviationSums(typicalOf.data() + (first - n + 1), meanOf.data() + first, count, n, sums.data() + first);
+        // The mean deviations' sums, each row's terms in its window's order.
+        windowTermSums(WindowTerm::Distance, typicalOf.data() + (first - n + 1), meanOf.data() + first, count, n,
+                       sums.data() + first);
         int r = first;
 #if defined(__SSE2__)
         // Rows whose typical price and mean have values (every row, as a rule), two at a time:
