@@ -51,7 +51,34 @@ void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch) {
                      ->check(CLI::Range(0, 5));
     auto* realTime = cmd.add_flag("--realtime", o.realTime, "Merge the real-time quote into the newest bar");
     for (auto* option : {server, freq, realTime}) option->needs(symbol);
+    auto* columns = cmd.add_option("--columns", o.columns,
+                                   "The file's names of our columns: Date=timestamp,Close=last (Date, Open, High, "
+                                   "Low, Close, Volume, Adj Close)");
+    auto* order = cmd.add_option("--date-order", o.dateOrder, "Numeric dates day first (dmy), month first (mdy) or "
+                                                              "year first (ymd); default: decided by the file")
+                      ->check(CLI::IsMember({"dmy", "mdy", "ymd"}, CLI::ignore_case));
+    auto* raw = cmd.add_flag("--raw", o.raw, "Raw prices where the file has an adjusted close too");
+    for (auto* option : {columns, order, raw}) option->needs(csv);
     cmd.add_option("--strategy", o.strategyFile, "Strategy file (.SIG); default: the saved strategy");
+}
+
+std::optional<PriceReadOptions> priceReadOptions(const SourceOptions& o, std::string& error) {
+    PriceReadOptions read;
+    read.raw = o.raw;
+    if (!o.columns.empty()) {
+        auto columns = parseColumnMap(o.columns, error);
+        if (!columns) return std::nullopt;
+        read.columns = std::move(*columns);
+    }
+    if (!o.dateOrder.empty()) {
+        auto order = parseDateOrder(o.dateOrder);
+        if (!order) {
+            error = "--date-order is dmy, mdy or ymd";
+            return std::nullopt;
+        }
+        read.dateOrder = *order;
+    }
+    return read;
 }
 
 void requireSource(const SourceOptions& o) {
@@ -78,7 +105,7 @@ std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFet
     return config.values;
 }
 
-bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error) {
+bool loadCsvFile(QuoteTable& table, const std::string& path, const PriceReadOptions& read, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = path + ": it is a folder, not a price file";
@@ -90,7 +117,7 @@ bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error)
         return false;
     }
     // Read as a stream and bounded: an endless input ends with an error.
-    const PriceFile file = readPriceFile(in, {.keep = kMaxBars});
+    const PriceFile file = readPriceFile(in, {.keep = kMaxBars}, read);
     if (in.bad()) {
         error = path + ": the file could not be read to its end";
         return false;

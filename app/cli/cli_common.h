@@ -16,6 +16,7 @@
 #include "platform/page_fetcher.h"
 #include "platform/settings_store.h"
 #include "quotes/chart_loaders.h"
+#include "quotes/price_file.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
 
@@ -64,10 +65,15 @@ struct SourceOptions {
     int frequency = kDailyFrequency;
     bool realTime = false;
     std::string strategyFile;
+    // How a --csv file is read where its names and forms do not settle it.
+    std::string columns;    // "Date=timestamp,Close=last"
+    std::string dateOrder;  // dmy, mdy or ymd
+    bool raw = false;       // raw prices beside an adjusted close
 };
 
 // Adds --csv | --symbol, --server, --freq and --realtime (these three need
-// --symbol) and --strategy; --symbol may be repeated when `batch`.
+// --symbol), --columns, --date-order and --raw (these need --csv) and
+// --strategy; --symbol may be repeated when `batch`.
 void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch);
 // Stops the command unless --csv or --symbol was given.
 void requireSource(const SourceOptions& o);
@@ -84,7 +90,11 @@ std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFet
 // A price file into the table, checked line by line; its warnings go to the
 // error stream. False with `error` set, one problem per line, each naming the
 // file and the line, when it cannot be used (also with fewer than 30 bars).
-bool loadCsvFile(QuoteTable& table, const std::string& path, std::string& error);
+bool loadCsvFile(QuoteTable& table, const std::string& path, const PriceReadOptions& read, std::string& error);
+
+// The reading options of --columns, --date-order and --raw; nullopt with
+// `error` when one is malformed.
+std::optional<PriceReadOptions> priceReadOptions(const SourceOptions& o, std::string& error);
 
 std::string joinLines(const std::vector<std::string>& lines);
 // Each line of a message on the error stream, after "tavrix-cli COMMAND: ".

@@ -19,6 +19,7 @@
 #include "chart/report_page.h"
 #include "chart/signal_chart.h"
 #include "chart/signal_chart_request.h"
+#include "chart/signal_marks.h"
 #include "cli_common.h"
 #include "commands.h"
 #include "ordered_batch.h"
@@ -87,6 +88,7 @@ public:
             outcome.ok = false;
             return outcome;
         }
+        if (table.samplePrices) outcome.err = "tavrix-cli chart: " + symbol + ": " + chart::kSamplePricesMark + "\n";
         outcome.out = symbol + ": " + std::to_string(drawn.bars) + " bars, " +
                       std::to_string(tradesFromSignals(table).size()) + " trades, " + base + ".htm\n";
         return outcome;
@@ -249,7 +251,8 @@ void runChart(const ChartOptions& o) {
     int failures = 0;
     if (!o.source.csv.empty()) {
         QuoteTable table;
-        if (!cli::loadCsvFile(table, o.source.csv, error)) failWith(error);
+        const auto read = cli::priceReadOptions(o.source, error);
+        if (!read || !cli::loadCsvFile(table, o.source.csv, *read, error)) failWith(error);
         ChartWriter writer(o, *strategy, choices, {});
         std::string stem = std::filesystem::path(o.source.csv).stem().string();
         const cli::ItemOutcome outcome = writer.write(table, stem, chart::chartFileName(stem));

@@ -56,6 +56,9 @@ void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fet
     const std::string symbol = chartSymbol(o.source.symbols.front());
     table.loadError = LoadError::None;
     if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) failWith(cli::loadFailureText(table.loadError, symbol));
+    // The prices are made up: said before anything is computed from them.
+    if (table.samplePrices)
+        std::cerr << "tavrix-cli compute: " << symbol << ": SAMPLE PRICES - generated, not market data\n";
 }
 
 void printTrades(const QuoteTable& table) {
@@ -91,7 +94,8 @@ void runCompute(const ComputeOptions& o) {
     QuoteTable table;
     std::string error;
     if (!o.source.csv.empty()) {
-        if (!cli::loadCsvFile(table, o.source.csv, error)) failWith(error);
+        const auto read = cli::priceReadOptions(o.source, error);
+        if (!read || !cli::loadCsvFile(table, o.source.csv, *read, error)) failWith(error);
     } else {
         QtPageFetcher fetcher;
         loadFromServer(table, o, fetcher, events, userSettings);

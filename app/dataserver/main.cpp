@@ -66,15 +66,42 @@ int main(int argc, char** argv) {
     app.add_option("--cache", cacheDir, "folder of the upstream's SYMBOL.csv files (default: " + defaultCacheFolder() + ")");
     app.add_option("--columns", options.upstream.columns,
                    "the source's header names: Date=timestamp,Close=adj_close (for a template whose columns differ)");
-    app.add_option("--import", imports, "check these SYMBOL.csv files, put them into the cache folder and exit");
+    std::string dateOrder;
+    app.add_option("--date-order", dateOrder, "numeric dates of price files and answers day first (dmy), month first "
+                                              "(mdy) or year first (ymd); default: decided by each file")
+        ->check(CLI::IsMember({"dmy", "mdy", "ymd"}, CLI::ignore_case));
+    app.add_flag("--raw", options.upstream.raw, "raw prices where a file or an answer has an adjusted close too");
+    auto* importOption =
+        app.add_option("--import", imports, "check these price files, put them into the cache folder and exit");
+    std::string importSymbol;
+    app.add_option("--symbol", importSymbol, "the symbol of the one --import file (default: from its name)")
+        ->needs(importOption);
     CLI11_PARSE(app, argc, argv);
+    if (!dateOrder.empty()) options.upstream.dateOrder = *tavrix::parseDateOrder(dateOrder);
 
     options.upstream.cacheDir = cacheDir.empty() ? defaultCacheFolder() : cacheDir;
     if (!imports.empty()) {
+        if (!importSymbol.empty() && imports.size() > 1) {
+            std::cerr << "--symbol names the symbol of one --import file\n";
+            return 2;
+        }
+        tavrix::PriceReadOptions read;
+        read.dateOrder = options.upstream.dateOrder;
+        read.raw = options.upstream.raw;
+        if (!options.upstream.columns.empty()) {
+            std::string error;
+            auto columns = tavrix::parseColumnMap(options.upstream.columns, error);
+            if (!columns) {
+                std::cerr << "--columns: " << error << "\n";
+                return 2;
+            }
+            read.columns = *columns;
+        }
         int failures = 0;
         for (const auto& file : imports) {
-            ImportResult result = importPriceFile(file, options.upstream.cacheDir);
+            ImportResult result = importPriceFile(file, options.upstream.cacheDir, importSymbol, read);
             for (const auto& line : result.refused) std::cout << file << ": refused " << line << "\n";
+            for (const auto& line : result.notes) std::cout << file << ": " << line << "\n";
             if (result.ok) {
                 std::cout << file << ": " << result.bars << " bars into " << result.target << "\n";
             } else {
@@ -87,7 +114,8 @@ int main(int argc, char** argv) {
     if (!options.upstream.source.empty()) {
         std::string error;
         auto source = upstreamSource(options.upstream.source, error);
-        if (source && !options.upstream.columns.empty() && !parseColumnMap(options.upstream.columns, error)) source.reset();
+        if (source && !options.upstream.columns.empty() && !tavrix::parseColumnMap(options.upstream.columns, error))
+            source.reset();
         if (!source) {
             std::cerr << "--upstream: " << error << "\n";
             return 2;

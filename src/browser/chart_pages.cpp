@@ -22,20 +22,29 @@ std::vector<std::string> glanceChartItems(std::string_view symbols) {
     return items;
 }
 
+bool isWebAddress(std::string_view url) {
+    const std::string lower = text::lower(url.substr(0, 8));
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
 std::string chartImageLine(std::string_view urlTemplate, std::string_view symbol, Random& random) {
     const double r1 = random.next();
     const double r2 = random.next();
     const long a = static_cast<long>(1000.0 * r1);
     const long b = static_cast<long>(100000.0 * r2);
-    return "<img src=" + substituteSymbol(urlTemplate, htmlEscapeAttribute(symbol)) + "&mps" + std::to_string(a) + "=" +
-           std::to_string(b) + ">";
+    // The address comes from the server's configuration: only a web address is
+    // shown, quoted and escaped, so neither it nor the symbol can add markup.
+    if (!isWebAddress(urlTemplate)) return {};
+    const std::string url = substituteSymbol(urlTemplate, symbol) + "&mps" + std::to_string(a) + "=" + std::to_string(b);
+    return "<img src=\"" + htmlEscape(url) + "\">";
 }
 
 std::vector<std::string> glanceChartPage(std::string_view urlTemplate, const std::vector<std::string>& items,
                                          Random& random) {
     std::vector<std::string> lines{kChartPageHead, kGlanceChartTitle};
     for (const std::string& item : items)
-        if (!item.empty()) lines.push_back(chartImageLine(urlTemplate, item, random));
+        if (!item.empty())
+            if (std::string line = chartImageLine(urlTemplate, item, random); !line.empty()) lines.push_back(std::move(line));
     lines.emplace_back(kChartPageEnd);
     return lines;
 }
@@ -46,7 +55,8 @@ std::vector<std::string> detailChartPage(const std::vector<std::string>& urlTemp
     const bool anyUrl = std::any_of(urlTemplates.begin(), urlTemplates.end(), [](const std::string& u) { return !u.empty(); });
     if (!symbol.empty() && anyUrl)
         for (const std::string& url : urlTemplates)
-            if (!url.empty()) lines.push_back(chartImageLine(url, symbol, random));
+            if (!url.empty())
+                if (std::string line = chartImageLine(url, symbol, random); !line.empty()) lines.push_back(std::move(line));
     lines.emplace_back(kChartPageEnd);
     return lines;
 }

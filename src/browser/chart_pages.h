@@ -23,8 +23,13 @@ inline constexpr const char* kChartPageEnd =
 // remain; callers skip them.
 std::vector<std::string> glanceChartItems(std::string_view symbols);
 
-// One image line: the link URL with the symbol put in (HTML-escaped) and a
-// dummy query pair from two fresh random numbers that defeats caching.
+// True for an http:// or https:// address (any letter case).
+bool isWebAddress(std::string_view url);
+
+// One image line: the link URL with the symbol put in and a dummy query pair
+// from two fresh random numbers that defeats caching, quoted and escaped as an
+// attribute. Empty when the URL is not a web address (the numbers are drawn
+// all the same).
 std::string chartImageLine(std::string_view urlTemplate, std::string_view symbol, Random& random);
 
 // The whole Glance-Chart page for the non-empty items.

@@ -85,6 +85,9 @@ void drawTitle(ChartContext& ctx) {
     std::string title = text::upper(ctx.request.symbol) + "  -  SIGNAL CHART " +
                         (ctx.table.realTimeBar ? " ( Real-Time )" : " ( Delayed )");
     c.text(ctx.g.xL, ctx.g.T - 49, title, kBlack);
+    // Generated prices are said on the chart itself, so an image shown or
+    // saved anywhere cannot pass for a chart of market data.
+    if (ctx.table.samplePrices) c.text(ctx.g.xL + c.textWidth(title) + 12, ctx.g.T - 49, kSamplePricesMark, kRed);
 }
 
 void drawQuoteHeader(ChartContext& ctx) {

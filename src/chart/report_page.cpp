@@ -4,6 +4,7 @@
 
 #include "chart/chart_format.h"
 #include "chart/html_text.h"
+#include "chart/signal_marks.h"
 #include "platform/html_escape.h"
 #include "quotes/number_text.h"
 #include "quotes/source_date.h"
@@ -70,6 +71,10 @@ std::vector<std::string> reportPageLines(const QuoteTable& table, const Strategy
     std::vector<std::string> out;
     out.push_back("<html><body bgcolor=#DDDDDD><p>");
     out.push_back("<center><img src=\"" + std::string(imageAddress) + "\"></center>");
+    if (table.samplePrices)
+        out.push_back(std::string("<center><font color=#CC0000><b>") + chart::kSamplePricesMark +
+                      "</b>: the server made these prices up for trying the program; they are no market data and "
+                      "the trades below are no results.</font></center>");
     out.push_back("<table width=80% align=center border=0>");
     out.push_back("<tr><td align=center><br><b>Signal Performance Report</b><br>&nbsp;</td></tr>");
     out.push_back("<tr><td><table width=90% align=center border=1>");
@@ -88,7 +93,7 @@ std::vector<std::string> reportPageLines(const QuoteTable& table, const Strategy
         auto tipsWith = [&](std::string_view prefix) {
             if (prefix.empty()) return;  // an empty slot has no code to describe
             for (const Tip& t : split)
-                if (t.prefix == prefix) out.push_back(t.text);
+                if (t.prefix == prefix) out.push_back(htmlFormattingOnly(t.text));
         };
         // Slot texts; a later repeat of a non-empty text is dropped.
         std::vector<std::string_view> texts;

@@ -20,7 +20,8 @@ struct Tip {
 std::optional<Tip> splitTip(std::string_view tip);
 
 // The page's lines (without line ends). `imageAddress` is written into the image
-// line as it is (already escaped); tips are the server's own HTML.
+// line as it is (already escaped); tips are the server's text, of which only
+// simple formatting is kept as markup (htmlFormattingOnly).
 std::vector<std::string> reportPageLines(const QuoteTable& table, const Strategy& strategy,
                                          const std::vector<std::string>& tips, std::string_view imageAddress);
 

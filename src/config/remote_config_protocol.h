@@ -23,4 +23,9 @@ inline std::string configurationQuery() {
            "&a8=" + kVersionText;
 }
 
+// The answer header by which the data service marks prices it generated
+// ("X-Tavrix-Prices: sample"), so no one takes them for market data.
+inline constexpr const char* kPricesHeader = "X-Tavrix-Prices";
+inline constexpr const char* kSamplePrices = "sample";
+
 }  // namespace tavrix::protocol

@@ -25,9 +25,9 @@ Date toDate(std::chrono::sys_days day) { return Date(day); }
 
 }  // namespace
 
-CsvParseResult parseCsvPrices(std::istream& in) {
+CsvParseResult parseCsvPrices(std::istream& in, const PriceReadOptions& read) {
     CsvParseResult result;
-    const tavrix::PriceFile file = readPriceFile(in);
+    const tavrix::PriceFile file = readPriceFile(in, {}, read);
     for (const PriceProblem& p : file.errors) {
         if (p.line > 0 && result.firstSkippedLine == 0) result.firstSkippedLine = p.line;
         result.problems.push_back(lineText(p));
@@ -52,9 +52,9 @@ CsvParseResult parseCsvPrices(std::istream& in) {
     return result;
 }
 
-CsvParseResult parseCsvPrices(const std::string& text) {
+CsvParseResult parseCsvPrices(const std::string& text, const PriceReadOptions& read) {
     std::istringstream in(text);
-    return parseCsvPrices(in);
+    return parseCsvPrices(in, read);
 }
 
 std::vector<PriceFile> loadPriceFolder(const std::string& folder, std::vector<std::string>& warnings) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dataserver/service_options.h"
+#include "quotes/price_file.h"
 
 namespace tavrix::dataserver {
 
@@ -23,8 +24,8 @@ struct CsvParseResult {
     std::vector<std::string> notes;     // harmless lines kept ("line 9: the volume is 0; ...")
 };
 
-CsvParseResult parseCsvPrices(const std::string& text);
-CsvParseResult parseCsvPrices(std::istream& in);
+CsvParseResult parseCsvPrices(const std::string& text, const PriceReadOptions& read = {});
+CsvParseResult parseCsvPrices(std::istream& in, const PriceReadOptions& read = {});
 
 struct PriceFile {
     std::string symbol;  // the file name without ".csv", upper case

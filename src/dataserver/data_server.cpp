@@ -1,5 +1,7 @@
 #include "dataserver/data_server.h"
 
+#include "config/remote_config_protocol.h"
+
 // The HTTP side of the service on Boost.Beast over Asio: a few threads serve
 // every connection through events, so a connection that sends slowly or sits
 // idle costs a socket and a little memory, never a thread.
@@ -175,6 +177,7 @@ private:
             Reply reply = service_.handle(std::string(request.target()));
             response->result(static_cast<unsigned>(reply.status));
             response->set(http::field::content_type, reply.contentType);
+            if (reply.samplePrices) response->set(protocol::kPricesHeader, protocol::kSamplePrices);
             response->body() = std::move(reply.body);
         } else {
             response->result(http::status::method_not_allowed);

@@ -160,9 +160,9 @@ DataService::DataService(DataServerOptions options) : options_(std::move(options
     if (!options_.upstream.source.empty()) {
         std::string error;
         auto source = upstreamSource(options_.upstream.source, error);
-        std::optional<std::map<std::string, std::string>> columns;
+        std::optional<PriceColumnMap> columns;
         if (source && !options_.upstream.columns.empty()) {
-            columns = parseColumnMap(options_.upstream.columns, error);
+            columns = tavrix::parseColumnMap(options_.upstream.columns, error);
             if (columns) source->columns = *columns;
         }
         const char* key = source && source->needsKey() ? std::getenv(source->keyVariable.c_str()) : nullptr;
@@ -385,6 +385,7 @@ DataService::HistoryBars DataService::historyBars(const QueryParams& params, con
         return out;
     }
     out.bars = barsInRange(series->bars, *from, *to);
+    out.sample = series->sample;
     if (!s.historyIncludesToday && !out.bars.empty() && out.bars.back().date >= s.today) out.bars.pop_back();
     out.decimals = series->decimals;
     return out;
@@ -402,7 +403,9 @@ Reply DataService::dailyHistory(const std::string&, const QueryParams& params, c
 
     HistoryBars history = historyBars(params, s);
     if (history.refusal) return *history.refusal;
-    return text(dailyHistoryPage(history.bars, *offset, *count, history.decimals));
+    Reply reply = text(dailyHistoryPage(history.bars, *offset, *count, history.decimals));
+    reply.samplePrices = history.sample;
+    return reply;
 }
 
 Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -419,7 +422,9 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
     if (s.pageFor.count(seriesKey(*symbol)) > 0)
         return html("<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
                     text::upper(*symbol) + "</p>\n</body></html>\n");
-    return text(historyTable(periodBars(history.bars, period), history.decimals));
+    Reply reply = text(historyTable(periodBars(history.bars, period), history.decimals));
+    reply.samplePrices = history.sample;
+    return reply;
 }
 
 Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -431,7 +436,10 @@ Reply DataService::sameDay(const std::string&, const QueryParams& params, const 
     if (!series->available) return withheldReply(s);
     if (series->bars.empty()) return text("");
     const auto& bars = series->bars;
-    return text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
+    Reply reply =
+        text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
+    reply.samplePrices = series->sample;
+    return reply;
 }
 
 Reply DataService::quotes(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -478,7 +486,9 @@ Reply DataService::intraday(const std::string& path, const QueryParams& params, 
     if (!series->available) return withheldReply(s);
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
     auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
-    return text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
+    Reply reply = text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
+    reply.samplePrices = series->sample;
+    return reply;
 }
 
 Reply DataService::lookup(const std::string&, const QueryParams& params, const Snapshot& s) {

@@ -23,6 +23,7 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/plain";
     std::string body;
+    bool samplePrices = false;  // built from generated prices, not market data
 };
 
 using QueryParams = std::multimap<std::string, std::string>;
@@ -111,6 +112,7 @@ private:
     struct HistoryBars {
         std::vector<DailyBar> bars;
         int decimals = 2;
+        bool sample = false;
         std::optional<Reply> refusal;
     };
     HistoryBars historyBars(const QueryParams& params, const Snapshot& s);

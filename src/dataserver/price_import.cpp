@@ -12,12 +12,28 @@
 
 namespace tavrix::dataserver {
 
-ImportResult importPriceFile(const std::string& path, const std::string& cacheDir) {
+std::string symbolOfFileName(const std::string& path) {
+    std::string stem = text::upper(std::filesystem::path(path).stem().string());
+    // Stooq names its downloads SYMBOL_US_D (_W, _M) and SYMBOL.US.
+    for (const char* period : {"_D", "_W", "_M"})
+        if (stem.size() > 2 && stem.ends_with(period) && (stem.ends_with(std::string("_US") + period))) stem.resize(stem.size() - 2);
+    for (const char* market : {"_US", ".US"})
+        if (stem.size() > 3 && stem.ends_with(market)) stem.resize(stem.size() - 3);
+    return isValidSymbol(stem) ? stem : std::string();
+}
+
+ImportResult importPriceFile(const std::string& path, const std::string& cacheDir, const std::string& given,
+                             const PriceReadOptions& read) {
     namespace fs = std::filesystem;
     ImportResult result;
-    const std::string symbol = text::upper(fs::path(path).stem().string());
+    const std::string symbol = given.empty() ? symbolOfFileName(path) : text::upper(given);
     if (!isValidSymbol(symbol)) {
-        result.error = "the file name is not a symbol";
+        result.error = given.empty() ? "the file name is not a symbol (name it with --symbol SYM)"
+                                     : "\"" + given + "\" is not a symbol";
+        return result;
+    }
+    if (std::error_code ec; fs::is_directory(path, ec)) {
+        result.error = "it is a folder, not a price file";
         return result;
     }
     std::ifstream in(path, std::ios::binary);
@@ -25,8 +41,9 @@ ImportResult importPriceFile(const std::string& path, const std::string& cacheDi
         result.error = "cannot be read";
         return result;
     }
-    CsvParseResult parsed = parseCsvPrices(in);
+    CsvParseResult parsed = parseCsvPrices(in, read);
     result.refused = parsed.problems;
+    result.notes = parsed.notes;
     if (!parsed.ok) {
         result.error = parsed.error;
         return result;

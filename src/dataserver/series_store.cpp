@@ -97,6 +97,7 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
         made->available = stored.has_value();
     } else {
         made->bars = generateDailySeries(key, today);
+        made->sample = true;
     }
     made->decimals = decimalsNeeded(made->bars);
 

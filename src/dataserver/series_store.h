@@ -25,6 +25,7 @@ struct PriceSeries {
     std::vector<DailyBar> bars;   // oldest first, dated at or before the day asked for
     int decimals = 2;             // decimals the answers write prices with
     bool available = true;        // false: the upstream has no prices for it (answered as no data)
+    bool sample = false;          // made by the generator: not market data
 };
 
 struct SeriesCacheLimits {

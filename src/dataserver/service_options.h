@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/remote_config_protocol.h"
+#include "quotes/price_date.h"
 
 namespace tavrix::dataserver {
 
@@ -58,6 +59,8 @@ struct UpstreamOptions {
     // Replaces the scheme and host of the source's addresses ("http://127.0.0.1:PORT"):
     // a stand-in of the source on loopback.
     std::string origin;
+    DateOrder dateOrder = DateOrder::Auto;  // numeric dates of the answers
+    bool raw = false;      // raw prices where the answer has an adjusted close too
 };
 
 struct DataServerOptions {

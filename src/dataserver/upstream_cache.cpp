@@ -221,7 +221,8 @@ std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key,
         reason = "the upstream has no prices for this symbol";
         return std::nullopt;
     }
-    const tavrix::PriceFile file = readPriceText(mapHeader(answer.body, source_.columns));
+    const tavrix::PriceFile file =
+        readPriceText(answer.body, {}, PriceReadOptions{source_.columns, options_.dateOrder, options_.raw});
     // Only a whole, clean table is taken: a refused line may be a cut-off end.
     if (file.stopped || file.errorCount > 0) {
         if (file.bars.empty() && file.barLines == 0 && !file.stopped && range &&

@@ -31,8 +31,6 @@ const std::vector<UpstreamSource>& presets() {
     return table;
 }
 
-const std::array<const char*, 6> kOurColumns = {"Date", "Open", "High", "Low", "Close", "Volume"};
-
 // The first date a source is asked for when the whole history is wanted.
 const Date kFarPast{std::chrono::year{1900}, std::chrono::January, std::chrono::day{1}};
 
@@ -80,13 +78,6 @@ std::string fillDate(std::string url, const std::string& name, Date date) {
     return url;
 }
 
-// Our column name a header field names (any case); empty when none.
-std::string ourColumnFor(const std::string& field) {
-    for (const char* c : kOurColumns)
-        if (text::equalsNoCase(c, field)) return c;
-    return "";
-}
-
 }  // namespace
 
 bool UpstreamSource::takesRange() const { return urlTemplate.find("{from") != std::string::npos; }
@@ -126,33 +117,6 @@ std::optional<UpstreamSource> upstreamSource(const std::string& nameOrTemplate, 
     return custom;
 }
 
-std::optional<std::map<std::string, std::string>> parseColumnMap(const std::string& text, std::string& error) {
-    std::map<std::string, std::string> columns;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string pair = text::trim(text.substr(start, end - start));
-        start = end + 1;
-        if (pair.empty()) continue;
-        const std::size_t eq = pair.find('=');
-        const std::string ours = eq == std::string::npos ? pair : text::trim(pair.substr(0, eq));
-        const std::string theirs = eq == std::string::npos ? std::string() : text::trim(pair.substr(eq + 1));
-        auto known = std::find_if(kOurColumns.begin(), kOurColumns.end(),
-                                  [&](const char* c) { return text::equalsNoCase(c, ours); });
-        if (known == kOurColumns.end()) {
-            error = "the column map names \"" + ours + "\"; it maps Date, Open, High, Low, Close and Volume";
-            return std::nullopt;
-        }
-        if (theirs.empty()) {
-            error = "the column map gives " + std::string(*known) + " no source column (write " + *known + "=NAME)";
-            return std::nullopt;
-        }
-        columns[*known] = theirs;
-    }
-    return columns;
-}
-
 std::string upstreamSymbol(const UpstreamSource& source, const std::string& key) {
     switch (source.symbols) {
         case SymbolStyle::AsKey:
@@ -175,35 +139,6 @@ std::string upstreamUrl(const UpstreamSource& source, const std::string& key, st
     url = fillDate(url, "from", from ? *from : kFarPast);
     url = fillDate(url, "to", to);
     return text::replaceAll(url, "{key}", text::percentEncode(apiKey, "^"));
-}
-
-std::string mapHeader(const std::string& body, const std::map<std::string, std::string>& columns) {
-    if (columns.empty()) return body;
-    std::size_t end = body.find('\n');
-    if (end == std::string::npos) end = body.size();
-    std::size_t lineEnd = end;
-    if (lineEnd > 0 && body[lineEnd - 1] == '\r') --lineEnd;
-    std::string header;
-    std::size_t start = 0;
-    const std::string line = body.substr(0, lineEnd);
-    while (start <= line.size()) {
-        std::size_t comma = line.find(',', start);
-        if (comma == std::string::npos) comma = line.size();
-        std::string field = text::trim(line.substr(start, comma - start));
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-        bool mapped = false;
-        for (const auto& [ours, theirs] : columns)
-            if (!mapped && text::equalsNoCase(field, theirs)) {
-                field = ours;
-                mapped = true;
-            }
-        // A column of the source that bears the name of one mapped from elsewhere
-        // (close beside Close=adjClose) is set aside.
-        if (!mapped && columns.count(ourColumnFor(field))) field = "unused " + field;
-        header += (start == 0 ? "" : ",") + field;
-        start = comma + 1;
-    }
-    return header + body.substr(lineEnd);
 }
 
 }  // namespace tavrix::dataserver

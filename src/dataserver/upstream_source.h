@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataserver/service_options.h"
+#include "quotes/price_columns.h"
 
 namespace tavrix::dataserver {
 
@@ -24,7 +25,7 @@ struct UpstreamSource {
     // after a colon: {from:%Y%m%d} (%Y, %m and %d only). {from} alone is YYYY-MM-DD.
     std::string urlTemplate;
     std::string keyVariable;  // the environment variable holding the key; empty: no key
-    std::map<std::string, std::string> columns;  // our column name (Date, Close...) -> the source's header name
+    PriceColumnMap columns;        // our column name (Date, Close...) -> the source's header name
     SymbolStyle symbols = SymbolStyle::AsKey;
     std::string noDataText;   // the whole answer of the source when it has no prices ("No data")
 
@@ -42,11 +43,6 @@ std::optional<UpstreamSource> upstreamSource(const std::string& nameOrTemplate, 
 // The names of the presets, for messages.
 std::string upstreamPresetNames();
 
-// "Date=timestamp,Close=adj_close": our column names (Date, Open, High, Low,
-// Close, Volume, any case) to the source's header names. nullopt with the
-// reason when malformed.
-std::optional<std::map<std::string, std::string>> parseColumnMap(const std::string& text, std::string& error);
-
 // The symbol as the source spells it.
 std::string upstreamSymbol(const UpstreamSource& source, const std::string& key);
 
@@ -54,9 +50,5 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
 // as the source goes) through `to`, with the key filled in.
 std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
                         const std::string& apiKey);
-
-// The answer with its header renamed to the service's column names by the map;
-// the data lines are left as they are.
-std::string mapHeader(const std::string& body, const std::map<std::string, std::string>& columns);
 
 }  // namespace tavrix::dataserver

@@ -23,6 +23,12 @@ public:
     // Largest body accepted from now on (0: the fetcher's own limit); a longer
     // one is a failure, abandoned as soon as it shows.
     virtual void setMaxBodySize(std::size_t bytes) { (void)bytes; }
+    // A header of the last answer a fetch returned ("X-Tavrix-Prices"); empty
+    // when it had none or the fetch failed.
+    virtual std::string answerHeader(const std::string& name) const {
+        (void)name;
+        return {};
+    }
 };
 
 }  // namespace tavrix

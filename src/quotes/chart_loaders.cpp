@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/remote_config_protocol.h"
 #include "platform/fetch_habit.h"
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
@@ -87,8 +88,13 @@ std::string withoutChars(std::string_view text, std::string_view drop) {
 
 void startLoad(QuoteTable& table, const std::string& symbol) {
     table.realTimeBar = false;
+    table.samplePrices = false;
     table.barCount = 0;
     table.loadedSymbol = symbol;
+}
+
+bool isSampleAnswer(const PageFetcher& fetcher) {
+    return fetcher.answerHeader(protocol::kPricesHeader) == protocol::kSamplePrices;
 }
 
 bool fail(QuoteTable& table, LoadError error) {
@@ -249,6 +255,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
 
     FetchOutcome page1 = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
     if (page1.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
+    table.samplePrices = isSampleAnswer(env.fetcher);
     std::string page2;
     bool hasPage2 = false;
     if (lineCount(page1.text) == 202) {
@@ -340,6 +347,7 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
+    table.samplePrices = isSampleAnswer(env.fetcher);
     table.setHeader(cfg.SF3, true);
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int last = lastNonEmptyLine(got.text);
@@ -379,6 +387,7 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, intradayUrl(env, request), BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
+    table.samplePrices = isSampleAnswer(env.fetcher);
     table.setHeader(withoutChars(lineAt(got.text, 0), "\""), true);
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(got.text);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/text_util.h"
+#include "quotes/price_fields.h"
 #include "quotes/source_date.h"
 
 namespace tavrix {
@@ -26,8 +28,12 @@ public:
         int c = buffer_->sbumpc();
         if (c == EOF) return LineRead::End;
         ++number_;
+        unterminated_ = false;
         for (;; c = buffer_->sbumpc()) {
-            if (c == EOF) return LineRead::Line;
+            if (c == EOF) {
+                unterminated_ = true;
+                return LineRead::Line;
+            }
             if (++bytes_ > limits_.maxBytes) return LineRead::TooBig;
             if (c == '\n') return LineRead::Line;
             if (c == '\r') {
@@ -42,9 +48,12 @@ public:
         }
     }
     int number() const { return number_; }
+    // The last line read ended with the input, without a line end.
+    bool unterminated() const { return unterminated_; }
 
 private:
     std::streambuf* buffer_;
+    bool unterminated_ = false;
     PriceLimits limits_;
     int number_ = 0;
     std::size_t bytes_ = 0;
@@ -56,24 +65,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string withoutQuotes(std::string_view line) {
-    std::string out;
-    out.reserve(line.size());
-    for (char c : line)
-        if (c != '"') out += c;
-    return out;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        std::size_t comma = line.find(',', start);
-        fields.push_back(trimmed(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
 }
 
 // A field's text for a message: quoted, and cut when long.
@@ -89,56 +80,59 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kColumns };
-constexpr std::array<const char*, kColumns> kColumnKeys = {"DATE", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME"};
-constexpr std::array<const char*, kColumns> kColumnNames = {"Date", "Open", "High", "Low", "Close", "Volume"};
-
-// A number of a price line; empty text, letters, NaN, infinity and numbers
-// beyond `largest` are refused with the reason.
-std::optional<double> number(std::string_view text, Column column, double largest, std::string& why) {
-    const std::string name = kColumnNames[column];
-    if (text.empty()) {
-        why = "the " + name + " value is missing";
-        return std::nullopt;
-    }
-    std::string_view digits = text.front() == '+' ? text.substr(1) : text;
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        why = "the " + name + " value " + shown(text) + " is too large";
-        return std::nullopt;
-    }
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        why = "the " + name + " value " + shown(text) + " is not a number";
-        return std::nullopt;
-    }
-    if (!std::isfinite(value)) {
-        why = "the " + name + " value " + shown(text) + " is not a finite number";
-        return std::nullopt;
-    }
-    if (std::fabs(value) > largest) {
-        why = "the " + name + " value " + shown(text) + " is too large";
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string isoDate(std::chrono::sys_days day) {
-    const std::chrono::year_month_day d(day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                  static_cast<unsigned>(d.day()));
-    return text;
-}
-
 std::string sizeText(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
     return std::to_string(bytes) + " bytes";
 }
 
+std::string tenDigits(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+using PC = PriceColumn;
+constexpr int index(PC c) { return static_cast<int>(c); }
+
+// The columns the price table knows by name: a column of the file that bears
+// one of these names without being used as it is set aside.
+constexpr std::array<PC, 6> kTableColumns = {PC::Date, PC::Open, PC::High, PC::Low, PC::Close, PC::Volume};
+bool isTableName(std::string_view name) {
+    for (PC c : kTableColumns)
+        if (upper(name) == upper(columnName(c))) return true;
+    return false;
+}
+
+// A field as the table takes it: no separator inside.
+std::string tableField(std::string text) {
+    std::replace(text.begin(), text.end(), ',', ' ');
+    return text;
+}
+
+// A number the table reads as it is: plain digits, "." and an exponent.
+bool isPlainNumber(std::string_view text, double value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    return error == std::errc() && end == text.data() + text.size() && read == value;
+}
+
+// One usable line on its way to the file's bars.
+struct Row {
+    PriceBar bar;
+    std::vector<std::string> fields;
+    DateField date;            // as read; Numeric until the file's order is known
+    bool dateIsText = false;   // the field's own text names the date as the table reads it
+    bool hasVolume = false;    // the line had a volume
+    double adjClose = 0, adjVolume = 0, split = 1;
+};
+
 class Checker {
 public:
-    Checker(PriceFile& file, std::size_t keep) : file_(file), keep_(keep) {}
+    Checker(PriceFile& file, std::size_t keep, const PriceReadOptions& options)
+        : file_(file), keep_(keep), options_(options), order_(options.dateOrder) {}
 
     // The first lines' problems are listed; one that ends the reading always is.
     void error(int line, std::string what, bool endsReading = false) {
@@ -150,70 +144,323 @@ public:
         if (file_.warnings.size() < kMaxListedProblems) file_.warnings.push_back({line, std::move(what)});
         ++file_.warningCount;
     }
+    // A remark on the whole file: always listed.
+    void note(std::string what) {
+        file_.warnings.push_back({0, std::move(what)});
+        ++file_.warningCount;
+    }
 
-    // The header line; false when it lacks a required column.
+    // The header line; false when it cannot be one.
     bool header(int line, std::string_view text) {
+        headerLine_ = line;
         position_.fill(-1);
-        const std::string clean = withoutQuotes(text);
-        const std::vector<std::string_view> names = fieldsOf(clean);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i) file_.header += ',';
-            file_.header += names[i];
-            for (int c = 0; c < kColumns; ++c)
-                if (position_[c] < 0 && upper(names[i]) == kColumnKeys[c]) position_[c] = static_cast<int>(i);
+        form_ = numberFormFor(separatorOf(text));
+        if (!splitFields(text, form_.separator, names_)) {
+            error(line, "a quoted name of the header is not closed", true);
+            return false;
         }
-        headerFields_ = names.size();
+        std::vector<PC> used(names_.size(), PC::None);
+        // Names the column map gives come first; a column bearing the name of
+        // one mapped from elsewhere is set aside.
+        std::array<bool, kPriceColumns> mapped{};
+        for (const auto& [ours, theirs] : options_.columns) {
+            const PC column = columnNamed(ours) == PC::Price ? PC::Close : columnNamed(ours);
+            for (std::size_t i = 0; i < names_.size(); ++i)
+                if (column != PC::None && text::equalsNoCase(names_[i], theirs)) {
+                    used[i] = column;
+                    mapped[static_cast<std::size_t>(index(column))] = true;
+                    break;
+                }
+        }
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (used[i] != PC::None) continue;
+            PC column = columnNamed(names_[i]);
+            if (column != PC::None && mapped[static_cast<std::size_t>(index(column))]) column = PC::None;
+            used[i] = column;
+        }
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (used[i] == PC::None) continue;
+            int& at = position_[static_cast<std::size_t>(index(used[i]))];
+            if (at >= 0) {
+                error(line, "the header names " + std::string(columnName(used[i])) + " twice (columns " +
+                                std::to_string(at + 1) + " and " + std::to_string(i + 1) + ")",
+                      true);
+                return false;
+            }
+            at = static_cast<int>(i);
+        }
+        // A last price is the close where the file has no Close column.
+        if (at(PC::Close) < 0 && at(PC::Price) >= 0)
+            std::swap(position_[static_cast<std::size_t>(index(PC::Close))], position_[static_cast<std::size_t>(index(PC::Price))]);
+        file_.closeOnly = at(PC::Close) >= 0 && at(PC::Open) < 0 && at(PC::High) < 0 && at(PC::Low) < 0;
+        if (file_.closeOnly)
+            for (PC c : {PC::Open, PC::High, PC::Low}) position_[static_cast<std::size_t>(index(c))] = at(PC::Close);
+
         std::string missing;
-        for (int c = kDate; c <= kClose; ++c)
-            if (position_[c] < 0) missing += std::string(missing.empty() ? "" : ", ") + kColumnNames[c];
-        if (!missing.empty()) {
+        for (PC c : {PC::Date, PC::Open, PC::High, PC::Low, PC::Close})
+            if (at(c) < 0) missing += std::string(missing.empty() ? "" : ", ") + columnName(c);
+        // A file without a Date column may name it on a second header line.
+        if (missing == "Date") dateLater_ = true;
+        else if (!missing.empty()) {
             error(line, "the header names no " + missing + " column (it needs Date, Open, High, Low and Close)", true);
             return false;
         }
-        file_.hasVolume = position_[kVolume] >= 0;
-        for (int p : position_) lastNeeded_ = std::max(lastNeeded_, p);
+        file_.hasVolume = at(PC::Volume) >= 0;
         return true;
     }
 
-    void bar(int line, std::string_view text) {
+    // `unterminated`: the input ended inside this line, so it may be cut short.
+    void bar(int line, std::string_view text, bool unterminated = false) {
         for (char c : text) {
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return error(line, "it holds binary data");
         }
-        PriceBar bar;
-        bar.line = line;
-        bar.text = withoutQuotes(text);
-        const std::vector<std::string_view> fields = fieldsOf(bar.text);
-        if (static_cast<int>(fields.size()) <= lastNeeded_)
-            return error(line, "it has " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
-                                   "; the header has " + std::to_string(headerFields_));
-        const std::string_view dateText = fields[static_cast<std::size_t>(position_[kDate])];
-        const auto date = parseSourceDate(dateText);
-        if (!date) return error(line, "the date " + shown(dateText) + " is not a date");
-        bar.date = *date;
+        Row row;
+        row.bar.line = line;
+        if (!splitFields(text, form_.separator, row.fields)) return error(line, "a quoted field is not closed");
+        std::vector<std::string>& fields = row.fields;
+        if (file_.barLines == 0 && pending_.empty() && continuations_ < 2 && continuation(line, fields)) return;
+        if (dateLater_) {
+            error(headerLine_, "the header names no Date column (it needs Date, Open, High, Low and Close)", true);
+            return;
+        }
+        // A last line without its end and without all its fields is an answer cut short.
+        const bool cut = unterminated && (fields.size() < names_.size() || fields.back().empty());
+        // Empty fields a spreadsheet left at the end are no fields.
+        while (fields.size() > names_.size() && fields.back().empty()) fields.pop_back();
+        const auto count = static_cast<int>(fields.size());
+        if (cut)
+            return error(line, "the line is cut short: it has " + plural(count, "field", "fields") +
+                                   "; the header has " + std::to_string(names_.size()));
+        if (count > static_cast<int>(names_.size()) || count <= lastNeeded(false))
+            return error(line, "it has " + plural(count, "field", "fields") + "; the header has " +
+                                   std::to_string(names_.size()));
+        fields.resize(names_.size());
+        // Any file may write decimal commas (inside quotes where commas separate); its first line tells.
+        if (!formDecided_) {
+            formDecided_ = true;
+            if (std::any_of(fields.begin(), fields.end(), showsDecimalComma)) form_ = {form_.separator, ',', '.', true};
+        }
 
+        // A day the source has no prices for.
+        if (markedMissing(fields)) {
+            if (file_.missingRows++ == 0) firstMissing_ = line;
+            return;
+        }
         std::string why;
-        double* values[] = {nullptr, &bar.open, &bar.high, &bar.low, &bar.close};
-        for (int c = kOpen; c <= kClose; ++c) {
-            auto v = number(fields[static_cast<std::size_t>(position_[c])], static_cast<Column>(c), kMaxPrice, why);
+        for (PC c : {PC::Open, PC::High, PC::Low, PC::Close}) {
+            auto v = price(fields, c, why);
             if (!v) return error(line, why);
-            if (*v <= 0) return error(line, "the " + std::string(kColumnNames[c]) + " value is " +
-                                                (*v == 0 ? "zero" : "negative"));
-            *values[c] = *v;
+            value(row.bar, c) = *v;
         }
-        if (bar.high < bar.low) return error(line, "the High value is below the Low value");
-        if (file_.hasVolume) {
-            auto v = number(fields[static_cast<std::size_t>(position_[kVolume])], kVolume, kMaxVolume, why);
+        if (row.bar.high < row.bar.low) return error(line, "the High value is below the Low value");
+        for (PC c : {PC::Open, PC::Close}) {
+            if (value(row.bar, c) > row.bar.high) return error(line, "the " + std::string(columnName(c)) + " value is above the High value");
+            if (value(row.bar, c) < row.bar.low) return error(line, "the " + std::string(columnName(c)) + " value is below the Low value");
+        }
+        if (at(PC::AdjClose) >= 0) {
+            auto v = price(fields, PC::AdjClose, why);
             if (!v) return error(line, why);
-            if (*v < 0) return error(line, "the Volume value is negative");
-            if (*v == 0) warning(line, "the volume is 0; the bar is kept without volume");
-            bar.volume = *v;
+            row.adjClose = *v;
         }
-        order(std::move(bar));
+        if (file_.hasVolume && !volume(row, why)) return error(line, why);
+        if (at(PC::AdjVolume) >= 0 && !otherNumber(fields, PC::AdjVolume, row.adjVolume, why)) return error(line, why);
+        if (at(PC::SplitFactor) >= 0) {
+            if (!otherNumber(fields, PC::SplitFactor, row.split, why)) return error(line, why);
+            if (row.split == 0) row.split = 1;  // some sources write 0 on days without a split
+        }
+
+        const std::string& dateText = fields[static_cast<std::size_t>(at(PC::Date))];
+        row.date = readDateField(dateText);
+        if (row.date.kind == DateField::Kind::None) return error(line, "the date " + shown(dateText) + " is not a date");
+        if (row.date.kind == DateField::Kind::Numeric && order_ == DateOrder::Auto) {
+            const DateOrder shownOrder = orderShownBy(row.date);
+            if (shownOrder == DateOrder::Auto) {
+                pending_.push_back(std::move(row));
+                return;
+            }
+            order_ = shownOrder;
+        }
+        pending_.push_back(std::move(row));
+        flushPending();
+    }
+
+    void finish() {
+        if (!pending_.empty()) {
+            order_ = options_.dateOrder == DateOrder::Auto ? DateOrder::MonthFirst : options_.dateOrder;
+            note("the dates could be read day first or month first; they were read month first "
+                 "(--date-order dmy reads them day first)");
+            flushPending();
+        }
+        if (dateLater_ && !file_.stopped && file_.barLines == 0 && file_.errorCount == 0)
+            error(headerLine_, "the header names no Date column (it needs Date, Open, High, Low and Close)", true);
+        file_.dateOrder = numericDates_ ? order_ : DateOrder::Auto;
+        file_.newestFirst = direction_ < 0;
+        if (file_.newestFirst) std::reverse(rows_.begin(), rows_.end());
+        if (file_.missingRows > 0)
+            note(plural(file_.missingRows, "row is", "rows are") + " marked as missing (null, - or empty) and " +
+                 (file_.missingRows == 1 ? "was" : "were") + " skipped, the first on line " + std::to_string(firstMissing_));
+        if (withoutVolume_ > 0)
+            note(plural(withoutVolume_, "row has", "rows have") + " no volume (the first on line " +
+                 std::to_string(firstWithoutVolume_) + "); " + (withoutVolume_ == 1 ? "its bar is" : "their bars are") +
+                 " kept without volume");
+        if (file_.closeOnly) note("the file has only closes: each bar's open, high and low are its close");
+        adjust();
+        writeTable();
+    }
+
+private:
+    int at(PC c) const { return position_[static_cast<std::size_t>(index(c))]; }
+    static double& value(PriceBar& bar, PC c) {
+        switch (c) {
+            case PC::Open: return bar.open;
+            case PC::High: return bar.high;
+            case PC::Low: return bar.low;
+            default: return bar.close;
+        }
+    }
+
+    // The last field a line must have; Volume may be left off the end of a line.
+    int lastNeeded(bool withVolume) const {
+        int last = -1;
+        for (PC c : {PC::Date, PC::Open, PC::High, PC::Low, PC::Close, PC::AdjClose})
+            last = std::max(last, at(c));
+        if (withVolume) last = std::max(last, at(PC::Volume));
+        return last;
+    }
+
+    // Lines right after the header that name columns or tickers instead of a bar
+    // (",AAPL,AAPL,..." or "Date,,,,," of spreadsheet exports): skipped, said once.
+    bool continuation(int line, const std::vector<std::string>& fields) {
+        if (fields.size() != names_.size()) return false;
+        if (at(PC::Date) >= 0 && readDateField(fields[static_cast<std::size_t>(at(PC::Date))]).kind != DateField::Kind::None)
+            return false;
+        double v = 0;
+        for (const std::string& f : fields)
+            if (readNumber(f, form_, true, v) == NumberRead::Ok) return false;
+        if (dateLater_)
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (columnNamed(fields[i]) == PC::Date && !usedElsewhere(static_cast<int>(i))) {
+                    position_[static_cast<std::size_t>(index(PC::Date))] = static_cast<int>(i);
+                    if (at(PC::Price) == static_cast<int>(i)) position_[static_cast<std::size_t>(index(PC::Price))] = -1;
+                    dateLater_ = false;
+                }
+        ++continuations_;
+        warning(line, "a second header line; it is skipped");
+        return true;
+    }
+
+    // A column the file uses for something other than a last price.
+    bool usedElsewhere(int column) const {
+        for (int c = 0; c < kPriceColumns; ++c)
+            if (c != index(PC::Price) && position_[static_cast<std::size_t>(c)] == column) return true;
+        return false;
+    }
+
+    bool markedMissing(const std::vector<std::string>& fields) const {
+        double v = 0;
+        for (PC c : {PC::Open, PC::High, PC::Low, PC::Close})
+            if (readNumber(fields[static_cast<std::size_t>(at(c))], form_, false, v) != NumberRead::Missing) return false;
+        return true;
+    }
+
+    // A number of a line; its reason when it cannot be one.
+    std::optional<double> number(const std::vector<std::string>& fields, PC c, bool volume, double largest,
+                                 std::string& why) const {
+        const std::string& text = fields[static_cast<std::size_t>(at(c))];
+        const std::string name = columnName(c);
+        double v = 0;
+        switch (readNumber(text, form_, volume, v)) {
+            case NumberRead::Ok: break;
+            case NumberRead::Missing: why = "the " + name + " value is missing"; return std::nullopt;
+            case NumberRead::NotANumber: why = "the " + name + " value " + shown(text) + " is not a number"; return std::nullopt;
+            case NumberRead::NotFinite: why = "the " + name + " value " + shown(text) + " is not a finite number"; return std::nullopt;
+            case NumberRead::TooLarge: why = "the " + name + " value " + shown(text) + " is too large"; return std::nullopt;
+        }
+        if (std::fabs(v) > largest) {
+            why = "the " + name + " value " + shown(text) + " is too large";
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<double> price(const std::vector<std::string>& fields, PC c, std::string& why) const {
+        auto v = number(fields, c, false, kMaxPrice, why);
+        if (v && *v <= 0) {
+            why = "the " + std::string(columnName(c)) + " value is " + (*v == 0 ? "zero" : "negative");
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    bool otherNumber(const std::vector<std::string>& fields, PC c, double& out, std::string& why) const {
+        const std::string& text = fields[static_cast<std::size_t>(at(c))];
+        double v = 0;
+        if (readNumber(text, form_, c == PC::AdjVolume, v) == NumberRead::Missing) return true;
+        auto read = number(fields, c, c == PC::AdjVolume, kMaxVolume, why);
+        if (!read) return false;
+        if (*read < 0) {
+            why = "the " + std::string(columnName(c)) + " value is negative";
+            return false;
+        }
+        out = *read;
+        return true;
+    }
+
+    bool volume(Row& row, std::string& why) {
+        const std::size_t p = static_cast<std::size_t>(at(PC::Volume));
+        double v = 0;
+        if (readNumber(row.fields[p], form_, true, v) == NumberRead::Missing) {
+            if (withoutVolume_++ == 0) firstWithoutVolume_ = row.bar.line;
+            return true;
+        }
+        auto read = number(row.fields, PC::Volume, true, kMaxVolume, why);
+        if (!read) return false;
+        if (*read < 0) {
+            why = "the Volume value is negative";
+            return false;
+        }
+        if (*read == 0) warning(row.bar.line, "the volume is 0; the bar is kept without volume");
+        row.bar.volume = *read;
+        row.hasVolume = true;
+        return true;
+    }
+
+    // Lines waiting for the file's date order go on once it is known, in their order.
+    void flushPending() {
+        while (!pending_.empty()) {
+            Row row = std::move(pending_.front());
+            pending_.pop_front();
+            if (row.date.kind == DateField::Kind::Numeric) {
+                numericDates_ = true;
+                auto day = numericDay(row.date, order_);
+                if (!day) {
+                    error(row.bar.line, "the date " + shown(row.fields[static_cast<std::size_t>(at(PC::Date))]) +
+                                            " is not a date (the file's dates are " + orderText() + ")");
+                    continue;
+                }
+                row.bar.date = *day;
+            } else {
+                row.bar.date = row.date.day;
+                const std::string& text = row.fields[static_cast<std::size_t>(at(PC::Date))];
+                const auto tableDay = parseSourceDate(text);
+                row.dateIsText = tableDay && *tableDay == row.bar.date && text.find(',') == std::string::npos;
+            }
+            order(std::move(row));
+        }
+    }
+
+    std::string orderText() const {
+        switch (order_) {
+            case DateOrder::DayFirst: return "day first";
+            case DateOrder::YearFirst: return "year first";
+            default: return "month first";
+        }
     }
 
     // Dates run one way through the whole file; a line against it, or a date
     // already there, cannot be placed.
-    void order(PriceBar bar) {
+    void order(Row row) {
+        const PriceBar& bar = row.bar;
         if (previous_) {
             if (bar.date == previous_->date)
                 return error(bar.line, "the date " + isoDate(bar.date) + " is also on line " +
@@ -229,37 +476,116 @@ public:
         ++file_.barLines;
         // Oldest first: the newest bars are the last ones; newest first: the first ones.
         if (direction_ >= 0) {
-            file_.bars.push_back(std::move(bar));
-            if (file_.bars.size() > keep_) file_.bars.pop_front();
-        } else if (file_.bars.size() < keep_) {
-            file_.bars.push_back(std::move(bar));
+            rows_.push_back(std::move(row));
+            if (rows_.size() > keep_) rows_.pop_front();
+        } else if (rows_.size() < keep_) {
+            rows_.push_back(std::move(row));
         }
     }
 
-    void finish() {
-        file_.newestFirst = direction_ < 0;
-        if (file_.newestFirst) std::reverse(file_.bars.begin(), file_.bars.end());
+    // Bars scaled to the adjusted close, so splits and dividends are no price
+    // moves; volumes in today's shares where the file says how.
+    void adjust() {
+        if (at(PC::AdjClose) < 0 || options_.raw || rows_.empty()) return;
+        double later = 1;  // split factors of the bars after this one
+        for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+            PriceBar& b = it->bar;
+            const double factor = it->adjClose / b.close;
+            b.open *= factor;
+            b.high *= factor;
+            b.low *= factor;
+            b.close = it->adjClose;
+            // Ten significant digits: no noise of the multiplication in the
+            // written prices (166.5102, not 166.51019999999997).
+            for (double* v : {&b.open, &b.high, &b.low}) *v = std::stod(tenDigits(*v));
+            // Rounding must not put the close or the open outside the bar.
+            b.high = std::max(b.high, b.close);
+            b.low = std::min(b.low, b.close);
+            b.open = std::clamp(b.open, b.low, b.high);
+            if (at(PC::AdjVolume) >= 0 && it->hasVolume) b.volume = it->adjVolume;
+            else if (at(PC::SplitFactor) >= 0) b.volume *= later;
+            later *= it->split;
+        }
+        file_.adjusted = true;
+        note("the prices are adjusted to the " + names_[static_cast<std::size_t>(at(PC::AdjClose))] +
+             " column (splits and dividends); --raw keeps the raw prices");
     }
 
-private:
+    // The header and the lines as the table takes them.
+    void writeTable() {
+        std::vector<std::string> header = names_;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            PC used = PC::None;
+            for (PC c : kTableColumns)
+                if (at(c) == static_cast<int>(i) && !(file_.closeOnly && c != PC::Close && c != PC::Date &&
+                                                       c != PC::Volume)) used = c;
+            if (used != PC::None) {
+                if (upper(header[i]) != upper(columnName(used))) header[i] = columnName(used);
+            } else if (isTableName(header[i])) {
+                header[i] = "unused " + header[i];
+            }
+            header[i] = tableField(header[i]);
+        }
+        if (file_.closeOnly) header.insert(header.end(), {"Open", "High", "Low"});
+        file_.header.clear();
+        for (std::size_t i = 0; i < header.size(); ++i) file_.header += (i ? "," : "") + header[i];
+
+        for (Row& row : rows_) {
+            PriceBar& b = row.bar;
+            std::vector<std::string>& f = row.fields;
+            auto put = [&](PC c, double v) {
+                std::string& text = f[static_cast<std::size_t>(at(c))];
+                if (!isPlainNumber(text, v)) text = numberText(v);
+            };
+            auto& date = f[static_cast<std::size_t>(at(PC::Date))];
+            if (!row.dateIsText) date = isoDate(b.date);
+            if (!file_.closeOnly)
+                for (PC c : {PC::Open, PC::High, PC::Low}) put(c, value(b, c));
+            put(PC::Close, b.close);
+            if (file_.hasVolume) {
+                if (row.hasVolume) put(PC::Volume, b.volume);
+                else f[static_cast<std::size_t>(at(PC::Volume))] = "0";
+            }
+            b.text.clear();
+            for (std::size_t i = 0; i < f.size(); ++i) b.text += (i ? "," : "") + tableField(f[i]);
+            if (file_.closeOnly) {
+                const std::string c = "," + f[static_cast<std::size_t>(at(PC::Close))];
+                b.text += c + c + c;
+            }
+            file_.bars.push_back(std::move(b));
+        }
+        rows_.clear();
+    }
+
     struct Previous {
         std::chrono::sys_days date;
         int line;
     };
     PriceFile& file_;
     std::size_t keep_;
-    std::array<int, kColumns> position_{};
-    std::size_t headerFields_ = 0;
-    int lastNeeded_ = 0;
+    const PriceReadOptions& options_;
+    NumberForm form_;
+    bool formDecided_ = false;
+    std::vector<std::string> names_;
+    std::array<int, kPriceColumns> position_{};
+    int headerLine_ = 0;
+    bool dateLater_ = false;
+    int continuations_ = 0;
+    DateOrder order_;
+    bool numericDates_ = false;
+    std::deque<Row> pending_;
+    std::deque<Row> rows_;
     std::optional<Previous> previous_;
     int direction_ = 0;
+    int firstMissing_ = 0;
+    int withoutVolume_ = 0, firstWithoutVolume_ = 0;
 };
 
 }  // namespace
 
-PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
+PriceFile readPriceFile(std::istream& in, const PriceLimits& limits, const PriceReadOptions& options) {
     PriceFile file;
-    Checker check(file, std::max<std::size_t>(limits.keep, 1));
+    Checker check(file, std::max<std::size_t>(limits.keep, 1), options);
     LineReader reader(in, limits);
     std::string line;
     bool haveHeader = false;
@@ -276,7 +602,7 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
             std::string_view text = line;
             if (reader.number() == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
             if (trimmed(text).empty()) continue;
-            if (haveHeader) check.bar(reader.number(), text);
+            if (haveHeader) check.bar(reader.number(), text, reader.unterminated());
             else haveHeader = check.header(reader.number(), text);
         }
     }
@@ -287,9 +613,9 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits) {
     return file;
 }
 
-PriceFile readPriceText(std::string_view text, const PriceLimits& limits) {
+PriceFile readPriceText(std::string_view text, const PriceLimits& limits, const PriceReadOptions& options) {
     std::istringstream in{std::string(text)};
-    return readPriceFile(in, limits);
+    return readPriceFile(in, limits, options);
 }
 
 std::vector<std::string> describeProblems(const std::string& name, const std::vector<PriceProblem>& problems,

@@ -85,6 +85,7 @@ public:
     std::int16_t firstUsableBar = 0;  // first bar the chart shows and the report scans
     int firstEvaluatedBar = 0;        // largest slot parameter + 5 (may exceed 16 bits: 32767 + 5)
     bool realTimeBar = false;         // the newest bar carries real-time data
+    bool samplePrices = false;        // the server generated the prices: they are no market data
     LoadError loadError = LoadError::None;  // why a load or a chart failed
 
     // ---- shape ----

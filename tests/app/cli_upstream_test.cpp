@@ -78,7 +78,7 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     const std::size_t lastLine = changed.rfind('\n', changed.size() - 3) + 1;
     const std::string last = changed.substr(lastLine);
     ASSERT_NE(last.find(",170.65,"), std::string::npos) << last;
-    changed.replace(lastLine + last.find(",170.65,"), 8, ",171.65,");
+    changed.replace(lastLine + last.find(",170.65,"), 8, ",170.75,");  // still within the bar's low and high
     ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), changed));
     ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("changed")), 0);
     EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp")).value_or(""));

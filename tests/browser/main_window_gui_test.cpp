@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+#include <QWebEngineScript>
 #include <filesystem>
 
 #include "config/remote_config_protocol.h"
@@ -65,7 +66,9 @@ protected:
 
     void runScript(frmMain& w, int pane, const std::string& js) {
         bool done = false;
-        w.webBrowser(pane).view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant&) { done = true; });
+        // The program's own pages run no script of theirs: the test's runs beside the pane's hooks.
+        w.webBrowser(pane).view()->page()->runJavaScript(QString::fromStdString(js), QWebEngineScript::ApplicationWorld,
+                                                         [&](const QVariant&) { done = true; });
         test::waitFor([&] { return done; });
     }
 
@@ -279,7 +282,7 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     const auto lines = files::readTextLines(page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
-    EXPECT_EQ((*lines)[2], "<img src=" + base + "/chart/image?s=$COMPX&p=d&mps500=50000>");
+    EXPECT_EQ((*lines)[2], "<img src=\"" + base + "/chart/image?s=$COMPX&amp;p=d&amp;mps500=50000\">");
     EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).document().images.size() == 1; }));
 
     // A double-click on a quick-link button (its first click selects it) acts as Go.
@@ -348,19 +351,21 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
     auto w = loadedWindow();
     ASSERT_TRUE(paneAt(*w, 0, base + "/start/home.htm"));
     const std::string target = base + "/start/pu2.htm";
-    // The first new-window request after start is allowed.
-    folder.write("onload.htm", "<html><body><script>window.open('" + target + "');</script>onload</body></html>");
-    w->webBrowser(0).navigate(folder.file("onload.htm"));
+    // The first new-window request after start is allowed (a saved page outside the
+    // program folder: pages in it run no script).
+    test::TempFolder web;
+    web.write("onload.htm", "<html><body><script>window.open('" + target + "');</script>onload</body></html>");
+    w->webBrowser(0).navigate(web.file("onload.htm"));
     ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).popups().size() == 1; }));
     EXPECT_EQ(ui(*w).chkKillpop->text().toStdString(), "Kill Popup (0 killed)");
 
     // A page that opens a window when the mouse moves over it is refused.
-    folder.write("popup.htm",
+    web.write("popup.htm",
                  "<html><body style='height:400px'><script>document.onmousemove = function () { window.open('" +
                      target + "?moved'); };</script><a id=t target=_blank href='" + target +
                      "?clicked'>open</a></body></html>");
-    w->webBrowser(0).navigate(folder.file("popup.htm"));
-    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + folder.file("popup.htm") &&
+    w->webBrowser(0).navigate(web.file("popup.htm"));
+    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + web.file("popup.htm") &&
                                      w->webBrowser(0).readyState() == 4; }));
     test::settle(200);
     runScript(*w, 0, "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
@@ -596,7 +601,7 @@ TEST_F(MainWindowGuiTest, GeneratedPagesShowTheirImages) {
             bool done = false;
             w->webBrowser(6).view()->page()->runJavaScript(
                 QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1).join(',')"),
-                [&](const QVariant& v) {
+                QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
                     widths = v.toString().toStdString();
                     done = true;
                 });

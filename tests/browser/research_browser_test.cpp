@@ -200,7 +200,7 @@ TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
         {"0||", "http://q.example/q?s=$COMPX&x=$COMPX"},
         {"0|^|", "http://q.example/q?s=^COMPX&x=^COMPX"},
         {"0||.X", "http://q.example/q?s=COMPX.X&x=COMPX.X"},
-        {"1|$|", "<img src=http://q.example/q?s=$COMPX&x=$COMPX&mps500=50000>"},
+        {"1|$|", "<img src=\"http://q.example/q?s=$COMPX&amp;x=$COMPX&amp;mps500=50000\">"},
     };
     random.values = {0.5};
     for (const Case& c : cases) {
@@ -291,8 +291,8 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
                           "<body bgcolor=#DDDDDD>",
                           "<center><H3>Detail-Chart</H3>Display upto 3 different (timeframe) stock charts in one "
                           "screen</center><p>",
-                          "<img src=http://srv/img?s=$COMPX&p=d&mps250=50000>",
-                          "<img src=http://srv/img?s=$COMPX&p=60&mps500=50000>",
+                          "<img src=\"http://srv/img?s=$COMPX&amp;p=d&amp;mps250=50000\">",
+                          "<img src=\"http://srv/img?s=$COMPX&amp;p=60&amp;mps500=50000\">",
                           "<br><br><br><br><br><br><table align=center><tr><td align=center><br><br><br></td></tr>"
                           "</table></body></html>"}));
     EXPECT_EQ(lastNavigation(6), files::programPath(folder.path(), "TEMP.htm"));
@@ -317,7 +317,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     ASSERT_EQ(lines->size(), 4u);
     EXPECT_EQ((*lines)[1], "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one "
                            "screen</center><p>");
-    EXPECT_EQ((*lines)[2], "<img src=http://srv/img?s=IBM&p=w&mps500=50000>");
+    EXPECT_EQ((*lines)[2], "<img src=\"http://srv/img?s=IBM&amp;p=w&amp;mps500=50000\">");
 
     // Buttons 4-7 do nothing.
     view.buttons[6] = {false, false, false, false, false, true, false, false};

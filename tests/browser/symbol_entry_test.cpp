@@ -150,18 +150,41 @@ TEST(GlanceChart, PageLinesAreExactWithTheDummyQueryPair) {
               "bgcolor=#DDDDDD>");
     EXPECT_EQ(lines[1],
               "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one screen</center><p>");
-    EXPECT_EQ(lines[2], "<img src=http://h/c?s=A&p=d&k=A&mps125=50000>");
-    EXPECT_EQ(lines[3], "<img src=http://h/c?s=B&p=d&k=B&mps750=6250>");
+    EXPECT_EQ(lines[2], "<img src=\"http://h/c?s=A&amp;p=d&amp;k=A&amp;mps125=50000\">");
+    EXPECT_EQ(lines[3], "<img src=\"http://h/c?s=B&amp;p=d&amp;k=B&amp;mps750=6250\">");
     EXPECT_EQ(lines[4],
               "<br><br><br><br><br><br><table align=center><tr><td align=center><br><br><br></td></tr></table></body></html>");
 }
 
-TEST(GlanceChart, SymbolsFromOutsideAreEscapedInThePage) {
-    test::SequenceRandom random;
-    random.values = {0};
-    const std::string line = chartImageLine("http://h/c?s=MSFT", "X><script>alert(1)</script>", random);
-    EXPECT_EQ(line, "<img src=http://h/c?s=X&gt;&lt;script&gt;alert(1)&lt;/script&gt;&mps0=0>");
+TEST(GlanceChart, SymbolsAndAddressesFromOutsideCannotAddMarkup) {
+    struct Case {
+        const char* urlTemplate;
+        const char* symbol;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"http://h/c?s=MSFT", "X><script>alert(1)</script>",
+         "<img src=\"http://h/c?s=X&gt;&lt;script&gt;alert(1)&lt;/script&gt;&amp;mps0=0\">"},
+        {"http://h/c?s=MSFT", "A\" onerror=\"alert(1)", "<img src=\"http://h/c?s=A&quot; onerror=&quot;alert(1)&amp;mps0=0\">"},
+        {"HTTPS://h/c?s=msft x onerror=alert(1)", "IBM", "<img src=\"HTTPS://h/c?s=IBM x onerror=alert(1)&amp;mps0=0\">"},
+        // Only web addresses are shown.
+        {"javascript:alert(1)//MSFT", "IBM", ""},
+        {"file:///etc/hostname?MSFT", "IBM", ""},
+        {" http://h/c?s=MSFT", "IBM", ""},
+    };
+    for (const Case& c : cases) {
+        test::SequenceRandom random;
+        random.values = {0};
+        EXPECT_EQ(chartImageLine(c.urlTemplate, c.symbol, random), c.line) << c.urlTemplate << " " << c.symbol;
+    }
     EXPECT_EQ(htmlEscapeAttribute("a b=\"c\"&'`"), "a&#32;b&#61;&quot;c&quot;&amp;&#39;&#96;");
+}
+
+TEST(GlanceChart, AnAddressThatIsNoWebAddressGivesAPageWithoutImages) {
+    test::SequenceRandom random;
+    random.values = {0.5};
+    EXPECT_EQ(glanceChartPage("file:///etc/passwd#MSFT", {"A", "B"}, random).size(), 3u);
+    EXPECT_EQ(detailChartPage({"data:text/html,MSFT", "http://h/c?s=MSFT"}, "IBM", random).size(), 4u);
 }
 
 TEST(DetailChart, OneImagePerDefinedUrlInOrder) {
@@ -171,8 +194,8 @@ TEST(DetailChart, OneImagePerDefinedUrlInOrder) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1],
               "<center><H3>Detail-Chart</H3>Display upto 3 different (timeframe) stock charts in one screen</center><p>");
-    EXPECT_EQ(lines[2], "<img src=http://h/a?s=$COMPX&mps500=50000>");
-    EXPECT_EQ(lines[3], "<img src=http://h/c?s=$COMPX&mps500=50000>");
+    EXPECT_EQ(lines[2], "<img src=\"http://h/a?s=$COMPX&amp;mps500=50000\">");
+    EXPECT_EQ(lines[3], "<img src=\"http://h/c?s=$COMPX&amp;mps500=50000\">");
     // No symbol or no URL: the page has no images.
     EXPECT_EQ(detailChartPage({"http://h/a?s=MSFT"}, "", random).size(), 3u);
     EXPECT_EQ(detailChartPage({"", "", ""}, "IBM", random).size(), 3u);

@@ -6,6 +6,7 @@
 
 #include "chart/chart_layout.h"
 #include "chart/signal_chart.h"
+#include "chart/signal_marks.h"
 #include "chart_tables.h"
 
 namespace tavrix {
@@ -253,6 +254,26 @@ TEST(ChartLayoutTest, TitleQuoteHeaderAndTimeStamp) {
     RecordingCanvas again;
     ASSERT_TRUE(drawSignalChart(again, t, Strategy{}, daily(1)).drawn);
     EXPECT_EQ(textsOf(again, "MSFT  -  SIGNAL CHART  ( Real-Time )").size(), 1u);
+}
+
+// Generated prices are marked in red beside the title; market prices are not.
+TEST(ChartLayoutTest, SamplePricesAreMarkedBesideTheTitle) {
+    QuoteTable t;
+    fillTable(t, dailyBars(100));
+    RecordingCanvas real;
+    ASSERT_TRUE(drawSignalChart(real, t, Strategy{}, daily(1)).drawn);
+    EXPECT_TRUE(textsOf(real, chart::kSamplePricesMark).empty());
+
+    t.samplePrices = true;
+    RecordingCanvas sample;
+    ASSERT_TRUE(drawSignalChart(sample, t, Strategy{}, daily(1)).drawn);
+    const auto mark = textsOf(sample, chart::kSamplePricesMark);
+    ASSERT_EQ(mark.size(), 1u);
+    const auto title = textsOf(sample, "MSFT  -  SIGNAL CHART  ( Delayed )");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(mark[0].y1, title[0].y1);
+    EXPECT_GT(mark[0].x1, title[0].x1 + 100);
+    EXPECT_EQ(mark[0].fill, chart::kRed);
 }
 
 TEST(ChartLayoutTest, TimeStampMovesBesideTheTitleRatherThanOverTheHeader) {

@@ -1,8 +1,11 @@
 // The chart page "TEMP.htm": trade rows, summary, tips, exactly as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chart/chart_file_name.h"
 #include "chart/report_page.h"
+#include "platform/html_escape.h"
 #include "chart_tables.h"
 
 namespace tavrix {
@@ -128,6 +131,43 @@ TEST_F(ReportTest, TipsIntroduceDescribeAndCloseOncePerIndicator) {
                     "align=center>Avg: </td><td colspan=2 align=center>Total Gain:</td><td "
                     "align=center>0 %</td></tr>"},
                    tail));
+}
+
+// The tips come from the server: only simple formatting stays markup.
+TEST(TipTest, OnlySimpleFormattingOfATipStaysMarkup) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<font size=-1>Plain <b>bold</b> <I>it</I><br/>x</font>", "<font size=-1>Plain <b>bold</b> <i>it</i><br>x</font>"},
+        {"<script>fetch('file:///etc/hostname')</script>",
+         "&lt;script&gt;fetch(&#39;file:///etc/hostname&#39;)&lt;/script&gt;"},
+        {"<img src=file:///etc/hostname onerror=alert(1)>", "&lt;img src=file:///etc/hostname onerror=alert(1)&gt;"},
+        {"<b onmouseover=alert(1)>x</b>", "&lt;b onmouseover=alert(1)&gt;x</b>"},
+        {"<font size=-1 color=red>x</font>", "&lt;font size=-1 color=red&gt;x</font>"},
+        {"<font size=\"+2\">x", "<font size=+2>x"},
+        {"<font size=javascript:1>", "&lt;font size=javascript:1&gt;"},
+        {"<a href=\"javascript:alert(1)\">x</a>", "&lt;a href=&quot;javascript:alert(1)&quot;&gt;x&lt;/a&gt;"},
+        {"<iframe src=//evil>", "&lt;iframe src=//evil&gt;"},
+        {"<b", "&lt;b"},
+        {"AT&T &amp; co &#39; &#x27; & <", "AT&amp;T &amp; co &#39; &#x27; &amp; &lt;"},
+        {"<style>body{background:url(//evil)}</style>", "&lt;style&gt;body{background:url(//evil)}&lt;/style&gt;"},
+    };
+    for (const auto& [tip, shown] : cases) EXPECT_EQ(htmlFormattingOnly(tip), shown) << tip;
+}
+
+TEST_F(ReportTest, ATipWithAScriptIsShownAsText) {
+    const auto out = lines({}, {"$0$-<script>alert(1)</script><img src=\"file:///etc/hostname\">"});
+    const auto intro = std::find(out.begin(), out.end(), "<tr><td align=center><br><br>");
+    ASSERT_NE(intro, out.end());
+    EXPECT_EQ(*(intro + 1), "&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=&quot;file:///etc/hostname&quot;&gt;");
+}
+
+TEST_F(ReportTest, GeneratedPricesAreSaidUnderTheChart) {
+    const auto real = lines();
+    t.samplePrices = true;
+    const auto sample = lines();
+    ASSERT_EQ(sample.size(), real.size() + 1);
+    EXPECT_EQ(sample[1], real[1]);  // the chart image
+    EXPECT_NE(sample[2].find("SAMPLE PRICES - generated, not market data"), std::string::npos) << sample[2];
+    EXPECT_TRUE(std::equal(real.begin() + 2, real.end(), sample.begin() + 3));
 }
 
 TEST(TipTest, PrefixIsThePartBeforeTheFirstDash) {

@@ -386,6 +386,28 @@ TEST_F(DataServerTest, PricesFromCsvFiles) {
     EXPECT_EQ(quote.body, "\"ABC\",\"4:00pm\",11.25,+0.75,\"+7.14%\",10.50,11.50,10.25,2000\r\n");
     // A symbol without a file is generated.
     EXPECT_EQ(test::split(get("/data/daily?s=msft&y=0", server.get()).body, "\n").size(), 202u);
+
+    // Generated prices say so in a header of every answer made of them; a file's do not.
+    struct Case {
+        const char* target;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"/data/daily?s=msft&y=0", "sample"},
+        {"/data/daily?s=abc&y=0", ""},
+        {"/data/history?s=msft&g=d", "sample"},
+        {"/data/history?s=abc&g=d", ""},
+        {"/data/sameday?s=msft", "sample"},
+        {"/data/sameday?s=abc", ""},
+        {"/data/intraday/plain?s=msft&i=5", "sample"},
+    };
+    for (const Case& c : cases) {
+        httplib::Client client("127.0.0.1", server->port());
+        auto result = client.Get(c.target);
+        ASSERT_TRUE(result) << c.target;
+        EXPECT_EQ(result->status, 200) << c.target;
+        EXPECT_EQ(result->get_header_value(protocol::kPricesHeader), c.mark) << c.target;
+    }
 }
 
 TEST_F(DataServerTest, TwoServersGiveTheSameAnswers) {

@@ -230,7 +230,7 @@ TEST(PeriodBars, DecimalsFollowTheData) {
 
 TEST(CsvPrices, AnyColumnOrderAndCaseAndBothDateForms) {
     auto result = parseCsvPrices(
-        "volume,CLOSE,Adj Close,low,High,DATE,open\r\n"
+        "volume,CLOSE,Note,low,High,DATE,open\r\n"
         "3000,12.25,12.2,11.5,13,03/06/2024,12\r\n"
         "1000,10.5,10.4,9.5,11,2024-03-05,10\r\n"
         "\r\n"

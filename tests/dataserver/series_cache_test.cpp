@@ -11,6 +11,7 @@
 #include "dataserver/series_store.h"
 #include "dataserver/upstream_cache.h"
 #include "dataserver/upstream_source.h"
+#include "quotes/price_file.h"
 
 namespace tavrix::dataserver {
 namespace {
@@ -108,9 +109,14 @@ TEST(UpstreamSource, MalformedSourcesAndColumnMapsSayWhy) {
     std::string error;
     auto columns = parseColumnMap(" date = Day , close=adjClose ", error);
     ASSERT_TRUE(columns) << error;
-    // The source's own "close" is set aside for the mapped one; data lines stay as they are.
-    EXPECT_EQ(mapHeader("\"Day\",open,high,low,close,adjClose\r\n2024-03-14,1,2,0.5,1.5,1.4\r\n", *columns),
-              "Date,open,high,low,unused close,Close\r\n2024-03-14,1,2,0.5,1.5,1.4\r\n");
+    // The source's own "close" is set aside for the mapped one.
+    const tavrix::PriceFile file =
+        tavrix::readPriceText("\"Day\",open,high,low,close,adjClose\r\n2024-03-14,1,2,0.5,1.5,1.4\r\n", {}, tavrix::PriceReadOptions{*columns});
+    ASSERT_TRUE(file.ok()) << file.errors[0].what;
+    EXPECT_EQ(file.header, "Date,open,high,low,unused close,Close");
+    ASSERT_EQ(file.bars.size(), 1u);
+    EXPECT_EQ(file.bars[0].close, 1.4);
+    EXPECT_EQ(file.bars[0].text, "2024-03-14,1,2,0.5,1.5,1.4");
 }
 
 TEST(UpstreamCacheFile, WritesNumbersThatReadBackExactly) {

@@ -93,11 +93,25 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         const char* spelled;     // the symbol as the source spells it
         const char* recording;
         bool range;              // the source takes a date range: a refresh asks for the missing days only
+        const char* newest;      // the newest and oldest bars as the cache file keeps them
+        const char* oldest;
+        const char* next;        // the next day's answer line
+    };
+    constexpr const char* kRawNewest = "2024-03-14,169.56,171.66,168.65,170.86,7328124";
+    constexpr const char* kRawOldest = "2024-01-02,162.53,165.07,161.66,164.19,5801208";
+    constexpr const char* kRawNext = "15-Mar-24,169.99,171.16,169.03,170.65,5144247";
+    // A cache line as the daily page writes it: "2024-03-14" is "14-Mar-24".
+    const auto served = [](std::string line) {
+        static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        return line.substr(8, 2) + "-" + months[std::stoi(line.substr(5, 2)) - 1] + "-" + line.substr(2, 2) +
+               line.substr(10);
     };
     const Case cases[] = {
-        {"stooq", "ibm.us", "stooq_ibm.csv", true},
-        {"alphavantage", "IBM", "alphavantage_ibm.csv", false},
-        {"tiingo", "ibm", "tiingo_ibm.csv", true},
+        {"stooq", "ibm.us", "stooq_ibm.csv", true, kRawNewest, kRawOldest, kRawNext},
+        {"alphavantage", "IBM", "alphavantage_ibm.csv", false, kRawNewest, kRawOldest, kRawNext},
+        // Tiingo's adjusted columns (a dividend since): the prices as charting programs show them.
+        {"tiingo", "ibm", "tiingo_ibm.csv", true, "2024-03-14,164.4732,166.5102,163.5905,165.7342,7328124",
+         "2024-01-02,157.6541,160.1179,156.8102,159.2643,5801208", "15-Mar-24,164.8903,166.0252,163.9591,165.5305,5144247"},
     };
     setenv("ALPHAVANTAGE_API_KEY", "av-test-key", 1);
     setenv("TIINGO_API_KEY", "tiingo-test-key", 1);
@@ -118,10 +132,10 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         EXPECT_EQ(fake_.calls(c.spelled), before + 1);
         ASSERT_GE(first.size(), 3u);
         EXPECT_EQ(first[0], "Date,Open,High,Low,Close,Volume");
-        EXPECT_EQ(first[1], "14-Mar-24,169.56,171.66,168.65,170.86,7328124");
-        EXPECT_EQ(first.back(), "02-Jan-24,162.53,165.07,161.66,164.19,5801208");
+        EXPECT_EQ(first[1], served(c.newest));
+        EXPECT_EQ(first.back(), served(c.oldest));
         const std::string stored = cache.read("IBM.csv").value_or("");
-        EXPECT_THAT(stored, HasSubstr("\n2024-03-14,169.56,171.66,168.65,170.86,7328124\n"));
+        EXPECT_THAT(stored, HasSubstr("\n" + std::string(c.newest) + "\n"));
 
         // Same day, every answer of the symbol: from the cache.
         EXPECT_EQ(s.handle(daily("ibm")).body, s.handle(daily("IBM")).body);
@@ -134,7 +148,7 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         auto next = lines(s.handle(daily("IBM")).body);
         EXPECT_EQ(fake_.calls(c.spelled), before + 2);
         ASSERT_GE(next.size(), 2u);
-        EXPECT_EQ(next[1], "15-Mar-24,169.99,171.16,169.03,170.65,5144247");
+        EXPECT_EQ(next[1], c.next);
         EXPECT_EQ(next.size(), first.size() + 1);
         const std::string refresh = fake_.targets().back();
         if (c.range) {

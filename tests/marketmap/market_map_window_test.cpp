@@ -7,6 +7,8 @@
 // saves the screen of both layouts there with ImageMagick's "import".
 #include <gtest/gtest.h>
 
+#include <QWebEngineScript>
+
 #include <cmath>
 
 #include <QApplication>
@@ -64,7 +66,9 @@ protected:
     QVariant runScript(frmMarketMap& w, const std::string& js) {
         bool done = false;
         QVariant result;
-        w.pane().view()->page()->runJavaScript(QString::fromStdString(js), [&](const QVariant& r) {
+        // The map page runs no script of its own: the test's runs beside the pane's hooks.
+        w.pane().view()->page()->runJavaScript(QString::fromStdString(js), QWebEngineScript::ApplicationWorld,
+                                               [&](const QVariant& r) {
             result = r;
             done = true;
         });

@@ -154,15 +154,106 @@ TEST(PriceFile, KeepsTheNewestBarsOnly) {
 
 TEST(PriceFile, OtherColumnsAndQuotesAsTheTableTakesThem) {
     const PriceFile file = readPriceText(
-        "\xEF\xBB\xBF\"date\" , \"Close\",Open,HIGH,low,Adj Close\r\n\"2004-12-09\",1.5,1,2,0.5,1.4\r\n\r\n"
+        "\xEF\xBB\xBF\"date\" , \"Close\",Open,HIGH,low,Note\r\n\"2004-12-09\",1.5,1,2,0.5,1.4\r\n\r\n"
         "2004-12-10,+2.5,2,3,1,x\r\n");
     ASSERT_TRUE(file.ok()) << file.errors[0].what;
-    EXPECT_EQ(file.header, "date,Close,Open,HIGH,low,Adj Close");
+    EXPECT_EQ(file.header, "date,Close,Open,HIGH,low,Note");
     EXPECT_FALSE(file.hasVolume);
     ASSERT_EQ(file.bars.size(), 2u);
     EXPECT_EQ(file.bars[0].text, "2004-12-09,1.5,1,2,0.5,1.4");
     EXPECT_EQ(file.bars[1].close, 2.5);
     EXPECT_EQ(file.bars[1].line, 4);
+}
+
+// Small files that show one rule each: what is read, what is said, what is refused.
+TEST(PriceFile, FormsOrdersAndRefusalsOfSmallFiles) {
+    struct Case {
+        const char* name;
+        std::string text;
+        DateOrder order;             // the option given
+        const char* firstDay;        // oldest bar; "" when refused
+        double firstClose;
+        PriceProblem problem;        // the first error, or the first warning of a usable file
+    };
+    const std::string h = "Date,Open,High,Low,Close\n";
+    const Case cases[] = {
+        {"dots are day first", "Date;Price\n02.01.2015;453,02232\n05.01.2015;454,5\n", DateOrder::Auto, "2015-01-02",
+         453.02232, {0, "the file has only closes: each bar's open, high and low are its close"}},
+        {"a day above 12 decides for every line", h + "01/02/2020,1,2,0.5,1\n13/02/2020,1,2,0.5,1.5\n", DateOrder::Auto,
+         "2020-02-01", 1, {}},
+        {"undecided: month first, said once", h + "01/02/2020,1,2,0.5,1\n01/03/2020,1,2,0.5,1.5\n", DateOrder::Auto,
+         "2020-01-02", 1,
+         {0, "the dates could be read day first or month first; they were read month first (--date-order dmy reads "
+             "them day first)"}},
+        {"the option decides", h + "01/02/2020,1,2,0.5,1\n01/03/2020,1,2,0.5,1.5\n", DateOrder::DayFirst, "2020-02-01", 1,
+         {}},
+        {"a later line against the order", h + "13/02/2020,1,2,0.5,1\n02/14/2020,1,2,0.5,1.5\n", DateOrder::Auto, "",
+         0, {3, "the date \"02/14/2020\" is not a date (the file's dates are day first)"}},
+        {"close above the high", h + "2020-01-02,1,2,0.5,2.5\n", DateOrder::Auto, "", 0,
+         {2, "the Close value is above the High value"}},
+        {"open below the low", h + "2020-01-02,0.25,2,0.5,1\n", DateOrder::Auto, "", 0,
+         {2, "the Open value is below the Low value"}},
+        {"two Close columns", "Date,Open,High,Low,Close,Close\n2020-01-02,1,2,0.5,1,-5\n", DateOrder::Auto, "", 0,
+         {1, "the header names Close twice (columns 5 and 6)"}},
+        {"Close and Close/Last", "Date,Open,High,Low,Close,Close/Last\n", DateOrder::Auto, "", 0,
+         {1, "the header names Close twice (columns 5 and 6)"}},
+        {"a field beyond the header", h + "2020-01-02,1,2,0.5,1,7\n", DateOrder::Auto, "", 0,
+         {2, "it has 6 fields; the header has 5"}},
+        {"an unquoted thousands separator", h + "2020-01-02,1,1,018.20,0.5,1\n", DateOrder::Auto, "", 0,
+         {2, "it has 6 fields; the header has 5"}},
+        {"a quoted number with a stray comma", h + "2020-01-02,1,\"20417,500\",0.5,1\n", DateOrder::Auto, "", 0,
+         {2, "the High value \"20417,500\" is not a number"}},
+        {"empty fields a spreadsheet left", h + "2020-01-02,1,2,0.5,1,,\n", DateOrder::Auto, "2020-01-02", 1, {}},
+        {"a date with junk after it", h + "13-Aug-24xyz,1,2,0.5,1\n", DateOrder::Auto, "", 0,
+         {2, "the date \"13-Aug-24xyz\" is not a date"}},
+        {"a partly missing row is damaged", h + "2020-01-02,null,2,0.5,1\n", DateOrder::Auto, "", 0,
+         {2, "the Open value is missing"}},
+        {"a row of dashes is a day without prices", h + "2020-01-02,-,-,-,-\n2020-01-03,1,2,0.5,1\n", DateOrder::Auto,
+         "2020-01-03", 1, {0, "1 row is marked as missing (null, - or empty) and was skipped, the first on line 2"}},
+        {"the column map", "day,o,h,l,c\n2020-01-02,1,2,0.5,1.5\n", DateOrder::Auto, "", 0,
+         {1, "the header names no Open, High, Low, Close column (it needs Date, Open, High, Low and Close)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceReadOptions options;
+        options.dateOrder = c.order;
+        const PriceFile file = readPriceText(c.text, {}, options);
+        if (*c.firstDay) {
+            ASSERT_TRUE(file.ok()) << file.errors[0].what;
+            ASSERT_FALSE(file.bars.empty());
+            EXPECT_EQ(isoDate(file.bars.front().date), c.firstDay);
+            EXPECT_EQ(file.bars.front().close, c.firstClose);
+            if (c.problem.what.empty()) EXPECT_TRUE(file.warnings.empty()) << file.warnings[0].what;
+            else {
+                ASSERT_FALSE(file.warnings.empty());
+                EXPECT_EQ(file.warnings[0], c.problem);
+            }
+        } else {
+            ASSERT_FALSE(file.ok());
+            EXPECT_EQ(file.errors[0], c.problem);
+        }
+    }
+    // The same column map file read with its map.
+    PriceReadOptions mapped;
+    std::string error;
+    mapped.columns = *parseColumnMap("Date=day,Open=o,High=h,Low=l,Close=c", error);
+    const PriceFile file = readPriceText("day,o,h,l,c\n2020-01-02,1,2,0.5,1.5\n", {}, mapped);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.header, "Date,Open,High,Low,Close");
+    EXPECT_EQ(file.bars[0].text, "2020-01-02,1,2,0.5,1.5");
+}
+
+// The table reads what the reader read: the same bars, whatever the form.
+TEST(PriceFile, TheTableTakesTheBarsAsRead) {
+    QuoteTable t;
+    std::string error;
+    ASSERT_TRUE(loadPriceCsv(t, "\"Date\";\"Price\"\n\"24.03.2025\";\"453,02232\"\n\"25.03.2025\";\"1.454,5\"\n", error))
+        << error;
+    ASSERT_EQ(t.barCount, 2);
+    EXPECT_EQ(t.cellText(1, t.columns().date), "2025-03-24");
+    EXPECT_EQ(*t.cellValue(2, t.columns().close), 1454.5f);
+    EXPECT_EQ(*t.cellValue(2, t.columns().open), 1454.5f);
+    EXPECT_EQ(*t.cellValue(2, t.columns().low), 1454.5f);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(QuoteCsv, KeepsTheNewest530Bars) {
         std::vector<std::string> lines;
         for (int i = 1; i <= 600; ++i) {
             auto day = std::chrono::sys_days{std::chrono::year{2000} / 1 / 1} + std::chrono::days{i};
-            lines.push_back(formatMonthDayYear(day) + ",1,2,0.5," + std::to_string(i));
+            lines.push_back(formatMonthDayYear(day) + ",1," + std::to_string(i + 1) + ",0.5," + std::to_string(i));
         }
         if (newestFirst) std::reverse(lines.begin(), lines.end());
         for (const auto& l : lines) text += l + "\n";

@@ -50,8 +50,8 @@ void BrowserTabs::releasePanes() {
     for (auto& p : panes_) p.reset();
 }
 
-void BrowserTabs::trustLocalFolder(const std::string& folder) {
-    for (auto& p : panes_) p->trustLocalFolder(folder);
+void BrowserTabs::trustLocalFolder(const std::string& folder, const std::string& server) {
+    for (auto& p : panes_) p->trustLocalFolder(folder, server);
 }
 
 std::array<BrowserPane*, kTabs> BrowserTabs::panes() const {

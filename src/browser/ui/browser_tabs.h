@@ -49,7 +49,7 @@ public:
     void place(const MainWindowLayout& layout, int current, const std::function<int(int)>& toPixels);
     void releasePanes();
     // Every pane may show web images on the program's own generated pages.
-    void trustLocalFolder(const std::string& folder);
+    void trustLocalFolder(const std::string& folder, const std::string& server);
 
 signals:
     void tabClicked(int tab);        // 0-6, a click on the strip

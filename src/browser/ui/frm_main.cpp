@@ -103,7 +103,7 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
                                });
     buildSymbolRow();
     tabs_ = new BrowserTabs(client_);
-    tabs_->trustLocalFolder(options_.folder);
+    tabs_->trustLocalFolder(options_.folder, options_.serverBase);
     buildAddressAndStatus();
 
     browser_ = std::make_unique<ResearchBrowser>(

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -214,7 +216,7 @@ QtBrowserPane::QtBrowserPane(QWidget* parent) : view_(new QWebEngineView(parent)
     page_ = new HookedPage(this, view_);
     view_->setPage(page_);
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     connect(page_, &QWebEnginePage::loadStarted, this, [this] {
         loading_ = true;
         readyState_ = 1;
@@ -288,17 +290,54 @@ DomDocument QtBrowserPane::document() {
     return toDocument(QJsonDocument::fromJson(result->toUtf8()).object());
 }
 
-void QtBrowserPane::trustLocalFolder(const std::string& folder) {
+// Requests of the program's own pages that reach beyond the folder and the
+// server are refused, whatever the page holds: a stand-in for a content policy
+// the generated pages do not carry, so their text stays as written.
+class QtBrowserPane::OwnPageGuard final : public QWebEngineUrlRequestInterceptor {
+public:
+    OwnPageGuard(const QtBrowserPane& pane, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), pane_(pane) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+        if (!pane_.isOwnPage(info.firstPartyUrl()) && !pane_.isOwnPage(info.initiator())) return;
+        if (!pane_.ownPageMayLoad(info.requestUrl())) info.block(true);
+    }
+
+private:
+    const QtBrowserPane& pane_;
+};
+
+void QtBrowserPane::trustLocalFolder(const std::string& folder, const std::string& server) {
     trustedFolder_ = QDir::cleanPath(QString::fromStdString(folder));
+    trustedServer_ = QUrl(QString::fromStdString(server));
+    if (!guard_) {
+        guard_ = new OwnPageGuard(*this, this);
+        page_->setUrlRequestInterceptor(guard_);
+    }
+}
+
+bool QtBrowserPane::isOwnPage(const QUrl& url) const {
+    if (!url.isLocalFile() || trustedFolder_.isEmpty()) return false;
+    return QDir::cleanPath(url.toLocalFile()).startsWith(trustedFolder_ + QLatin1Char('/'));
+}
+
+bool QtBrowserPane::ownPageMayLoad(const QUrl& url) const {
+    if (url.isLocalFile()) return isOwnPage(url);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    return trustedServer_.isValid() && scheme == trustedServer_.scheme().toLower() &&
+           url.host().compare(trustedServer_.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(scheme == QLatin1String("https") ? 443 : 80) ==
+               trustedServer_.port(scheme == QLatin1String("https") ? 443 : 80);
 }
 
 void QtBrowserPane::allowRemoteFor(const QUrl& url) {
-    bool own = false;
-    if (url.isLocalFile() && !trustedFolder_.isEmpty()) {
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        own = path.startsWith(trustedFolder_ + QLatin1Char('/'));
-    }
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, own);
+    const bool own = isOwnPage(url);
+    QWebEngineSettings* settings = page_->settings();
+    // Generated pages carry no script: only the pane's own hooks (another
+    // world) run there, so text a server slipped into one cannot.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !own);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, own);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, own);
 }
 
 bool QtBrowserPane::onBeforeNavigate(const QUrl& url) {

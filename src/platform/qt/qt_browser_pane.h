@@ -56,9 +56,11 @@ public:
     void setListener(BrowserPaneListener* listener) override { listener_ = listener; }
     void setDocumentHooks(bool enabled) override { hooks_ = enabled; }
 
-    // The program's own folder: pages generated there (chart pages, messages)
-    // may show images from the web; other local files may not.
-    void trustLocalFolder(const std::string& folder);
+    // The program's own folder and its server: pages generated in the folder
+    // (chart pages, messages) show the folder's images and the server's, run
+    // no script of their own and load nothing else; other local pages may
+    // neither read local files nor reach the web.
+    void trustLocalFolder(const std::string& folder, const std::string& server = {});
 
     // Popup windows this pane allowed and opened (newest last).
     const QList<QPointer<QWebEngineView>>& popups() const { return popups_; }
@@ -69,8 +71,11 @@ private:
     bool onBeforeNavigate(const QUrl& url);
     QString onHookMessage(const QString& json);
     void openPopup(QWebEnginePage* page);
-    // Remote images for the program's own local pages only.
+    // Settings for the page about to load: the program's own pages or any other.
     void allowRemoteFor(const QUrl& url);
+    bool isOwnPage(const QUrl& url) const;
+    // What the program's own pages may load besides themselves.
+    bool ownPageMayLoad(const QUrl& url) const;
 
     QWebEngineView* view_;
     HookedPage* page_;
@@ -80,6 +85,9 @@ private:
     int readyState_ = 0;
     QList<QPointer<QWebEngineView>> popups_;
     QString trustedFolder_;
+    QUrl trustedServer_;
+    class OwnPageGuard;
+    OwnPageGuard* guard_ = nullptr;
 };
 
 }  // namespace tavrix

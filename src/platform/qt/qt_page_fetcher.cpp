@@ -44,6 +44,7 @@ QByteArray QtPageFetcher::get(const std::string& url) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrix/") + QString::fromLatin1(kVersionText));
 
+    answerHeaders_.clear();
     QNetworkReply* reply = manager_.get(request);
     current_ = reply;
     QPointer<QNetworkReply> guard(reply);
@@ -75,12 +76,20 @@ QByteArray QtPageFetcher::get(const std::string& url) {
         const bool cancelled = current_ != reply;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool httpError = status >= 400;
-        if (!cancelled && !tooLarge && reply->error() == QNetworkReply::NoError && !httpError)
+        if (!cancelled && !tooLarge && reply->error() == QNetworkReply::NoError && !httpError) {
             body = reply->readAll();
+            answerHeaders_ = reply->rawHeaderPairs();
+        }
         if (current_ == reply) current_ = nullptr;
         reply->deleteLater();
     }
     return body;
+}
+
+std::string QtPageFetcher::answerHeader(const std::string& name) const {
+    for (const auto& [key, value] : answerHeaders_)
+        if (key.compare(QByteArray::fromStdString(name), Qt::CaseInsensitive) == 0) return value.toStdString();
+    return {};
 }
 
 std::string QtPageFetcher::fetch(const std::string& url) {

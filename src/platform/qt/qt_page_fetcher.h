@@ -1,10 +1,10 @@
 #pragma once
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 
 #include "platform/page_fetcher.h"
 
-class QNetworkReply;
 
 namespace tavrix {
 
@@ -21,6 +21,7 @@ public:
     std::vector<unsigned char> fetchBytes(const std::string& url) override;
     void setTimeout(int seconds) override;
     void setMaxBodySize(std::size_t bytes) override;
+    std::string answerHeader(const std::string& name) const override;
 
     // Largest body accepted; a longer one is a failure (empty answer).
     static constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
@@ -32,6 +33,7 @@ private:
     QPointer<QNetworkReply> current_;
     int timeoutMs_ = 20000;
     qint64 maxBody_ = kMaxBody;
+    QList<QNetworkReply::RawHeaderPair> answerHeaders_;
 };
 
 }  // namespace tavrix
