@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/number_text.h"
+#include "quotes/price_file.h"
 #include "quotes/quote_table.h"
 #include "quotes/source_date.h"
 #include "strategy/chart_data.h"
@@ -134,5 +135,53 @@ void BM_DailyLoaderTwoPages(benchmark::State& state) {
 BENCHMARK(BM_DailyLoaderTwoPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+
+// "12,345.67": a price as download sites write it.
+std::string grouped(double price) {
+    const int thousands = static_cast<int>(price / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d,%06.2f", thousands, price - thousands * 1000.0);
+    return text;
+}
+
+// A long daily file as a data folder or an import holds it: 6,800 lines since
+// 1999, plain or in a download site's form (quoted thousands, month-first
+// dates, K volumes).
+std::string longPriceFile(bool downloadSiteForm) {
+    std::string text = downloadSiteForm ? "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+                                        : "Date,Open,High,Low,Close,Volume\n";
+    auto day = std::chrono::sys_days{std::chrono::year{1999} / 1 / 1};
+    for (int i = 0; i < 6800; ++i, day += std::chrono::days{1}) {
+        const double close = std::round((12000 + 1000 * std::sin(i * 0.01)) * 100) / 100;
+        const double open = close - 1, high = close + 2, low = close - 3;
+        const std::chrono::year_month_day d(day);
+        char line[200];
+        if (downloadSiteForm)
+            std::snprintf(line, sizeof line, "\"%02u/%02u/%04d\",\"%s\",\"%s\",\"%s\",\"%s\",\"%.2fK\",\"0.10%%\"\n",
+                          static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), static_cast<int>(d.year()),
+                          grouped(close).c_str(), grouped(open).c_str(), grouped(high).c_str(), grouped(low).c_str(),
+                          12.5 + i % 7);
+        else
+            std::snprintf(line, sizeof line, "%04d-%02u-%02u,%s,%s,%s,%s,%d\n", static_cast<int>(d.year()),
+                          static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), shortestText(open).c_str(),
+                          shortestText(high).c_str(), shortestText(low).c_str(), shortestText(close).c_str(),
+                          100000 + i);
+        text += line;
+    }
+    return text;
+}
+
+// The price-file reader over a long file: checked whole, the newest 530 kept.
+void BM_ReadPriceFile(benchmark::State& state) {
+    const std::string text = longPriceFile(state.range(0) == 1);
+    for (auto _ : state) {
+        PriceFile file = readPriceText(text, {.keep = kMaxBars});
+        if (!file.ok()) state.SkipWithError(file.errors[0].what.c_str());
+        benchmark::DoNotOptimize(file);
+    }
+    state.SetItemsProcessed(state.iterations() * 6800);
+}
+BENCHMARK(BM_ReadPriceFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -22,6 +22,15 @@ std::vector<std::string> glanceChartItems(std::string_view symbols) {
     return items;
 }
 
+namespace {
+
+// An image line, unless the address gave none.
+void addLine(std::vector<std::string>& lines, std::string line) {
+    if (!line.empty()) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
 bool isWebAddress(std::string_view url) {
     const std::string lower = text::lower(url.substr(0, 8));
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
@@ -43,8 +52,7 @@ std::vector<std::string> glanceChartPage(std::string_view urlTemplate, const std
                                          Random& random) {
     std::vector<std::string> lines{kChartPageHead, kGlanceChartTitle};
     for (const std::string& item : items)
-        if (!item.empty())
-            if (std::string line = chartImageLine(urlTemplate, item, random); !line.empty()) lines.push_back(std::move(line));
+        if (!item.empty()) addLine(lines, chartImageLine(urlTemplate, item, random));
     lines.emplace_back(kChartPageEnd);
     return lines;
 }
@@ -55,8 +63,7 @@ std::vector<std::string> detailChartPage(const std::vector<std::string>& urlTemp
     const bool anyUrl = std::any_of(urlTemplates.begin(), urlTemplates.end(), [](const std::string& u) { return !u.empty(); });
     if (!symbol.empty() && anyUrl)
         for (const std::string& url : urlTemplates)
-            if (!url.empty())
-                if (std::string line = chartImageLine(url, symbol, random); !line.empty()) lines.push_back(std::move(line));
+            if (!url.empty()) addLine(lines, chartImageLine(url, symbol, random));
     lines.emplace_back(kChartPageEnd);
     return lines;
 }

@@ -27,6 +27,8 @@ constexpr int kDailyPageLines = 200;
 const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
 
 Reply text(std::string body, const char* type = "text/plain") { return {200, type, std::move(body)}; }
+// Prices as text, marked when they are generated ones.
+Reply prices(std::string body, bool sample) { return {200, "text/plain", std::move(body), sample}; }
 Reply html(std::string body) { return {200, "text/html", std::move(body)}; }
 Reply badRequest(const std::string& why) { return {400, "text/plain", "Bad Request: " + why + "\n"}; }
 Reply notFound() { return {404, "text/plain", "Not Found\n"}; }
@@ -403,9 +405,7 @@ Reply DataService::dailyHistory(const std::string&, const QueryParams& params, c
 
     HistoryBars history = historyBars(params, s);
     if (history.refusal) return *history.refusal;
-    Reply reply = text(dailyHistoryPage(history.bars, *offset, *count, history.decimals));
-    reply.samplePrices = history.sample;
-    return reply;
+    return prices(dailyHistoryPage(history.bars, *offset, *count, history.decimals), history.sample);
 }
 
 Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -422,9 +422,7 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
     if (s.pageFor.count(seriesKey(*symbol)) > 0)
         return html("<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
                     text::upper(*symbol) + "</p>\n</body></html>\n");
-    Reply reply = text(historyTable(periodBars(history.bars, period), history.decimals));
-    reply.samplePrices = history.sample;
-    return reply;
+    return prices(historyTable(periodBars(history.bars, period), history.decimals), history.sample);
 }
 
 Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -436,10 +434,8 @@ Reply DataService::sameDay(const std::string&, const QueryParams& params, const 
     if (!series->available) return withheldReply(s);
     if (series->bars.empty()) return text("");
     const auto& bars = series->bars;
-    Reply reply =
-        text(sameDayQuote(*symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals));
-    reply.samplePrices = series->sample;
-    return reply;
+    const DailyBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
+    return prices(sameDayQuote(*symbol, bars.back(), before, series->decimals), series->sample);
 }
 
 Reply DataService::quotes(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -486,9 +482,8 @@ Reply DataService::intraday(const std::string& path, const QueryParams& params, 
     if (!series->available) return withheldReply(s);
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
     auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
-    Reply reply = text(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals));
-    reply.samplePrices = series->sample;
-    return reply;
+    return prices(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals),
+                  series->sample);
 }
 
 Reply DataService::lookup(const std::string&, const QueryParams& params, const Snapshot& s) {

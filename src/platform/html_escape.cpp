@@ -1,7 +1,11 @@
 #include "platform/html_escape.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
+
+#include "platform/text_util.h"
 
 namespace tavrix {
 
@@ -42,35 +46,18 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
-std::string htmlEscape(std::string_view text) { return escape<textReference>(text); }
-std::string htmlEscapeAttribute(std::string_view text) { return escape<attributeReference>(text); }
-
-namespace {
 
 // Tags a tip may keep: inline formatting without attributes, and <font> with a
 // size only. They cannot load anything or run anything.
 constexpr std::string_view kPlainTags[] = {"b", "i", "u", "em", "strong", "small", "big", "br", "p", "center"};
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool isPlainTag(std::string_view name) {
-    for (std::string_view t : kPlainTags)
-        if (name == t) return true;
-    return false;
+    return std::find(std::begin(kPlainTags), std::end(kPlainTags), name) != std::end(kPlainTags);
 }
 
 // "size=-1", "size=+2", "size=3", "size=\"-1\"": the one attribute <font> keeps.
 std::optional<std::string> fontSize(std::string_view attributes) {
-    std::string a = lower(attributes);
-    while (!a.empty() && a.front() == ' ') a.erase(0, 1);
-    while (!a.empty() && a.back() == ' ') a.pop_back();
+    const std::string a = text::lower(text::trimView(attributes, text::kSpaces));
     if (a.rfind("size=", 0) != 0) return std::nullopt;
     std::string v = a.substr(5);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
@@ -91,7 +78,7 @@ std::optional<std::string> keptTag(std::string_view text, std::size_t& length) {
     if (!inner.empty() && inner.back() == '/') inner.remove_suffix(1);
     std::size_t nameEnd = 0;
     while (nameEnd < inner.size() && std::isalpha(static_cast<unsigned char>(inner[nameEnd]))) ++nameEnd;
-    const std::string name = lower(inner.substr(0, nameEnd));
+    const std::string name = text::lower(inner.substr(0, nameEnd));
     const std::string_view rest = inner.substr(nameEnd);
     length = close + 1;
     if (name == "font") {
@@ -106,6 +93,9 @@ std::optional<std::string> keptTag(std::string_view text, std::size_t& length) {
 }
 
 }  // namespace
+
+std::string htmlEscape(std::string_view text) { return escape<textReference>(text); }
+std::string htmlEscapeAttribute(std::string_view text) { return escape<attributeReference>(text); }
 
 std::string htmlFormattingOnly(std::string_view text) {
     std::string out;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <vector>
-
-#include <date/date.h>
 
 #include "platform/text_util.h"
+#include "quotes/source_date.h"
 
 namespace tavrix {
 
@@ -41,12 +39,10 @@ int numberOf(std::string_view digits) {
 // Two-digit years: 69..99 are 1900s, 00..68 are 2000s, as the source dates are.
 int fullYear(int year, bool shortYear) { return shortYear ? year + (year >= 69 ? 1900 : 2000) : year; }
 
+// Price files hold trading days of two centuries or so; other years are damaged dates.
 std::optional<std::chrono::sys_days> makeDay(int y, int m, int d) {
-    if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1800 || y > 2200) return std::nullopt;
-    const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(m)},
-                                   date::day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
-    return std::chrono::sys_days{date::sys_days{ymd}.time_since_epoch()};
+    if (y < 1800 || y > 2200) return std::nullopt;
+    return calendarDay(y, m, d);
 }
 
 // A time of day after a date: "T16:00:00", " 00:00:00-05:00", " 09:30", "Z"
@@ -85,27 +81,33 @@ struct Token {
     bool digits;
 };
 
-// Digit runs and letter runs of a date, with the separator that followed each
-// (0 at the end); stops after three, leaving the rest.
-std::vector<Token> tokens(std::string_view s, std::string& separators, std::string_view& rest) {
-    std::vector<Token> out;
+// The three parts of a date (digit runs or letter runs) and the first character
+// of the two separators between them; false when the text has no three parts.
+// The rest after the third part is left in `rest`.
+struct Parts {
+    std::array<Token, 3> token;
+    std::array<char, 2> separator;
+};
+
+bool splitParts(std::string_view s, Parts& parts, std::string_view& rest) {
     std::size_t i = 0;
-    while (i < s.size() && out.size() < 3) {
+    for (std::size_t n = 0; n < 3; ++n) {
+        if (i >= s.size()) return false;
         const bool digits = isDigit(s[i]);
-        if (!digits && !isLetter(s[i])) return {};
+        if (!digits && !isLetter(s[i])) return false;
         const std::size_t start = i;
         while (i < s.size() && (digits ? isDigit(s[i]) : isLetter(s[i]))) ++i;
-        out.push_back({s.substr(start, i - start), digits});
-        if (out.size() == 3) break;
-        // One separator between parts: "-", "/", ".", a blank, or ", " after a day.
-        std::string sep;
-        while (i < s.size() && (s[i] == '-' || s[i] == '/' || s[i] == '.' || s[i] == ' ' || s[i] == ',')) sep += s[i++];
-        if (sep.empty()) return {};
-        if (sep.size() > 1 && sep != ", " && sep != ". ") return {};
-        separators += sep.front();
+        parts.token[n] = {s.substr(start, i - start), digits};
+        if (n == 2) break;
+        // One separator between parts: "-", "/", ".", a blank, or ", " / ". " after a day or month.
+        const std::size_t sepStart = i;
+        while (i < s.size() && (s[i] == '-' || s[i] == '/' || s[i] == '.' || s[i] == ' ' || s[i] == ',')) ++i;
+        const std::string_view sep = s.substr(sepStart, i - sepStart);
+        if (sep.empty() || (sep.size() > 1 && sep != ", " && sep != ". ")) return false;
+        parts.separator[n] = sep.front();
     }
     rest = s.substr(i);
-    return out;
+    return true;
 }
 
 }  // namespace
@@ -143,16 +145,16 @@ DateField readDateField(std::string_view text) {
     if (s.size() == 8 && std::all_of(s.begin(), s.end(), isDigit))
         return day(makeDay(numberOf(s.substr(0, 4)), numberOf(s.substr(4, 2)), numberOf(s.substr(6, 2))));
 
-    std::string seps;
+    Parts parts;
     std::string_view rest;
-    const std::vector<Token> t = tokens(s, seps, rest);
-    if (t.size() != 3 || !t[2].digits) return field;
-    const Token &p1 = t[0], &p2 = t[1], &p3 = t[2];
-    const bool sameSeparators = seps.size() == 2 && seps[0] == seps[1];
+    if (!splitParts(s, parts, rest) || !parts.token[2].digits) return field;
+    const Token &p1 = parts.token[0], &p2 = parts.token[1], &p3 = parts.token[2];
+    const char separator = parts.separator[0];
+    const bool sameSeparators = separator == parts.separator[1];
 
     if (p1.digits && p2.digits) {
         // Numeric: one separator kind, then a time of day or nothing.
-        if (!sameSeparators || seps[0] == ' ' || seps[0] == ',' || !isTimeOfDay(rest)) return field;
+        if (!sameSeparators || separator == ' ' || separator == ',' || !isTimeOfDay(rest)) return field;
         if (p1.text.size() == 4) {  // 2020-08-31
             if (p2.text.size() > 2 || p3.text.size() > 2) return field;
             return day(makeDay(numberOf(p1.text), numberOf(p2.text), numberOf(p3.text)));
@@ -163,7 +165,7 @@ DateField readDateField(std::string_view text) {
         field.b = numberOf(p2.text);
         field.c = numberOf(p3.text);
         field.shortYear = p3.text.size() == 2;
-        field.dotted = seps[0] == '.';
+        field.dotted = separator == '.';
         return field;
     }
     const bool yearOk = p3.text.size() == 4 || p3.text.size() == 2;

@@ -32,6 +32,17 @@ bool validGrouping(std::string_view digits, char grouping) {
 constexpr std::array<std::string_view, 5> kCurrencySigns = {"US$", "$", "\xE2\x82\xAC" /* euro */, "\xC2\xA3" /* pound */,
                                                              "\xC2\xA5" /* yen */};
 
+// Digits, one "." and an exponent: the whole text, finite.
+NumberRead readPlain(std::string_view t, double scale, double& value) {
+    if (t.empty()) return NumberRead::NotANumber;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (error == std::errc::result_out_of_range) return NumberRead::TooLarge;
+    if (error != std::errc() || end != t.data() + t.size()) return NumberRead::NotANumber;
+    if (!std::isfinite(value)) return NumberRead::NotFinite;
+    value *= scale;
+    return NumberRead::Ok;
+}
+
 }  // namespace
 
 NumberForm numberFormFor(char separator) {
@@ -89,10 +100,10 @@ bool splitFields(std::string_view line, char separator, std::vector<std::string>
             if (!closed) return false;
             // Text after the closing quote up to the separator belongs to the field.
             while (i < line.size() && line[i] != separator) field += line[i++];
-            field = text::trim(field, blanks);
+            field = text::trimView(field, blanks);
         } else {
             const std::size_t end = line.find(separator, i);
-            field = text::trim(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i), blanks);
+            field = text::trimView(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i), blanks);
             i = end == std::string_view::npos ? line.size() : end;
         }
         fields.push_back(std::move(field));
@@ -128,6 +139,9 @@ NumberRead readNumber(std::string_view text, const NumberForm& form, bool volume
     char decimal = form.decimal, grouping = form.grouping;
     if (decimal == ',' && !form.decimalShown && t.find(',') == std::string_view::npos) decimal = '.', grouping = 0;
 
+    // Most fields are plain numbers already: read them where they stand.
+    if (decimal == '.' && (grouping == 0 || t.find(grouping) == std::string_view::npos))
+        return readPlain(t, scale, value);
     std::string plain;
     plain.reserve(t.size());
     const std::size_t point = t.find(decimal);
@@ -143,19 +157,7 @@ NumberRead readNumber(std::string_view text, const NumberForm& form, bool volume
         plain += '.';
         plain += t.substr(point + 1);
     }
-    if (plain.empty()) return NumberRead::NotANumber;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error == std::errc::result_out_of_range) return NumberRead::TooLarge;
-    if (error != std::errc() || end != plain.data() + plain.size()) return NumberRead::NotANumber;
-    if (!std::isfinite(value)) return NumberRead::NotFinite;
-    value *= scale;
-    return NumberRead::Ok;
-}
-
-std::string numberText(double value) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+    return readPlain(plain, scale, value);
 }
 
 }  // namespace tavrix

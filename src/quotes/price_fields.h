@@ -38,7 +38,4 @@ enum class NumberRead { Ok, Missing, NotANumber, NotFinite, TooLarge };
 // is empty, "null" or "-", as sources mark days without prices.
 NumberRead readNumber(std::string_view text, const NumberForm& form, bool volume, double& value);
 
-// A value as the price table takes it: the shortest text that reads back the same.
-std::string numberText(double value);
-
 }  // namespace tavrix

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <sstream>
 
 #include "platform/text_util.h"
+#include "quotes/number_text.h"
 #include "quotes/price_fields.h"
 #include "quotes/source_date.h"
 
@@ -59,25 +59,10 @@ private:
     std::size_t bytes_ = 0;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // A field's text for a message: quoted, and cut when long.
 std::string shown(std::string_view text) {
     if (text.size() > 24) return "\"" + std::string(text.substr(0, 24)) + "...\"";
     return "\"" + std::string(text) + "\"";
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 std::string sizeText(std::size_t bytes) {
@@ -101,7 +86,7 @@ constexpr int index(PC c) { return static_cast<int>(c); }
 constexpr std::array<PC, 6> kTableColumns = {PC::Date, PC::Open, PC::High, PC::Low, PC::Close, PC::Volume};
 bool isTableName(std::string_view name) {
     for (PC c : kTableColumns)
-        if (upper(name) == upper(columnName(c))) return true;
+        if (text::equalsNoCase(name, columnName(c))) return true;
     return false;
 }
 
@@ -111,20 +96,11 @@ std::string tableField(std::string text) {
     return text;
 }
 
-// A number the table reads as it is: plain digits, "." and an exponent.
-bool isPlainNumber(std::string_view text, double value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double read = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-    return error == std::errc() && end == text.data() + text.size() && read == value;
-}
-
 // One usable line on its way to the file's bars.
 struct Row {
     PriceBar bar;
     std::vector<std::string> fields;
     DateField date;            // as read; Numeric until the file's order is known
-    bool dateIsText = false;   // the field's own text names the date as the table reads it
     bool hasVolume = false;    // the line had a volume
     double adjClose = 0, adjVolume = 0, split = 1;
 };
@@ -231,7 +207,7 @@ public:
         if (cut)
             return error(line, "the line is cut short: it has " + plural(count, "field", "fields") +
                                    "; the header has " + std::to_string(names_.size()));
-        if (count > static_cast<int>(names_.size()) || count <= lastNeeded(false))
+        if (count > static_cast<int>(names_.size()) || count <= lastNeeded())
             return error(line, "it has " + plural(count, "field", "fields") + "; the header has " +
                                    std::to_string(names_.size()));
         fields.resize(names_.size());
@@ -241,31 +217,30 @@ public:
             if (std::any_of(fields.begin(), fields.end(), showsDecimalComma)) form_ = {form_.separator, ',', '.', true};
         }
 
+        constexpr std::array<PC, 4> kPrices = {PC::Open, PC::High, PC::Low, PC::Close};
+        std::array<NumberRead, 4> read{};
+        std::array<std::string, 4> why;
+        for (std::size_t i = 0; i < kPrices.size(); ++i) read[i] = price(fields, kPrices[i], value(row.bar, kPrices[i]), why[i]);
         // A day the source has no prices for.
-        if (markedMissing(fields)) {
+        if (std::all_of(read.begin(), read.end(), [](NumberRead r) { return r == NumberRead::Missing; })) {
             if (file_.missingRows++ == 0) firstMissing_ = line;
             return;
         }
-        std::string why;
-        for (PC c : {PC::Open, PC::High, PC::Low, PC::Close}) {
-            auto v = price(fields, c, why);
-            if (!v) return error(line, why);
-            value(row.bar, c) = *v;
-        }
+        for (std::size_t i = 0; i < kPrices.size(); ++i)
+            if (read[i] != NumberRead::Ok) return error(line, why[i]);
         if (row.bar.high < row.bar.low) return error(line, "the High value is below the Low value");
         for (PC c : {PC::Open, PC::Close}) {
             if (value(row.bar, c) > row.bar.high) return error(line, "the " + std::string(columnName(c)) + " value is above the High value");
             if (value(row.bar, c) < row.bar.low) return error(line, "the " + std::string(columnName(c)) + " value is below the Low value");
         }
-        if (at(PC::AdjClose) >= 0) {
-            auto v = price(fields, PC::AdjClose, why);
-            if (!v) return error(line, why);
-            row.adjClose = *v;
-        }
-        if (file_.hasVolume && !volume(row, why)) return error(line, why);
-        if (at(PC::AdjVolume) >= 0 && !otherNumber(fields, PC::AdjVolume, row.adjVolume, why)) return error(line, why);
+        std::string problem;
+        if (at(PC::AdjClose) >= 0 && price(fields, PC::AdjClose, row.adjClose, problem) != NumberRead::Ok)
+            return error(line, problem);
+        if (file_.hasVolume && !volume(row, problem)) return error(line, problem);
+        if (at(PC::AdjVolume) >= 0 && !otherNumber(fields, PC::AdjVolume, row.adjVolume, problem))
+            return error(line, problem);
         if (at(PC::SplitFactor) >= 0) {
-            if (!otherNumber(fields, PC::SplitFactor, row.split, why)) return error(line, why);
+            if (!otherNumber(fields, PC::SplitFactor, row.split, problem)) return error(line, problem);
             if (row.split == 0) row.split = 1;  // some sources write 0 on days without a split
         }
 
@@ -320,11 +295,9 @@ private:
     }
 
     // The last field a line must have; Volume may be left off the end of a line.
-    int lastNeeded(bool withVolume) const {
+    int lastNeeded() const {
         int last = -1;
-        for (PC c : {PC::Date, PC::Open, PC::High, PC::Low, PC::Close, PC::AdjClose})
-            last = std::max(last, at(c));
-        if (withVolume) last = std::max(last, at(PC::Volume));
+        for (PC c : {PC::Date, PC::Open, PC::High, PC::Low, PC::Close, PC::AdjClose}) last = std::max(last, at(c));
         return last;
     }
 
@@ -356,71 +329,63 @@ private:
         return false;
     }
 
-    bool markedMissing(const std::vector<std::string>& fields) const {
-        double v = 0;
-        for (PC c : {PC::Open, PC::High, PC::Low, PC::Close})
-            if (readNumber(fields[static_cast<std::size_t>(at(c))], form_, false, v) != NumberRead::Missing) return false;
-        return true;
-    }
-
-    // A number of a line; its reason when it cannot be one.
-    std::optional<double> number(const std::vector<std::string>& fields, PC c, bool volume, double largest,
-                                 std::string& why) const {
+    // A number of a line: Ok with its value, Missing (a field the source left
+    // empty or marked), or why it cannot be one. `why` is set unless Ok.
+    NumberRead number(const std::vector<std::string>& fields, PC c, bool volume, double largest, double& value,
+                      std::string& why) const {
         const std::string& text = fields[static_cast<std::size_t>(at(c))];
+        NumberRead read = readNumber(text, form_, volume, value);
+        if (read == NumberRead::Ok && std::fabs(value) > largest) read = NumberRead::TooLarge;
+        if (read == NumberRead::Ok) return read;
         const std::string name = columnName(c);
-        double v = 0;
-        switch (readNumber(text, form_, volume, v)) {
+        switch (read) {
             case NumberRead::Ok: break;
-            case NumberRead::Missing: why = "the " + name + " value is missing"; return std::nullopt;
-            case NumberRead::NotANumber: why = "the " + name + " value " + shown(text) + " is not a number"; return std::nullopt;
-            case NumberRead::NotFinite: why = "the " + name + " value " + shown(text) + " is not a finite number"; return std::nullopt;
-            case NumberRead::TooLarge: why = "the " + name + " value " + shown(text) + " is too large"; return std::nullopt;
+            case NumberRead::Missing: why = "the " + name + " value is missing"; break;
+            case NumberRead::NotANumber: why = "the " + name + " value " + shown(text) + " is not a number"; break;
+            case NumberRead::NotFinite: why = "the " + name + " value " + shown(text) + " is not a finite number"; break;
+            case NumberRead::TooLarge: why = "the " + name + " value " + shown(text) + " is too large"; break;
         }
-        if (std::fabs(v) > largest) {
-            why = "the " + name + " value " + shown(text) + " is too large";
-            return std::nullopt;
-        }
-        return v;
+        return read;
     }
 
-    std::optional<double> price(const std::vector<std::string>& fields, PC c, std::string& why) const {
-        auto v = number(fields, c, false, kMaxPrice, why);
-        if (v && *v <= 0) {
-            why = "the " + std::string(columnName(c)) + " value is " + (*v == 0 ? "zero" : "negative");
-            return std::nullopt;
+    // A price: a positive number. Zero and negative prices are refused (NotANumber, with why).
+    NumberRead price(const std::vector<std::string>& fields, PC c, double& value, std::string& why) const {
+        NumberRead read = number(fields, c, false, kMaxPrice, value, why);
+        if (read == NumberRead::Ok && value <= 0) {
+            why = "the " + std::string(columnName(c)) + " value is " + (value == 0 ? "zero" : "negative");
+            read = NumberRead::NotANumber;
         }
-        return v;
+        return read;
     }
 
+    // A count or factor that may be missing (`out` is then left as it is); negative ones are refused.
     bool otherNumber(const std::vector<std::string>& fields, PC c, double& out, std::string& why) const {
-        const std::string& text = fields[static_cast<std::size_t>(at(c))];
         double v = 0;
-        if (readNumber(text, form_, c == PC::AdjVolume, v) == NumberRead::Missing) return true;
-        auto read = number(fields, c, c == PC::AdjVolume, kMaxVolume, why);
-        if (!read) return false;
-        if (*read < 0) {
+        const NumberRead read = number(fields, c, c == PC::AdjVolume, kMaxVolume, v, why);
+        if (read == NumberRead::Missing) return true;
+        if (read != NumberRead::Ok) return false;
+        if (v < 0) {
             why = "the " + std::string(columnName(c)) + " value is negative";
             return false;
         }
-        out = *read;
+        out = v;
         return true;
     }
 
     bool volume(Row& row, std::string& why) {
-        const std::size_t p = static_cast<std::size_t>(at(PC::Volume));
         double v = 0;
-        if (readNumber(row.fields[p], form_, true, v) == NumberRead::Missing) {
+        const NumberRead read = number(row.fields, PC::Volume, true, kMaxVolume, v, why);
+        if (read == NumberRead::Missing) {
             if (withoutVolume_++ == 0) firstWithoutVolume_ = row.bar.line;
             return true;
         }
-        auto read = number(row.fields, PC::Volume, true, kMaxVolume, why);
-        if (!read) return false;
-        if (*read < 0) {
+        if (read != NumberRead::Ok) return false;
+        if (v < 0) {
             why = "the Volume value is negative";
             return false;
         }
-        if (*read == 0) warning(row.bar.line, "the volume is 0; the bar is kept without volume");
-        row.bar.volume = *read;
+        if (v == 0) warning(row.bar.line, "the volume is 0; the bar is kept without volume");
+        row.bar.volume = v;
         row.hasVolume = true;
         return true;
     }
@@ -441,9 +406,6 @@ private:
                 row.bar.date = *day;
             } else {
                 row.bar.date = row.date.day;
-                const std::string& text = row.fields[static_cast<std::size_t>(at(PC::Date))];
-                const auto tableDay = parseSourceDate(text);
-                row.dateIsText = tableDay && *tableDay == row.bar.date && text.find(',') == std::string::npos;
             }
             order(std::move(row));
         }
@@ -520,7 +482,7 @@ private:
                 if (at(c) == static_cast<int>(i) && !(file_.closeOnly && c != PC::Close && c != PC::Date &&
                                                        c != PC::Volume)) used = c;
             if (used != PC::None) {
-                if (upper(header[i]) != upper(columnName(used))) header[i] = columnName(used);
+                if (!text::equalsNoCase(header[i], columnName(used))) header[i] = columnName(used);
             } else if (isTableName(header[i])) {
                 header[i] = "unused " + header[i];
             }
@@ -535,10 +497,14 @@ private:
             std::vector<std::string>& f = row.fields;
             auto put = [&](PC c, double v) {
                 std::string& text = f[static_cast<std::size_t>(at(c))];
-                if (!isPlainNumber(text, v)) text = numberText(v);
+                if (parseNumber(text) != v) text = shortestText(v);  // the table reads the text as it is
             };
             auto& date = f[static_cast<std::size_t>(at(PC::Date))];
-            if (!row.dateIsText) date = isoDate(b.date);
+            // The file's own date text where the table reads the same day from it
+            // (numeric dates are ambiguous to it), else the ISO date.
+            if (row.date.kind == DateField::Kind::Numeric || date.find(',') != std::string::npos ||
+                parseSourceDate(date) != b.date)
+                date = isoDate(b.date);
             if (!file_.closeOnly)
                 for (PC c : {PC::Open, PC::High, PC::Low}) put(c, value(b, c));
             put(PC::Close, b.close);
@@ -601,7 +567,7 @@ PriceFile readPriceFile(std::istream& in, const PriceLimits& limits, const Price
         } else {
             std::string_view text = line;
             if (reader.number() == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
-            if (trimmed(text).empty()) continue;
+            if (text::trimView(text).empty()) continue;
             if (haveHeader) check.bar(reader.number(), text, reader.unterminated());
             else haveHeader = check.header(reader.number(), text);
         }

@@ -104,6 +104,8 @@ std::optional<std::chrono::sys_days> parseSourceDate(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<std::chrono::sys_days> calendarDay(int year, int month, int day) { return makeDay(year, month, day); }
+
 std::chrono::sys_days calendarDay(const std::tm& local) {
     auto day = makeDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return day.value_or(std::chrono::sys_days{});

@@ -14,6 +14,8 @@ std::optional<std::chrono::sys_days> parseSourceDate(std::string_view text);
 
 // A calendar day from a local time record.
 std::chrono::sys_days calendarDay(const std::tm& local);
+// The day of a year, month and day of month; nullopt when there is no such day.
+std::optional<std::chrono::sys_days> calendarDay(int year, int month, int day);
 
 // "dd-mmm-yy" (10-Dec-04).
 std::string formatDayMonYear(std::chrono::sys_days day);

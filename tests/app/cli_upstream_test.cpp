@@ -29,6 +29,17 @@ int run(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What a run writes to its error stream.
+std::string errorsOf(const std::string& arguments) {
+    std::string out;
+    FILE* pipe = ::popen((kCli + " " + arguments + " 2>&1 >/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
 // The recording moved by whole weeks so that its last day is the newest
 // weekday before today: the program asks for the last two years by the clock.
 std::string recent(const std::string& csv) {
@@ -61,8 +72,12 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     DataServer server(options);
     ASSERT_TRUE(server.start());
 
-    ASSERT_EQ(run("chart --symbol IBM --server " + server.baseUrl() + " --out " + scratch.file("served")), 0);
+    // Market prices carry no sample mark.
+    const std::string errors = errorsOf("chart --symbol IBM --server " + server.baseUrl() + " --out " + scratch.file("served"));
+    EXPECT_EQ(errors.find("SAMPLE PRICES"), std::string::npos) << errors;
+    ASSERT_TRUE(std::filesystem::exists(scratch.file("served/IBM.htm")));
     EXPECT_EQ(stooq.calls("ibm.us"), 1);
+    EXPECT_EQ(files::readFile(scratch.file("served/IBM.htm"))->find("SAMPLE PRICES"), std::string::npos);
     const auto served = files::readFile(scratch.file("served/IBM.bmp"));
     ASSERT_TRUE(served);
 
@@ -82,6 +97,23 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), changed));
     ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("changed")), 0);
     EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp")).value_or(""));
+}
+
+// Without a source of market prices the service generates them: the chart,
+// its report and the command's error stream all say so.
+TEST(CliUpstream, GeneratedPricesAreSaidToBeSamples) {
+    test::TempFolder scratch;
+    DataServer server{DataServerOptions{}};
+    ASSERT_TRUE(server.start());
+    const std::string errors = errorsOf("chart --symbol ZZZZ9 --server " + server.baseUrl() + " --out " + scratch.path());
+    EXPECT_NE(errors.find("tavrix-cli chart: ZZZZ9: SAMPLE PRICES - generated, not market data"), std::string::npos)
+        << errors;
+    const auto page = files::readFile(scratch.file("ZZZZ9.htm"));
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("SAMPLE PRICES - generated, not market data"), std::string::npos);
+    const std::string computed =
+        errorsOf("compute --symbol ZZZZ9 --server " + server.baseUrl() + " --out " + scratch.file("z.csv"));
+    EXPECT_NE(computed.find("SAMPLE PRICES"), std::string::npos) << computed;
 }
 
 }  // namespace

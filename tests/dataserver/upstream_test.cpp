@@ -333,6 +333,12 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
     ASSERT_EQ(ok.refused.size(), 1u);
     EXPECT_EQ(ok.refused[0], "line 3: the Close value \"abc\" is not a number");
     EXPECT_EQ(cached("AAPL"), "Date,Open,High,Low,Close,Volume\n2024-03-12,170,172,169,171,900\n2024-03-14,172,174,171,173.5,700\n");
+    // The symbol a downloaded file's name stands for.
+    const std::pair<const char*, const char*> names[] = {
+        {"/x/aapl_us_d.csv", "AAPL"}, {"aapl.us.txt", "AAPL"}, {"AAPL.csv", "AAPL"}, {"^GSPC.csv", "^GSPC"},
+        {"brk-b_us_w.csv", "BRK-B"}, {"bce.to.csv", "BCE.TO"}, {"my prices.csv", ""},
+    };
+    for (const auto& [name, symbol] : names) EXPECT_EQ(symbolOfFileName(name), symbol) << name;
     ImportResult bad = importPriceFile(mine.file("notes.txt.csv"), cache_.path());
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.error.empty());
@@ -415,6 +421,23 @@ TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
     EXPECT_THAT(import.output, HasSubstr(mine.file("EMPTY.csv") + ": not imported: "));
     EXPECT_TRUE(fs::exists(cache.file("IBM.csv")));
     EXPECT_FALSE(fs::exists(cache.file("EMPTY.csv")));
+
+    // A folder is named as one; a file named as Stooq names its downloads, or
+    // given its symbol, is read with the options given (here: day first).
+    fs::create_directories(mine.file("folder.csv"));
+    mine.write("msft_us_d.csv", "Date;Close\n01.02.2024;400,5\n02.02.2024;401\n");
+    mine.write("my prices.csv", "Date,Close\n01/02/2024,10\n02/02/2024,11\n");
+    ProgramRun folder = runProgram("--import " + mine.file("folder.csv") + " --cache " + cache.path());
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_THAT(folder.output, HasSubstr(mine.file("folder.csv") + ": not imported: it is a folder, not a price file"));
+    ProgramRun stooqName = runProgram("--import " + mine.file("msft_us_d.csv") + " --cache " + cache.path());
+    EXPECT_EQ(stooqName.exitCode, 0) << stooqName.output;
+    EXPECT_THAT(*cache.read("MSFT.csv"), HasSubstr("\n2024-02-01,400.5,400.5,400.5,400.5,"));
+    ProgramRun named = runProgram("--import \"" + mine.file("my prices.csv") + "\" --symbol ko --date-order dmy --cache " +
+                                  cache.path());
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_THAT(*cache.read("KO.csv"), HasSubstr("\n2024-02-01,10,10,10,10,"));
+    EXPECT_EQ(runProgram("--import \"" + mine.file("my prices.csv") + "\" --cache " + cache.path()).exitCode, 1);
 
     const std::pair<std::string, std::string> refused[] = {
         {"--upstream yahoo", "--upstream: unknown upstream \"yahoo\""},

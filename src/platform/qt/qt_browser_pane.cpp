@@ -298,7 +298,7 @@ public:
     OwnPageGuard(const QtBrowserPane& pane, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), pane_(pane) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-        if (!pane_.isOwnPage(info.firstPartyUrl()) && !pane_.isOwnPage(info.initiator())) return;
+        if (!pane_.isOwnPage(info.firstPartyUrl())) return;
         if (!pane_.ownPageMayLoad(info.requestUrl())) info.block(true);
     }
 
@@ -322,12 +322,13 @@ bool QtBrowserPane::isOwnPage(const QUrl& url) const {
 
 bool QtBrowserPane::ownPageMayLoad(const QUrl& url) const {
     if (url.isLocalFile()) return isOwnPage(url);
+    // The server's origin: scheme, host and port (its default when not written).
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
     return trustedServer_.isValid() && scheme == trustedServer_.scheme().toLower() &&
            url.host().compare(trustedServer_.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(scheme == QLatin1String("https") ? 443 : 80) ==
-               trustedServer_.port(scheme == QLatin1String("https") ? 443 : 80);
+           url.port(defaultPort) == trustedServer_.port(defaultPort);
 }
 
 void QtBrowserPane::allowRemoteFor(const QUrl& url) {
