@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/qt/qt_browser_pane.h"
 #include "test_peers.h"
@@ -135,6 +136,73 @@ TEST_F(BrowserPaneTest, LoadsAServedPageAndAnInlinePage) {
     EXPECT_EQ(pane_->document().bodyText, "Loading ...");
     ASSERT_TRUE(load("about:blank"));
     EXPECT_EQ(pane_->document().bodyText, "");
+}
+
+// A caller that navigates and then waits for the document to be complete must
+// get the page it asked for, not the late report of a load it replaced: one
+// still fetching a picture, or one that ended before its report arrived.
+TEST_F(BrowserPaneTest, ANavigationThatCutsALoadShortIsCompleteOnlyWhenItsOwnPageIs) {
+    peer_.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body>slow<img src='/slow.png'></body></html>", "text/html");
+    });
+    peer_.server.Get("/slow.png", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("", "image/png");
+    });
+    peer_.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/other"); });
+    struct Case {
+        std::string first, second, body;
+        bool waitForFirst;
+        bool twice = false;
+    };
+    const std::vector<Case> cases = {
+        {"/slow", "/other", "other", true},
+        {"/slow", "/moved", "other", true},
+        {"/slow", "/other#part", "other", true},
+        {"about:blank", "/other", "other", false},
+        {"about:blank", "/other", "other", false, true},
+        {"/page", "/other", "other", false},
+        {"/slow", "about:<html><body>inline</body></html>", "inline", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " then " + c.second);
+        ASSERT_TRUE(load("about:blank"));
+        const auto address = [&](const std::string& a) { return a.rfind('/', 0) == 0 ? peer_.url(a) : a; };
+        pane_->navigate(address(c.first));
+        if (c.waitForFirst) {
+            ASSERT_TRUE(test::waitFor([&] { return pane_->locationURL() == address(c.first) && pane_->busy(); }));
+        } else {
+            // Seen starting, then given time to end while its report waits
+            // in the event queue.
+            ASSERT_TRUE(test::waitFor([&] { return pane_->busy(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        if (c.twice) pane_->navigate(address(c.first));
+        pane_->navigate(address(c.second));
+        ASSERT_TRUE(test::waitFor([&] { return pane_->readyState() == 4; }));
+        EXPECT_EQ(pane_->document().bodyText, c.body);
+    }
+}
+
+// The window's start: each new pane is sent to about:blank and at once to its
+// start page. The engine may report the end of the blank page after the
+// second call and nothing more; the pane is complete only on its start page.
+TEST_F(BrowserPaneTest, ANewPaneSentOnAtOnceIsCompleteOnTheLastPageAskedFor) {
+    std::vector<std::unique_ptr<QtBrowserPane>> panes;
+    for (int i = 0; i < 6; ++i) {
+        panes.push_back(std::make_unique<QtBrowserPane>(window_.get()));
+        panes.back()->place(0, 0, 400, 300);
+        panes.back()->view()->show();
+        panes.back()->navigate("about:blank");
+    }
+    ASSERT_TRUE(test::waitFor([&] { return panes.front()->busy(); }));
+    for (auto& pane : panes) pane->navigate("about:blank");
+    for (auto& pane : panes) pane->navigate(peer_.url("/other"));
+    for (auto& pane : panes) {
+        ASSERT_TRUE(test::waitFor([&] { return pane->readyState() == 4; }));
+        EXPECT_EQ(pane->locationURL(), peer_.url("/other"));
+        EXPECT_EQ(pane->document().bodyText, "other");
+    }
 }
 
 TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoesOn) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -189,9 +190,9 @@ HookedPage::HookedPage(QtBrowserPane* pane, QObject* parent) : QWebEnginePage(pa
     scripts().insert(script);
 }
 
-bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (!isMainFrame) return true;
-    return pane_->onBeforeNavigate(url);
+    return pane_->onBeforeNavigate(url, type == NavigationTypeRedirect);
 }
 
 QWebEnginePage* HookedPage::createWindow(WebWindowType) {
@@ -217,25 +218,13 @@ QtBrowserPane::QtBrowserPane(QWidget* parent) : view_(new QWebEngineView(parent)
     view_->setPage(page_);
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
-        loading_ = true;
-        readyState_ = 1;
-        if (listener_) listener_->downloadBegin();
-    });
+    connect(page_, &QWebEnginePage::loadingChanged, this, &QtBrowserPane::onLoadingChanged);
     connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
         if (loading_ && readyState_ < 3) readyState_ = 3;
         if (listener_) listener_->progressChange(p, 100);
     });
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (listener_) listener_->navigateComplete(url.toString().toStdString());
-    });
-    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
-        loading_ = false;
-        readyState_ = 4;
-        if (listener_) {
-            listener_->downloadComplete();
-            listener_->documentComplete(locationURL());
-        }
     });
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         if (listener_) listener_->statusTextChange(url.toStdString());
@@ -247,17 +236,61 @@ QtBrowserPane::~QtBrowserPane() {
         if (p) p->deleteLater();
 }
 
+namespace {
+
+// Whether the engine's address for a load is the one asked for: the engine
+// writes "/" for an empty path and drops the fragment from loads.
+bool sameLoad(const QUrl& a, const QUrl& b) {
+    const auto form = QUrl::StripTrailingSlash | QUrl::RemoveFragment | QUrl::NormalizePathSegments;
+    return a.adjusted(form) == b.adjusted(form);
+}
+
+}  // namespace
+
+void QtBrowserPane::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        if (!awaited_.isEmpty() && sameLoad(info.url(), awaited_)) awaited_.clear();
+        loading_ = true;
+        readyState_ = 1;
+        if (listener_) listener_->downloadBegin();
+        return;
+    }
+    // A load replaced by a later navigate() may report its end after that
+    // call, and the engine then reports nothing more for the new one: the
+    // document is not the one asked for, so the address is loaded once more.
+    if (!awaited_.isEmpty() && !sameLoad(info.url(), awaited_) && !retried_) {
+        retried_ = true;
+        if (awaitedHtml_.isEmpty()) page_->load(awaited_);
+        else page_->setHtml(awaitedHtml_, awaited_);
+        return;
+    }
+    awaited_.clear();
+    awaitedHtml_.clear();
+    loading_ = false;
+    readyState_ = 4;
+    if (listener_) {
+        listener_->downloadComplete();
+        listener_->documentComplete(locationURL());
+    }
+}
+
 void QtBrowserPane::navigate(const std::string& address) {
     const QString a = QString::fromStdString(address);
     if (a.startsWith(QLatin1String("about:"), Qt::CaseInsensitive) &&
         a.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0) {
         readyState_ = 1;
-        page_->setHtml(a.mid(6), QUrl(QStringLiteral("about:blank")));
+        awaited_ = QUrl(QStringLiteral("about:blank"));
+        awaitedHtml_ = a.mid(6);
+        retried_ = false;
+        page_->setHtml(awaitedHtml_, awaited_);
         return;
     }
     QUrl url = QUrl::fromUserInput(a, QString(), QUrl::AssumeLocalFile);
     allowRemoteFor(url);
     readyState_ = 1;
+    awaited_ = url;
+    awaitedHtml_.clear();
+    retried_ = false;
     page_->load(url);
 }
 
@@ -341,7 +374,9 @@ void QtBrowserPane::allowRemoteFor(const QUrl& url) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, own);
 }
 
-bool QtBrowserPane::onBeforeNavigate(const QUrl& url) {
+bool QtBrowserPane::onBeforeNavigate(const QUrl& url, bool redirect) {
+    // The load asked for goes on at the address it was sent to.
+    if (redirect && !awaited_.isEmpty()) awaited_ = url;
     allowRemoteFor(url);
     return listener_ ? listener_->beforeNavigate(url.toString().toStdString()) : true;
 }

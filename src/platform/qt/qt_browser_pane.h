@@ -68,12 +68,13 @@ public:
 private:
     friend class HookedPage;
     bool onNewWindow(const QUrl& url);
-    bool onBeforeNavigate(const QUrl& url);
+    bool onBeforeNavigate(const QUrl& url, bool redirect);
     QString onHookMessage(const QString& json);
     void openPopup(QWebEnginePage* page);
     // Settings for the page about to load: the program's own pages or any other.
     void allowRemoteFor(const QUrl& url);
     bool isOwnPage(const QUrl& url) const;
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
     // What the program's own pages may load besides themselves.
     bool ownPageMayLoad(const QUrl& url) const;
 
@@ -83,6 +84,12 @@ private:
     bool hooks_ = false;
     bool loading_ = false;
     int readyState_ = 0;
+    // The address (and inline page) of the last navigate() until its load is
+    // seen starting: the end of a load it replaced, reported late, is not its
+    // end. Such an end loads the address once more.
+    QUrl awaited_;
+    QString awaitedHtml_;
+    bool retried_ = false;
     QList<QPointer<QWebEngineView>> popups_;
     QString trustedFolder_;
     QUrl trustedServer_;
