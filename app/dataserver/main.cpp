@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     app.add_option("--date-order", dateOrder, "numeric dates of price files and answers day first (dmy), month first "
                                               "(mdy) or year first (ymd); default: decided by each file")
         ->check(CLI::IsMember({"dmy", "mdy", "ymd"}, CLI::ignore_case));
+    app.add_flag("--premium", options.upstream.premium,
+                 "the upstream key is a paid one: ask for the whole history where a free key gets less");
     app.add_flag("--raw", options.upstream.raw, "raw prices where a file or an answer has an adjusted close too");
     auto* importOption =
         app.add_option("--import", imports, "check these price files, put them into the cache folder and exit");

@@ -61,6 +61,7 @@ struct UpstreamOptions {
     std::string origin;
     DateOrder dateOrder = DateOrder::Auto;  // numeric dates of the answers
     bool raw = false;      // raw prices where the answer has an adjusted close too
+    bool premium = false;  // the key is a paid one: the source's whole history may be asked for
 };
 
 struct DataServerOptions {
