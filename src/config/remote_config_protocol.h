@@ -27,5 +27,9 @@ inline std::string configurationQuery() {
 // ("X-Tavrix-Prices: sample"), so no one takes them for market data.
 inline constexpr const char* kPricesHeader = "X-Tavrix-Prices";
 inline constexpr const char* kSamplePrices = "sample";
+// The answer header that says why a symbol has no prices when the data
+// service's source gave none ("X-Tavrix-No-Data: rate limited: ..."): one
+// line of plain text, for the message the program shows.
+inline constexpr const char* kNoDataHeader = "X-Tavrix-No-Data";
 
 }  // namespace tavrix::protocol

@@ -38,6 +38,13 @@ constexpr auto kWriteDeadline = std::chrono::seconds(30);
 // target (a quote list at its symbol limit) is far below this.
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr std::uint64_t kBodyLimit = 64 * 1024;
+
+// Text fit for a header value: printable ASCII on one line.
+std::string headerText(const std::string& text) {
+    std::string out;
+    for (char c : text) out += (c >= 0x20 && c < 0x7f) ? c : ' ';
+    return out;
+}
 constexpr int kListenBacklog = 4096;
 
 // The address clients use to reach a server bound to `bind`.
@@ -178,6 +185,7 @@ private:
             response->result(static_cast<unsigned>(reply.status));
             response->set(http::field::content_type, reply.contentType);
             if (reply.samplePrices) response->set(protocol::kPricesHeader, protocol::kSamplePrices);
+            if (!reply.noDataReason.empty()) response->set(protocol::kNoDataHeader, headerText(reply.noDataReason));
             response->body() = std::move(reply.body);
         } else {
             response->result(http::status::method_not_allowed);

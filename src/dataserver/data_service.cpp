@@ -339,6 +339,12 @@ Reply DataService::withheldReply(const Snapshot& s) const {
     return text("");
 }
 
+Reply DataService::unavailableReply(const std::string& key, const Snapshot& s) const {
+    Reply reply = withheldReply(s);
+    if (upstream_) reply.noDataReason = upstream_->problem(key);
+    return reply;
+}
+
 Reply DataService::libraryList(const std::string&, const QueryParams& params, const Snapshot& s) {
     return param(params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft");
 }
@@ -383,7 +389,7 @@ DataService::HistoryBars DataService::historyBars(const QueryParams& params, con
     }
     auto series = store_->series(*symbol, s.today);
     if (!series->available) {
-        out.refusal = withheldReply(s);
+        out.refusal = unavailableReply(series->key, s);
         return out;
     }
     out.bars = barsInRange(series->bars, *from, *to);
@@ -431,7 +437,7 @@ Reply DataService::sameDay(const std::string&, const QueryParams& params, const 
     if (!symbol) return badRequest(error);
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
-    if (!series->available) return withheldReply(s);
+    if (!series->available) return unavailableReply(series->key, s);
     if (series->bars.empty()) return text("");
     const auto& bars = series->bars;
     const DailyBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
@@ -479,7 +485,7 @@ Reply DataService::intraday(const std::string& path, const QueryParams& params, 
     if (!minutes) return badRequest("interval i must be 5, 10, 15, 30, 60 or D");
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
-    if (!series->available) return withheldReply(s);
+    if (!series->available) return unavailableReply(series->key, s);
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
     auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
     return prices(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals),
@@ -501,7 +507,7 @@ Reply DataService::quotePageFor(const std::string& path, const QueryParams& para
     if (!symbol) return badRequest(error);
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
-    if (!series->available) return withheldReply(s);
+    if (!series->available) return unavailableReply(series->key, s);
     StockRow row = stockRow(*symbol, *series);
     if (chartOnly) {
         return html("<html><head><title>" + row.symbol + " Chart</title></head><body><img src=\"/chart/image?s=" +
@@ -521,7 +527,7 @@ Reply DataService::chartImage(const std::string&, const QueryParams& params, con
     if (period != "d" && period != "w" && period != "60") return badRequest("period p must be d, w or 60");
     if (isWithheld(*symbol, s)) return withheldReply(s);
     auto series = store_->series(*symbol, s.today);
-    if (!series->available) return withheldReply(s);
+    if (!series->available) return unavailableReply(series->key, s);
     std::vector<double> closes;
     std::string caption;
     if (period == "60") {

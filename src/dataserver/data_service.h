@@ -24,6 +24,7 @@ struct Reply {
     std::string contentType = "text/plain";
     std::string body;
     bool samplePrices = false;  // built from generated prices, not market data
+    std::string noDataReason = {};  // why an empty answer holds no prices (the source's failure)
 };
 
 using QueryParams = std::multimap<std::string, std::string>;
@@ -122,6 +123,8 @@ private:
 
     bool isWithheld(const std::string& symbol, const Snapshot& s) const;
     Reply withheldReply(const Snapshot& s) const;
+    // The answer for a series the upstream has no prices for, with the reason.
+    Reply unavailableReply(const std::string& key, const Snapshot& s) const;
 
     mutable std::mutex mutex_;
     DataServerOptions options_;

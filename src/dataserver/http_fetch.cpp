@@ -71,8 +71,9 @@ std::string hostHeader(const Address& a) {
     return defaultPort ? host : host + ":" + a.port;
 }
 
-http::request<http::empty_body> request(const Address& a) {
+http::request<http::empty_body> request(const Address& a, const HttpHeaders& headers) {
     http::request<http::empty_body> req{http::verb::get, a.target, 11};
+    for (const auto& [name, value] : headers) req.set(name, value);
     req.set(http::field::host, hostHeader(a));
     req.set(http::field::user_agent, "tavrix-dataserver");
     req.set(http::field::accept, "text/csv, text/plain, */*");
@@ -92,8 +93,9 @@ HttpAnswer answerOf(http::response<http::string_body>& res) {
 
 // Reads one answer from an open stream.
 template <class Stream>
-net::awaitable<HttpAnswer> exchange(Stream& stream, const Address& a, const HttpLimits& limits) {
-    auto req = request(a);
+net::awaitable<HttpAnswer> exchange(Stream& stream, const Address& a, const HttpLimits& limits,
+                                    const HttpHeaders& headers) {
+    auto req = request(a, headers);
     co_await http::async_write(stream, req, use_awaitable);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
@@ -108,7 +110,7 @@ net::awaitable<HttpAnswer> exchange(Stream& stream, const Address& a, const Http
     co_return answerOf(parser.get());
 }
 
-net::awaitable<HttpAnswer> fetchOnce(const Address a, const HttpLimits limits,
+net::awaitable<HttpAnswer> fetchOnce(const Address a, const HttpLimits limits, const HttpHeaders headers,
                                      std::chrono::steady_clock::time_point deadline, ssl::context* tls) {
     auto executor = co_await net::this_coro::executor;
     tcp::resolver resolver(executor);
@@ -117,7 +119,7 @@ net::awaitable<HttpAnswer> fetchOnce(const Address a, const HttpLimits limits,
         beast::tcp_stream stream(executor);
         stream.expires_at(deadline);
         co_await stream.async_connect(endpoints, use_awaitable);
-        HttpAnswer answer = co_await exchange(stream, a, limits);
+        HttpAnswer answer = co_await exchange(stream, a, limits, headers);
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
         co_return answer;
@@ -131,7 +133,7 @@ net::awaitable<HttpAnswer> fetchOnce(const Address a, const HttpLimits limits,
     beast::get_lowest_layer(stream).expires_at(deadline);
     co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_awaitable);
     co_await stream.async_handshake(ssl::stream_base::client, use_awaitable);
-    co_return co_await exchange(stream, a, limits);
+    co_return co_await exchange(stream, a, limits, headers);
 }
 
 std::string describe(const beast::error_code& ec) {
@@ -147,9 +149,10 @@ bool isRedirect(int status) { return status == 301 || status == 302 || status ==
 
 }  // namespace
 
-HttpAnswer httpGet(const std::string& url, const HttpLimits& limits) {
+HttpAnswer httpGet(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers) {
     const auto deadline = std::chrono::steady_clock::now() + limits.deadline;
     std::string current = url;
+    const auto first = parseAddress(url);
     for (int hop = 0;; ++hop) {
         auto address = parseAddress(current);
         HttpAnswer answer;
@@ -165,7 +168,9 @@ HttpAnswer httpGet(const std::string& url, const HttpLimits& limits) {
         }
         bool done = false;
         net::io_context io;
-        net::co_spawn(io, fetchOnce(*address, limits, deadline, tls ? &*tls : nullptr),
+        // A key in the headers is for the host it was given for.
+        const bool sameHost = first && address->host == first->host && address->port == first->port;
+        net::co_spawn(io, fetchOnce(*address, limits, sameHost ? headers : HttpHeaders{}, deadline, tls ? &*tls : nullptr),
                       [&](std::exception_ptr failure, HttpAnswer result) {
                           done = true;
                           if (!failure) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavrix::dataserver {
 
@@ -25,9 +27,13 @@ struct HttpLimits {
     int maxRedirects = 3;
 };
 
-HttpAnswer httpGet(const std::string& url, const HttpLimits& limits = {});
+// Header lines the request carries besides its own (a source's key). They go
+// only to the address's own host: a redirect elsewhere drops them.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+HttpAnswer httpGet(const std::string& url, const HttpLimits& limits = {}, const HttpHeaders& headers = {});
 
 // What fetches an address: httpGet, or a stand-in.
-using HttpGet = std::function<HttpAnswer(const std::string& url, const HttpLimits& limits)>;
+using HttpGet = std::function<HttpAnswer(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers)>;
 
 }  // namespace tavrix::dataserver

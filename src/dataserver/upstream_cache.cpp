@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "dataserver/calendar.h"
 #include "dataserver/csv_prices.h"
+#include "dataserver/upstream_answer.h"
 #include "platform/files.h"
 #include "platform/text_util.h"
 #include "quotes/price_file.h"
@@ -42,12 +44,6 @@ void appendNumber(std::string& out, double value) {
         return;
     }
     out.append(buffer, end);
-}
-
-bool looksLikeHtml(const std::string& body) {
-    const std::string start = text::upper(text::trim(body.substr(0, 512)));
-    return start.rfind("<!DOCTYPE", 0) == 0 || start.rfind("<HTML", 0) == 0 || start.rfind("<?XML", 0) == 0 ||
-           start.find("<HTML") != std::string::npos || start.find("<BODY") != std::string::npos;
 }
 
 std::string firstProblem(const tavrix::PriceFile& file) {
@@ -87,6 +83,33 @@ std::string priceFileText(const std::vector<DailyBar>& bars) {
         out += '\n';
     }
     return out;
+}
+
+std::vector<DailyBar> mergeBars(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer) {
+    std::vector<DailyBar> out;
+    out.reserve(cached.size() + answer.size());
+    auto c = cached.begin();
+    for (const DailyBar& bar : answer) {
+        while (c != cached.end() && c->date < bar.date) out.push_back(*c++);
+        if (c != cached.end() && c->date == bar.date) ++c;  // the answer's bar replaces it
+        out.push_back(bar);
+    }
+    out.insert(out.end(), c, cached.end());
+    return out;
+}
+
+bool sameOverlap(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer) {
+    const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(a)); };
+    auto c = cached.begin();
+    for (const DailyBar& bar : answer) {
+        while (c != cached.end() && c->date < bar.date) ++c;
+        if (c == cached.end()) break;
+        if (c->date != bar.date) continue;
+        if (!same(c->open, bar.open) || !same(c->high, bar.high) || !same(c->low, bar.low) ||
+            !same(c->close, bar.close))
+            return false;
+    }
+    return true;
 }
 
 UpstreamCache::UpstreamCache(UpstreamSource source, std::string apiKey, UpstreamOptions options, HttpGet get)
@@ -174,6 +197,12 @@ unsigned long UpstreamCache::stamp(const std::string& key) {
     return it == states_.end() ? 0 : it->second.stamp;
 }
 
+std::string UpstreamCache::problem(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = states_.find(key);
+    return it == states_.end() ? std::string() : it->second.problem;
+}
+
 std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& key) const {
     std::ifstream in(fileOf(key), std::ios::binary);
     if (!in.is_open()) return std::nullopt;
@@ -182,42 +211,19 @@ std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& ke
     return std::move(parsed.bars);
 }
 
-std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key, Date tradingDay, bool& nothingNew,
-                                                         std::string& reason) {
-    auto old = stored(key);
-    const bool range = source_.takesRange() && old && !old->empty();
-    std::optional<Date> from;
-    if (range) from = dateFromDays(daysSinceEpoch(old->back().date) + 1);
+std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, std::optional<Date> from,
+                                                        Date tradingDay, bool& empty, std::string& reason) {
     HttpLimits limits;
     limits.deadline = options_.fetchDeadline;
-    const HttpAnswer answer = get_(upstreamUrl(source_, key, from, tradingDay, apiKey_), limits);
-    if (!answer.reached) {
-        reason = "the upstream cannot be reached: " + answer.error;
-        return std::nullopt;
-    }
-    if (answer.status == 429) {
-        reason = "the upstream refuses: too many requests (429)";
-        return std::nullopt;
-    }
-    if (answer.status == 404) {
-        reason = "the upstream knows no such symbol (404)";
-        return std::nullopt;
-    }
-    if (answer.status != 200) {
-        reason = "the upstream answered status " + std::to_string(answer.status);
-        return std::nullopt;
-    }
-    if (looksLikeHtml(answer.body)) {
-        reason = "the upstream answered a web page, not prices";
+    const HttpAnswer answer = get_(upstreamUrl(source_, key, from, tradingDay, apiKey_, options_.premium), limits,
+                                   upstreamHeaders(source_, apiKey_));
+    if (auto problem = answerProblem(answer, apiKey_)) {
+        reason = *problem;
         return std::nullopt;
     }
     const std::string trimmed = text::trim(answer.body, " \t\r\n");
-    const bool emptyAnswer = trimmed.empty() || (!source_.noDataText.empty() && trimmed == source_.noDataText);
-    if (emptyAnswer && range) {
-        nothingNew = true;
-        return std::nullopt;
-    }
-    if (emptyAnswer) {
+    if (trimmed.empty() || (!source_.noDataText.empty() && trimmed == source_.noDataText)) {
+        empty = true;
         reason = "the upstream has no prices for this symbol";
         return std::nullopt;
     }
@@ -225,25 +231,47 @@ std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key,
         readPriceText(answer.body, {}, PriceReadOptions{source_.columns, options_.dateOrder, options_.raw});
     // Only a whole, clean table is taken: a refused line may be a cut-off end.
     if (file.stopped || file.errorCount > 0) {
-        if (file.bars.empty() && file.barLines == 0 && !file.stopped && range &&
-            file.errors.size() == 1 && file.errors.front().line == 0) {
-            nothingNew = true;  // a header and no lines: nothing since the last fetch
+        if (file.bars.empty() && file.barLines == 0 && !file.stopped && file.errors.size() == 1 &&
+            file.errors.front().line == 0) {
+            empty = true;  // a header and no lines
+            reason = "the upstream has no prices for this symbol";
             return std::nullopt;
         }
         reason = "the answer is not a valid price table: " + firstProblem(file);
         return std::nullopt;
     }
-    std::vector<DailyBar> fresh;
-    fresh.reserve(file.bars.size());
-    for (const tavrix::PriceBar& b : file.bars)
-        fresh.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
-    // Older days the answer does not reach (an earlier fetch, an imported file) are kept.
-    std::vector<DailyBar> merged;
-    if (old) {
-        for (const DailyBar& bar : *old)
-            if (bar.date < fresh.front().date) merged.push_back(bar);
+    std::vector<DailyBar> bars;
+    bars.reserve(file.bars.size());
+    for (const tavrix::PriceBar& b : file.bars) bars.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
+    return bars;
+}
+
+std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key, Date tradingDay, bool& nothingNew,
+                                                         std::string& reason) {
+    const std::vector<DailyBar> old = stored(key).value_or(std::vector<DailyBar>{});
+    // A source that takes a range is asked from a few cached days back, so the
+    // answer shows whether it still has the same prices for them.
+    std::optional<Date> from;
+    if (source_.takesRange() && !old.empty()) from = old[old.size() - std::min(old.size(), kOverlapBars)].date;
+    bool empty = false;
+    auto fresh = ask(key, from, tradingDay, empty, reason);
+    if (!fresh) {
+        nothingNew = empty && from;
+        return std::nullopt;
     }
-    merged.insert(merged.end(), fresh.begin(), fresh.end());
+    if (!old.empty() && !sameOverlap(old, *fresh)) {
+        log("upstream: " + key + ": the source's prices of days already cached changed (a split, a dividend or a "
+            "correction); " + (from ? "asking for the whole history again" : "its answer replaces those days"));
+        if (from) {
+            fresh = ask(key, std::nullopt, tradingDay, empty, reason);
+            if (!fresh) return std::nullopt;
+        }
+    }
+    std::vector<DailyBar> merged = mergeBars(old, *fresh);
+    if (!old.empty() && merged.size() == old.size() && sameOverlap(old, merged)) {
+        nothingNew = true;
+        return std::nullopt;
+    }
     return merged;
 }
 
@@ -278,8 +306,10 @@ void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
         if (written || nothingNew) {
             state.checkedDay = tradingDay;
             state.failedAt.reset();
+            state.problem.clear();
         } else {
             state.failedAt = std::chrono::steady_clock::now();
+            state.problem = reason;
         }
         if (written) state.stamp = ++nextStamp_;
         waiters = std::move(state.flight->waiters);

@@ -46,6 +46,8 @@ public:
     // The bars of the key's file, oldest first; nullopt when there is none (or it is unreadable).
     std::optional<std::vector<DailyBar>> stored(const std::string& key) const;
     std::string fileOf(const std::string& key) const;
+    // Why the key's last fetch brought no prices (empty: it did, or none was made).
+    std::string problem(const std::string& key);
 
 private:
     struct Flight;
@@ -53,13 +55,19 @@ private:
         std::optional<Date> checkedDay;  // the trading day of the last settled fetch
         std::optional<std::chrono::steady_clock::time_point> failedAt;
         unsigned long stamp = 0;
+        std::string problem;             // the reason of the last failed fetch
         std::shared_ptr<Flight> flight;  // the fetch under way
     };
     bool needsFetchLocked(const std::string& key, State& state, Date tradingDay);
     void fetch(const std::string& key, Date tradingDay);
-    // The new file's bars, or nullopt with the reason; `nothingNew` when a range answer held no bars.
+    // The new file's bars, or nullopt with the reason; `nothingNew` when the
+    // answer adds or changes nothing.
     std::optional<std::vector<DailyBar>> take(const std::string& key, Date tradingDay, bool& nothingNew,
                                               std::string& reason);
+    // The source's bars of a key from `from` (nullopt: all it has), or nullopt
+    // with the reason; `empty` when the source says it has none in the range.
+    std::optional<std::vector<DailyBar>> ask(const std::string& key, std::optional<Date> from, Date tradingDay,
+                                             bool& empty, std::string& reason);
     void log(const std::string& line) const;
 
     UpstreamSource source_;
@@ -74,6 +82,19 @@ private:
     struct Pool;
     std::unique_ptr<Pool> pool_;
 };
+
+// How many of the newest cached bars a refresh asks for again, to see whether
+// the source still has the same prices for them.
+inline constexpr std::size_t kOverlapBars = 5;
+
+// The cached bars with the answer's: the answer's bar wins on a day both
+// have; days only the cache has (older fetches, imported files, days a stale
+// answer does not reach) are kept. Both oldest first.
+std::vector<DailyBar> mergeBars(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer);
+
+// Whether the days both have carry the same prices (to a relative 1e-6): a
+// split adjusted since, or a corrected series, shows as a difference.
+bool sameOverlap(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer);
 
 // The canonical text of a cache file: "Date,Open,High,Low,Close,Volume" and
 // one line per bar, oldest first, numbers written exactly.

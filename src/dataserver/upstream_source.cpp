@@ -14,19 +14,22 @@ namespace {
 // Public daily-price CSV sources.
 const std::vector<UpstreamSource>& presets() {
     static const std::vector<UpstreamSource> table = {
-        // Stooq's daily CSV download: Date,Open,High,Low,Close,Volume, oldest first; no key.
-        {"stooq", "https://stooq.com/q/d/l/?s={symbol}&i=d&d1={from:%Y%m%d}&d2={to:%Y%m%d}", "", {},
-         SymbolStyle::StooqUs, "No data"},
-        // Alpha Vantage's daily series as CSV: timestamp,open,high,low,close,volume, newest first.
+        // Stooq's daily CSV download: Date,Open,High,Low,Close,Volume, oldest
+        // first. It asks for a free API key since March 2026.
+        {"stooq", "https://stooq.com/q/d/l/?s={symbol}&i=d&d1={from:%Y%m%d}&d2={to:%Y%m%d}&apikey={key}",
+         "STOOQ_API_KEY", "", "", {}, SymbolStyle::StooqUs, "No data"},
+        // Alpha Vantage's daily series as CSV: timestamp,open,high,low,close,volume,
+        // newest first. A free key gets the last 100 days ("compact") only.
         {"alphavantage",
-         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol={symbol}&outputsize=full&datatype=csv"
-         "&apikey={key}",
-         "ALPHAVANTAGE_API_KEY", {{"Date", "timestamp"}}, SymbolStyle::AsKey, ""},
-        // Tiingo's end-of-day prices as CSV: date,close,high,low,open,volume,adjClose,...
+         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol={symbol}&outputsize={outputsize}"
+         "&datatype=csv&apikey={key}",
+         "ALPHAVANTAGE_API_KEY", "", "", {{"Date", "timestamp"}}, SymbolStyle::AsKey, ""},
+        // Tiingo's end-of-day prices as CSV: date,close,high,low,open,volume,adjClose,...;
+        // the token goes in the Authorization header, never in the address.
         {"tiingo",
          "https://api.tiingo.com/tiingo/daily/{symbol}/prices?startDate={from}&endDate={to}&format=csv"
-         "&resampleFreq=daily&token={key}",
-         "TIINGO_API_KEY", {}, SymbolStyle::Lower, ""},
+         "&resampleFreq=daily",
+         "TIINGO_API_KEY", "Authorization", "Token {key}", {}, SymbolStyle::Lower, ""},
     };
     return table;
 }
@@ -134,11 +137,21 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
 }
 
 std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
-                        const std::string& apiKey) {
+                        const std::string& apiKey, bool premium) {
     std::string url = text::replaceAll(source.urlTemplate, "{symbol}", text::percentEncode(upstreamSymbol(source, key), "^"));
     url = fillDate(url, "from", from ? *from : kFarPast);
     url = fillDate(url, "to", to);
+    url = text::replaceAll(url, "{outputsize}", premium ? "full" : "compact");
     return text::replaceAll(url, "{key}", text::percentEncode(apiKey, "^"));
+}
+
+std::vector<std::pair<std::string, std::string>> upstreamHeaders(const UpstreamSource& source,
+                                                                 const std::string& apiKey) {
+    if (source.keyHeader.empty()) return {};
+    // Header values end at a line break: a key never adds a header of its own.
+    std::string value = text::replaceAll(source.keyHeaderValue, "{key}", apiKey);
+    value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
+    return {{source.keyHeader, value}};
 }
 
 }  // namespace tavrix::dataserver

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dataserver/service_options.h"
 #include "quotes/price_columns.h"
@@ -21,10 +23,15 @@ enum class SymbolStyle {
 
 struct UpstreamSource {
     std::string name;         // the preset's name, or "custom"
-    // {symbol}, {from}, {to} and {key}; a date placeholder may carry its form
-    // after a colon: {from:%Y%m%d} (%Y, %m and %d only). {from} alone is YYYY-MM-DD.
+    // {symbol}, {from}, {to}, {key} and {outputsize} ("full" with a paid key,
+    // else "compact"); a date placeholder may carry its form after a colon:
+    // {from:%Y%m%d} (%Y, %m and %d only). {from} alone is YYYY-MM-DD.
     std::string urlTemplate;
     std::string keyVariable;  // the environment variable holding the key; empty: no key
+    // A header line that carries the key instead of the address ("Authorization"
+    // with the value "Token {key}"); empty: the key goes into the address.
+    std::string keyHeader;
+    std::string keyHeaderValue;
     PriceColumnMap columns;        // our column name (Date, Close...) -> the source's header name
     SymbolStyle symbols = SymbolStyle::AsKey;
     std::string noDataText;   // the whole answer of the source when it has no prices ("No data")
@@ -47,8 +54,13 @@ std::string upstreamPresetNames();
 std::string upstreamSymbol(const UpstreamSource& source, const std::string& key);
 
 // The address of the daily history of a key from `from` (nullopt: as far back
-// as the source goes) through `to`, with the key filled in.
+// as the source goes) through `to`, with the key filled in (unless the source
+// takes it in a header).
 std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
-                        const std::string& apiKey);
+                        const std::string& apiKey, bool premium = false);
+
+// The header lines of a request to the source: its key, where it takes it so.
+std::vector<std::pair<std::string, std::string>> upstreamHeaders(const UpstreamSource& source,
+                                                                 const std::string& apiKey);
 
 }  // namespace tavrix::dataserver

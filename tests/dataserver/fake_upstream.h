@@ -22,6 +22,7 @@ public:
         int status = 200;
         std::string body;
         bool cutShort = false;  // declares the whole body but sends half of it, then closes
+        std::string contentType = "text/plain";
     };
 
     FakeUpstream() {
@@ -91,6 +92,11 @@ public:
         std::lock_guard lock(mutex_);
         return targets_;
     }
+    // The Authorization header of each request, in order ("" when none).
+    std::vector<std::string> authorizations() {
+        std::lock_guard lock(mutex_);
+        return authorizations_;
+    }
 
 private:
     static std::string symbolOf(const httplib::Request& req) {
@@ -114,6 +120,7 @@ private:
         const std::string symbol = symbolOf(req);
         std::unique_lock lock(mutex_);
         targets_.push_back(req.target);
+        authorizations_.push_back(req.get_header_value("Authorization"));
         ++calls_[symbol];
         if (!held_.empty() && symbol == held_) {
             ++waiting_;
@@ -123,7 +130,7 @@ private:
         if (auto f = failures_.find(symbol); f != failures_.end()) {
             res.status = f->second.status;
             if (!f->second.cutShort) {
-                res.set_content(f->second.body, "text/plain");
+                res.set_content(f->second.body, f->second.contentType);
                 return;
             }
             auto body = std::make_shared<std::string>(f->second.body);
@@ -172,6 +179,7 @@ private:
     std::map<std::string, Failure> failures_;
     std::map<std::string, int> calls_;
     std::vector<std::string> targets_;
+    std::vector<std::string> authorizations_;
     std::string latest_ = "9999-12-31";
     std::string unknown_ = "No data";
     std::string held_;

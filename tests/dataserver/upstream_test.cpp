@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "dataserver/calendar.h"
@@ -17,6 +18,7 @@
 #include "dataserver/data_service.h"
 #include "dataserver/http_fetch.h"
 #include "dataserver/price_import.h"
+#include "dataserver/upstream_answer.h"
 #include "fake_upstream.h"
 #include "platform/files.h"
 #include "temp_folder.h"
@@ -64,9 +66,16 @@ struct Log {
 
 class UpstreamTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        setenv("STOOQ_API_KEY", "stooq-test-key", 1);
+        setenv("ALPHAVANTAGE_API_KEY", "av-test-key", 1);
+        setenv("TIINGO_API_KEY", "tiingo-test-key", 1);
+    }
     std::unique_ptr<DataService> service(const std::string& source, Date today,
-                                         std::chrono::milliseconds retry = std::chrono::milliseconds(0)) {
+                                         std::chrono::milliseconds retry = std::chrono::milliseconds(0),
+                                         bool premium = false) {
         DataServerOptions options;
+        options.upstream.premium = premium;
         options.today = today;
         options.upstream.source = source;
         options.upstream.cacheDir = cache_.path();
@@ -113,8 +122,6 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         {"tiingo", "ibm", "tiingo_ibm.csv", true, "2024-03-14,164.4732,166.5102,163.5905,165.7342,7328124",
          "2024-01-02,157.6541,160.1179,156.8102,159.2643,5801208", "15-Mar-24,164.8903,166.0252,163.9591,165.5305,5144247"},
     };
-    setenv("ALPHAVANTAGE_API_KEY", "av-test-key", 1);
-    setenv("TIINGO_API_KEY", "tiingo-test-key", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
         test::TempFolder cache;
@@ -152,7 +159,8 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         EXPECT_EQ(next.size(), first.size() + 1);
         const std::string refresh = fake_.targets().back();
         if (c.range) {
-            EXPECT_THAT(refresh, testing::AnyOf(HasSubstr("d1=20240315"), HasSubstr("startDate=2024-03-15")));
+            // From the fifth-newest cached day: the source's prices of those days are compared.
+            EXPECT_THAT(refresh, testing::AnyOf(HasSubstr("d1=20240308"), HasSubstr("startDate=2024-03-08")));
         } else {
             EXPECT_THAT(refresh, Not(HasSubstr("2024-03-15")));
         }
@@ -176,7 +184,7 @@ TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
     };
     const Case cases[] = {
         {"429", "XOM", [&] { fake_.fail("xom.us", {429, "Too Many Requests", false}); }, "too many requests (429)"},
-        {"HTML page", "GE", [&] { fake_.fail("ge.us", {200, html, false}); }, "a web page, not prices"},
+        {"HTML page", "GE", [&] { fake_.fail("ge.us", {200, html, false}); }, kWebPageAnswer},
         {"cut-off CSV line", "ORCL", [&] { fake_.fail("orcl.us", {200, cut, false}); }, "not a valid price table: line 55"},
         {"body cut short", "INTC", [&] { fake_.fail("intc.us", {200, fixture("stooq_ibm.csv"), true}); }, "ended early"},
         {"unknown symbol", "ZZZZ", [] {}, "has no prices for this symbol"},
@@ -227,6 +235,186 @@ TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
     EXPECT_EQ(unreachable.handle(daily("CSCO")).body, "");
     EXPECT_FALSE(fs::exists(cache_.file("CSCO.csv")));
     EXPECT_THAT(log_.all(), HasSubstr("CSCO: the upstream cannot be reached"));
+}
+
+TEST_F(UpstreamTest, PresetsAskAsTheSourcesWantTheirKeys) {
+    struct Case {
+        const char* preset;
+        bool premium;
+        const char* spelled;
+        std::vector<std::string> inAddress, notInAddress;
+        const char* authorization;
+    };
+    const Case cases[] = {
+        {"stooq", false, "ibm.us", {"apikey=stooq-test-key"}, {}, ""},
+        {"alphavantage", false, "IBM", {"outputsize=compact", "apikey=av-test-key"}, {"outputsize=full"}, ""},
+        {"alphavantage", true, "IBM", {"outputsize=full"}, {"outputsize=compact"}, ""},
+        {"tiingo", false, "ibm", {"/daily/ibm/prices"}, {"token", "tiingo-test-key"}, "Token tiingo-test-key"},
+    };
+    fake_.record("ibm.us", fixture("stooq_ibm.csv"));
+    fake_.record("IBM", fixture("alphavantage_ibm.csv"));
+    fake_.record("ibm", fixture("tiingo_ibm.csv"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + (c.premium ? " (paid key)" : ""));
+        test::TempFolder cache;
+        DataServerOptions options;
+        options.today = d(2024, 3, 15);
+        options.upstream.source = c.preset;
+        options.upstream.cacheDir = cache.path();
+        options.upstream.origin = fake_.origin();
+        options.upstream.premium = c.premium;
+        options.upstream.log = [](const std::string&) {};
+        DataService s(options);
+        EXPECT_THAT(s.handle(daily("IBM")).body, HasSubstr("14-Mar-24"));
+        const std::string target = fake_.targets().back();
+        for (const auto& part : c.inAddress) EXPECT_THAT(target, HasSubstr(part));
+        for (const auto& part : c.notInAddress) EXPECT_THAT(target, Not(HasSubstr(part)));
+        EXPECT_EQ(fake_.authorizations().back(), c.authorization);
+    }
+}
+
+TEST_F(UpstreamTest, RefusalsOfTodaysKindsAreNamedInTheLogAndTheAnswer) {
+    const std::string checkPage =
+        "<!DOCTYPE html>\n<html><head><title>Just a moment...</title></head>"
+        "<body><noscript>Enable JavaScript and cookies to continue</noscript></body></html>\n";
+    using Failure = test::FakeUpstream::Failure;
+    const auto json = [&](int status, const std::string& name) {
+        Failure f{status, fixture("answers/" + name), false};
+        f.contentType = "application/json";
+        return f;
+    };
+    Failure htmlPage{200, checkPage, false};
+    htmlPage.contentType = "text/html";
+    Failure forbiddenPage{403, checkPage, false};
+    forbiddenPage.contentType = "text/html; charset=UTF-8";
+    // The daily limit's text as it comes for a key: the key is quoted back.
+    Failure keyQuoted{200, R"({"Information": "We have detected your API key as av-test-key and our standard API rate limit is 25 requests per day."})", false};
+    struct Case {
+        const char* preset;
+        const char* spelled;
+        Failure failure;
+        std::string reason;  // the start of the reason
+    };
+    const Case cases[] = {
+        {"stooq", "ibm.us", htmlPage, kWebPageAnswer},
+        {"stooq", "ibm.us", forbiddenPage, kWebPageAnswer},
+        {"alphavantage", "IBM", json(200, "av_premium_full.json"), "premium only: \"Thank you for using Alpha Vantage! The outputsize=full"},
+        {"alphavantage", "IBM", json(200, "av_rate_limit_day.json"), "rate limited: \"Thank you for using Alpha Vantage! Our standard API rate limit"},
+        {"alphavantage", "IBM", json(200, "av_note_per_minute.json"), "rate limited: \"Thank you for using Alpha Vantage! Our standard API call frequency"},
+        {"alphavantage", "IBM", json(200, "av_key_missing.json"), "the key was refused: \"the parameter apikey is invalid"},
+        {"alphavantage", "IBM", keyQuoted, "rate limited: \"We have detected your API key as *** and"},
+        {"tiingo", "ibm", json(401, "tiingo_invalid_token.json"), "the key was refused: \"Invalid token.\" (401)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + ": " + c.reason);
+        log_.lines.clear();
+        fake_.fail(c.spelled, c.failure);
+        test::TempFolder cache;
+        DataServerOptions options;
+        options.today = d(2024, 3, 15);
+        options.upstream.source = c.preset;
+        options.upstream.cacheDir = cache.path();
+        options.upstream.origin = fake_.origin();
+        options.upstream.log = [this](const std::string& line) {
+            std::lock_guard lock(log_.mutex);
+            log_.lines.push_back(line);
+        };
+        DataService s(options);
+        const Reply reply = s.handle(daily("IBM"));
+        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(reply.noDataReason.rfind(c.reason, 0), 0u) << reply.noDataReason;
+        EXPECT_THAT(log_.all(), HasSubstr("IBM: " + c.reason));
+        EXPECT_THAT(log_.all(), Not(HasSubstr("-test-key")));
+        EXPECT_FALSE(fs::exists(cache.file("IBM.csv")));
+        fake_.heal(c.spelled);
+    }
+}
+
+TEST(UpstreamMerge, TheAnswerWinsOnItsDaysAndNoCachedDayIsLost) {
+    const auto bars = [](std::vector<std::pair<int, double>> days) {
+        std::vector<DailyBar> out;
+        for (auto [day, close] : days) out.push_back({d(2024, 3, day), close, close, close, close, 100});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<DailyBar> cached, answer, merged;
+        bool same;  // the days both have carry the same prices
+    };
+    const Case cases[] = {
+        {"new days after the cache", bars({{4, 10}, {5, 11}}), bars({{5, 11}, {6, 12}}), bars({{4, 10}, {5, 11}, {6, 12}}), true},
+        {"a stale answer ending before the cache", bars({{4, 10}, {5, 11}, {6, 12}, {7, 13}}), bars({{4, 10}, {5, 11}}),
+         bars({{4, 10}, {5, 11}, {6, 12}, {7, 13}}), true},
+        {"an answer inside the cache", bars({{4, 10}, {5, 11}, {6, 12}}), bars({{5, 11}}), bars({{4, 10}, {5, 11}, {6, 12}}), true},
+        {"a changed day", bars({{4, 10}, {5, 11}}), bars({{5, 5.5}, {6, 6}}), bars({{4, 10}, {5, 5.5}, {6, 6}}), false},
+        {"days missing from the cache", bars({{4, 10}, {7, 13}}), bars({{5, 11}, {6, 12}}), bars({{4, 10}, {5, 11}, {6, 12}, {7, 13}}), true},
+        {"an empty cache", {}, bars({{5, 11}}), bars({{5, 11}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto merged = mergeBars(c.cached, c.answer);
+        ASSERT_EQ(merged.size(), c.merged.size());
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            EXPECT_EQ(merged[i].date, c.merged[i].date);
+            EXPECT_EQ(merged[i].close, c.merged[i].close);
+        }
+        EXPECT_EQ(sameOverlap(c.cached, c.answer), c.same);
+    }
+}
+
+TEST_F(UpstreamTest, AStaleAnswerKeepsLaterCachedDaysAndChangedPricesBringTheWholeHistory) {
+    // Alpha Vantage answers whole series: one that ends a month early keeps March.
+    fake_.record("IBM", fixture("alphavantage_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    auto av = service("alphavantage", d(2024, 3, 15));
+    ASSERT_THAT(av->handle(daily("IBM")).body, HasSubstr("14-Mar-24"));
+    fake_.setLatest("2024-02-15");
+    av->setToday(d(2024, 3, 18));
+    EXPECT_THAT(av->handle(daily("IBM")).body, HasSubstr("14-Mar-24,169.56"));
+    EXPECT_THAT(cached("IBM"), HasSubstr("\n2024-03-14,169.56,"));
+    av.reset();
+
+    // Stooq's prices halved by a split since the last fetch: the refresh
+    // sees the changed days and asks for the whole history again.
+    const std::string original = fixture("stooq_ibm.csv");
+    std::string halved;
+    for (const std::string& line : lines(original)) {
+        if (line.empty()) continue;
+        if (line.rfind("Date", 0) == 0) {
+            halved += line + "\n";
+            continue;
+        }
+        std::vector<std::string> f;
+        std::stringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) f.push_back(field);
+        halved += f[0];
+        for (int i = 1; i <= 4; ++i) halved += "," + std::to_string(std::stod(f[i]) / 2);
+        halved += "," + f[5] + "\n";
+    }
+    test::TempFolder cache;
+    fake_.record("ibm.us", original);
+    fake_.setLatest("2024-03-14");
+    DataServerOptions options;
+    options.today = d(2024, 3, 15);
+    options.upstream.source = "stooq";
+    options.upstream.cacheDir = cache.path();
+    options.upstream.origin = fake_.origin();
+    options.upstream.log = [this](const std::string& line) {
+        std::lock_guard lock(log_.mutex);
+        log_.lines.push_back(line);
+    };
+    DataService stooq(options);
+    ASSERT_THAT(stooq.handle(daily("IBM")).body, HasSubstr("02-Jan-24,162.53"));
+    const int before = fake_.calls("ibm.us");
+    fake_.record("ibm.us", halved);
+    fake_.setLatest("2024-03-15");
+    stooq.setToday(d(2024, 3, 18));
+    const std::string body = stooq.handle(daily("IBM")).body;
+    EXPECT_EQ(fake_.calls("ibm.us"), before + 2);
+    EXPECT_THAT(fake_.targets().back(), HasSubstr("d1=19000101"));
+    EXPECT_THAT(body, HasSubstr("02-Jan-24,81.265"));
+    EXPECT_THAT(body, HasSubstr("15-Mar-24,84.995"));
+    EXPECT_THAT(log_.all(), HasSubstr("IBM: the source's prices of days already cached changed"));
 }
 
 TEST_F(UpstreamTest, ConcurrentRequestsForOneSymbolMakeOneFetchAndOthersAreNotHeldUp) {
@@ -357,7 +545,15 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
         res.set_content("Date,Close\n" + req.get_param_value("s"), "text/csv");
     });
     server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/csv"); });
-    const int port = server.bind_to_any_port("127.0.0.1");
+    server.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Authorization"), "text/plain");
+    });
+    server.Get("/here", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/auth"); });
+    int port = 0;
+    server.Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://localhost:" + std::to_string(port) + "/auth");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
@@ -389,6 +585,15 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
             EXPECT_THAT(answer.error, HasSubstr(c.bodyOrError)) << c.url;
             EXPECT_FALSE(answer.error.empty()) << c.url;
         }
+    }
+
+    // A key in the headers reaches its own host, through redirects there, and no other.
+    const HttpHeaders key = {{"Authorization", "Token k"}};
+    for (const auto& [path, seen] : std::vector<std::pair<std::string, std::string>>{
+             {"/auth", "Token k"}, {"/here", "Token k"}, {"/away", ""}}) {
+        HttpAnswer answer = httpGet(base + path, {}, key);
+        ASSERT_TRUE(answer.reached) << path << " " << answer.error;
+        EXPECT_EQ(answer.body, seen) << path;
     }
     server.stop();
     thread.join();
