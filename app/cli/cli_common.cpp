@@ -85,9 +85,8 @@ void requireSource(const SourceOptions& o) {
     if (o.csv.empty() && o.symbols.empty()) throw CLI::RequiredError("--csv or --symbol");
 }
 
-std::string loadFailureText(LoadError error, const std::string& symbol) {
-    const std::string_view words = loadErrorWords(error);
-    return words.empty() ? "Cannot get Signal Chart for " + symbol : std::string(words);
+std::string loadFailureText(const QuoteTable& table, const std::string& symbol) {
+    return loadFailureLine(table.loadError, symbol, table.noDataReason);
 }
 
 std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFetcher& fetcher, EventPump& events,

@@ -78,9 +78,9 @@ void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch);
 // Stops the command unless --csv or --symbol was given.
 void requireSource(const SourceOptions& o);
 
-// Why a series could not be loaded, as plain text: the loader's words, else
-// "Cannot get Signal Chart for " + the symbol.
-std::string loadFailureText(LoadError error, const std::string& symbol);
+// Why a series could not be loaded, as plain text: the data service's reason,
+// else the loader's words, else "Cannot get Signal Chart for " + the symbol.
+std::string loadFailureText(const QuoteTable& table, const std::string& symbol);
 
 // The remote configuration of a server (empty: the configured server address);
 // nullopt with `error` set when it is not accepted.

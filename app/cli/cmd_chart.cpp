@@ -177,7 +177,7 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
                                 config,       choices.frequency, choices.realTime};
             const std::string s = chartSymbol(symbol);
             if (!loadSeriesForFrequency(loaded.table, env, s) || loaded.table.barCount < chart::kMinimumBars)
-                loaded.failure = "tavrix-cli chart: " + symbol + ": " + cli::loadFailureText(loaded.table.loadError, s) + "\n";
+                loaded.failure = "tavrix-cli chart: " + symbol + ": " + cli::loadFailureText(loaded.table, s) + "\n";
             return loaded;
         };
     };

@@ -55,7 +55,7 @@ void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fet
     LoadEnvironment env{fetcher, events, clock, random, *config, o.source.frequency, o.source.realTime};
     const std::string symbol = chartSymbol(o.source.symbols.front());
     table.loadError = LoadError::None;
-    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) failWith(cli::loadFailureText(table.loadError, symbol));
+    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) failWith(cli::loadFailureText(table, symbol));
     // The prices are made up: said before anything is computed from them.
     if (table.samplePrices)
         std::cerr << "tavrix-cli compute: " << symbol << ": SAMPLE PRICES - generated, not market data\n";

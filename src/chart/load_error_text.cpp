@@ -1,5 +1,7 @@
 #include "chart/load_error_text.h"
 
+#include "platform/html_escape.h"
+
 namespace tavrix {
 
 namespace {
@@ -34,6 +36,16 @@ std::string loadErrorFragment(LoadError error, std::string_view shownSymbol, boo
     std::string fragment = font("Cannot get Signal Chart for " + std::string(shownSymbol));
     if (intraday) fragment += "<br><br>Signal Chart Server is not avaiable";
     return fragment;
+}
+
+std::string noPricesFragment(std::string_view shownSymbol, std::string_view reason) {
+    return font("No prices for " + std::string(shownSymbol)) + "<br><br>The data source: " + htmlEscape(reason);
+}
+
+std::string loadFailureLine(LoadError error, std::string_view symbol, std::string_view reason) {
+    if (!reason.empty()) return "no prices: " + std::string(reason);
+    if (std::string_view words = loadErrorWords(error); !words.empty()) return std::string(words);
+    return "Cannot get Signal Chart for " + std::string(symbol);
 }
 
 }  // namespace tavrix

@@ -18,4 +18,12 @@ std::string_view loadErrorWords(LoadError error);
 // on an intraday chart by the line that the signal chart server is not there.
 std::string loadErrorFragment(LoadError error, std::string_view shownSymbol, bool intraday);
 
+// The fragment when the data service said why its source had no prices: the
+// symbol and the reason (escaped here), in place of the loader's words.
+std::string noPricesFragment(std::string_view shownSymbol, std::string_view reason);
+
+// One line for the command line: the reason when there is one, else the
+// loader's words, else "Cannot get Signal Chart for " + the symbol.
+std::string loadFailureLine(LoadError error, std::string_view symbol, std::string_view reason);
+
 }  // namespace tavrix

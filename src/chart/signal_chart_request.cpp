@@ -127,7 +127,9 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
     }
 
     if (table.loadError == LoadError::None) table.loadError = LoadError::CannotGetChart;
-    std::string page = loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency);
+    std::string page = table.noDataReason.empty() || table.loadError == LoadError::CannotSaveChart
+                           ? loadErrorFragment(table.loadError, shown, ch.frequency != kDailyFrequency)
+                           : noPricesFragment(shown, table.noDataReason);
     // Why the image could not be written (disk full, permission).
     if (!saveFailure.empty()) page += "<br><br>" + htmlEscape(saveFailure);
     displayMSG(s_.pane, page);

@@ -89,12 +89,16 @@ std::string withoutChars(std::string_view text, std::string_view drop) {
 void startLoad(QuoteTable& table, const std::string& symbol) {
     table.realTimeBar = false;
     table.samplePrices = false;
+    table.noDataReason.clear();
     table.barCount = 0;
     table.loadedSymbol = symbol;
 }
 
-bool isSampleAnswer(const PageFetcher& fetcher) {
-    return fetcher.answerHeader(protocol::kPricesHeader) == protocol::kSamplePrices;
+// What the data service says of its answer besides the prices: generated
+// ones, or why there are none.
+void noteAnswerMarks(QuoteTable& table, const PageFetcher& fetcher) {
+    table.samplePrices = fetcher.answerHeader(protocol::kPricesHeader) == protocol::kSamplePrices;
+    table.noDataReason = fetcher.answerHeader(protocol::kNoDataHeader);
 }
 
 bool fail(QuoteTable& table, LoadError error) {
@@ -255,7 +259,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
 
     FetchOutcome page1 = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
     if (page1.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
-    table.samplePrices = isSampleAnswer(env.fetcher);
+    noteAnswerMarks(table, env.fetcher);
     std::string page2;
     bool hasPage2 = false;
     if (lineCount(page1.text) == 202) {
@@ -347,7 +351,7 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, url, BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
-    table.samplePrices = isSampleAnswer(env.fetcher);
+    noteAnswerMarks(table, env.fetcher);
     table.setHeader(cfg.SF3, true);
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int last = lastNonEmptyLine(got.text);
@@ -387,7 +391,7 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
 
     FetchOutcome got = fetchWithRetries(env.fetcher, env.events, intradayUrl(env, request), BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
-    table.samplePrices = isSampleAnswer(env.fetcher);
+    noteAnswerMarks(table, env.fetcher);
     table.setHeader(withoutChars(lineAt(got.text, 0), "\""), true);
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(got.text);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "chart/message_page.h"
+#include "config/remote_config_protocol.h"
 #include "chart/signal_chart_request.h"
 #include "chart_tables.h"
 #include "platform/files.h"
@@ -131,12 +132,17 @@ TEST_F(RequestTest, FailurePages) {
         std::string shi;
         std::string page;  // the fragment shown
         LoadError error;
+        std::string noData = "";  // the data service's reason for no prices
     };
     const std::vector<Case> cases = {
         // The loader's own reason.
         {5, "1", "", "<font size=+1>Server is Busy</font>", LoadError::ServerBusy},
         {5, "1", "http://data/daily?s=(symbol)", "<font size=+1>Not Enough History or Server is Busy</font>",
          LoadError::NotEnoughHistory},
+        // The data service's reason in place of the loader's guess, as text.
+        {5, "1", "http://data/daily?s=(symbol)",
+         "<font size=+1>No prices for .COMPX</font><br><br>The data source: rate limited: &quot;25 &lt;requests&gt; per day&quot;",
+         LoadError::NotEnoughHistory, "rate limited: \"25 <requests> per day\""},
         // No reason: the request's own message, with the server line on intraday.
         {0, "3", "", "<font size=+1>Cannot get Signal Chart for .COMPX</font><br><br>Signal Chart Server is not avaiable",
          LoadError::CannotGetChart},
@@ -147,6 +153,7 @@ TEST_F(RequestTest, FailurePages) {
         config.SRV = "1";
         config.SH3 = "http://data/intraday?s=(symbol)";
         config.SHI = c.shi;
+        fetcher.headers = {{protocol::kNoDataHeader, c.noData}};
         settings.set("Signal", "Frequency", std::to_string(c.frequency));
         pane.navigations.clear();
         canvas.saved.clear();

@@ -130,8 +130,12 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         const int before = fake_.calls(c.spelled);
         DataServerOptions options;
         options.today = d(2024, 3, 15);
-        options.upstream = {c.preset, cache.path(), "", std::chrono::milliseconds(15000), std::chrono::milliseconds(0),
-                            4, [](const std::string&) {}, fake_.origin()};
+        options.upstream.source = c.preset;
+        options.upstream.cacheDir = cache.path();
+        options.upstream.retryAfterFailure = std::chrono::milliseconds(0);
+        options.upstream.fetchThreads = 4;
+        options.upstream.log = [](const std::string&) {};
+        options.upstream.origin = fake_.origin();
         DataService s(options);
 
         // First request: one fetch, the file stored, the recorded prices served.

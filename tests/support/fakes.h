@@ -35,8 +35,13 @@ public:
     std::vector<int> timeouts;          // every setTimeout, in order
     std::size_t maxBodySize = 0;        // the last setMaxBodySize
     std::vector<std::size_t> maxBodySizes;
+    std::map<std::string, std::string> headers;  // what answerHeader() reports for every answer
 
     bool isBusy() const override { return busy; }
+    std::string answerHeader(const std::string& name) const override {
+        auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
     void cancel() override {
         ++cancels;
         if (!busyAfterCancel) busy = false;
