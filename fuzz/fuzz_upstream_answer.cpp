@@ -30,7 +30,7 @@ UpstreamCache& cache() {
         options.retryAfterFailure = std::chrono::milliseconds(0);
         options.fetchThreads = 1;
         options.log = [](const std::string&) {};
-        auto get = [](const std::string&, const HttpLimits&) {
+        auto get = [](const std::string&, const HttpLimits&, const HttpHeaders&) {
             HttpAnswer answer;
             answer.reached = true;
             answer.status = 200;

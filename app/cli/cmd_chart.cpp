@@ -89,6 +89,8 @@ public:
             return outcome;
         }
         if (table.samplePrices) outcome.err = "tavrix-cli chart: " + symbol + ": " + chart::kSamplePricesMark + "\n";
+        else if (table.adjustedPrices)
+            outcome.err = "tavrix-cli chart: " + symbol + ": prices " + chart::kAdjustedPricesMark + "\n";
         outcome.out = symbol + ": " + std::to_string(drawn.bars) + " bars, " +
                       std::to_string(tradesFromSignals(table).size()) + " trades, " + base + ".htm\n";
         return outcome;

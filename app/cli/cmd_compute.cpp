@@ -59,6 +59,8 @@ void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fet
     // The prices are made up: said before anything is computed from them.
     if (table.samplePrices)
         std::cerr << "tavrix-cli compute: " << symbol << ": SAMPLE PRICES - generated, not market data\n";
+    else if (table.adjustedPrices)
+        std::cerr << "tavrix-cli compute: " << symbol << ": prices adjusted for splits and dividends\n";
 }
 
 void printTrades(const QuoteTable& table) {

@@ -84,13 +84,19 @@ void applyFields(HistLayout& layout, const std::vector<std::string>& names) {
 // one line per symbol otherwise.
 class ProgressLines final : public BatchObserver {
 public:
+    explicit ProgressLines(const HistoryDownloader& downloader) : downloader_(downloader) {}
     bool starting(int k, int total, const std::string& symbol) override {
         if (terminal_) std::fprintf(stderr, "\rDownload in progress ... %d of %d  %-12s", k, total, symbol.c_str());
         return true;
     }
     void finished(int, int, const std::string& symbol, const std::string& path) override {
         if (!path.empty()) std::printf("%s\n", path.c_str());
-        if (!terminal_) std::fprintf(stderr, "%s: %s\n", symbol.c_str(), path.empty() ? "no file" : "written");
+        const std::string& refused = downloader_.refusalText();
+        if (!refused.empty()) {
+            std::fprintf(stderr, "%s%s: no file: %s\n", terminal_ ? "\n" : "", symbol.c_str(), refused.c_str());
+        } else if (!terminal_) {
+            std::fprintf(stderr, "%s: %s\n", symbol.c_str(), path.empty() ? "no file" : "written");
+        }
         std::fflush(stdout);
     }
     void done() const {
@@ -98,6 +104,7 @@ public:
     }
 
 private:
+    const HistoryDownloader& downloader_;
     bool terminal_ = isatty(STDERR_FILENO) == 1;
 };
 
@@ -163,7 +170,7 @@ void runHistory(const HistoryOptions& o) {
 
     HistoryDownloader downloader(fetcher, events, config->HIS, config->SDY);
     downloader.layout() = layout;
-    ProgressLines progress;
+    ProgressLines progress(downloader);
     BatchResult result = runHistoryBatch(downloader, symbols, range, progress);
     progress.done();
 

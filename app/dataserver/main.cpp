@@ -1,25 +1,60 @@
 // tavrix-dataserver: the local data service on loopback. Prints
 // "listening on http://HOST:PORT" as its first line and serves until
-// interrupted (SIGINT or SIGTERM).
+// interrupted (SIGINT or SIGTERM). SIGHUP, or a restart request of the
+// desktop program, restarts it in place: the same process, port and
+// arguments, with the user's settings read again.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "config/data_source_settings.h"
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
 #include "dataserver/price_import.h"
 #include "dataserver/upstream_source.h"
+#include "dataserver/user_data_source.h"
 #include "platform/ed25519.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
 #include "platform/version.h"
 
 using namespace tavrix::dataserver;
+
+namespace {
+
+// Replaces this process by a fresh start of the same program with the same
+// arguments; a port the system picked (--port 0) is kept. Returns only when
+// that fails.
+int restartInPlace(int argc, char** argv, int requestedPort, int boundPort) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (requestedPort == 0 && boundPort != 0) {
+        arguments.push_back("--port");
+        arguments.push_back(std::to_string(boundPort));
+    }
+    std::vector<char*> pointers;
+    for (auto& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    std::cerr << "restarting\n";
+    std::cout.flush();
+    std::fflush(nullptr);
+    // Nothing of this run is handed on: the new run opens what it needs.
+    ::close_range(3, ~0U, 0);
+    ::execv("/proc/self/exe", pointers.data());
+    std::cerr << "cannot restart: " << std::strerror(errno) << "\n";
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Tavrix local data service: configuration, quotes and pages on loopback"};
@@ -39,7 +74,10 @@ int main(int argc, char** argv) {
     std::string cacheDir;
     std::vector<std::string> imports;
 
-    app.add_option("--port", port, "port to listen on; 0 picks a free port")->check(CLI::Range(0, 65535));
+    // The last --port counts: a restart adds the port a first run picked.
+    app.add_option("--port", port, "port to listen on; 0 picks a free port")
+        ->check(CLI::Range(0, 65535))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--data", dataDir, "folder of SYMBOL.csv price files")->check(CLI::ExistingDirectory);
     app.add_option("--today", today, "the date answers end at (YYYY-MM-DD); default: the local date");
@@ -73,6 +111,12 @@ int main(int argc, char** argv) {
     app.add_flag("--premium", options.upstream.premium,
                  "the upstream key is a paid one: ask for the whole history where a free key gets less");
     app.add_flag("--raw", options.upstream.raw, "raw prices where a file or an answer has an adjusted close too");
+    bool userSettings = false;
+    app.add_flag("--user-settings", userSettings,
+                 "take the data source the user chose in the program (Setup > Data) where --upstream and --data "
+                 "do not give one; read again at every restart");
+    // Tests point a preset at a stand-in of its source on loopback.
+    app.add_option("--upstream-origin", options.upstream.origin)->group("");
     auto* importOption =
         app.add_option("--import", imports, "check these price files, put them into the cache folder and exit");
     std::string importSymbol;
@@ -113,6 +157,13 @@ int main(int argc, char** argv) {
         }
         return failures == 0 ? 0 : 1;
     }
+    options.dataDir = dataDir;
+    UserDataSource userSource;
+    if (userSettings) {
+        const tavrix::IniFileSettings settings(tavrix::userSettingsFile());
+        userSource = applyUserDataSource(tavrix::loadDataSource(settings, tavrix::files::programFolder()), options,
+                                         [](const char* name) { return std::getenv(name); });
+    }
     if (!options.upstream.source.empty()) {
         std::string error;
         auto source = upstreamSource(options.upstream.source, error);
@@ -122,7 +173,7 @@ int main(int argc, char** argv) {
             std::cerr << "--upstream: " << error << "\n";
             return 2;
         }
-        if (source->needsKey()) {
+        if (source->needsKey() && options.upstream.apiKey.empty()) {
             const char* key = std::getenv(source->keyVariable.c_str());
             if (!key || !*key) {
                 std::cerr << "--upstream " << source->name << ": set its key in the environment variable "
@@ -130,7 +181,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-    } else if (!cacheDir.empty() || !options.upstream.columns.empty()) {
+    } else if (!userSettings && (!cacheDir.empty() || !options.upstream.columns.empty())) {
         std::cerr << "--cache and --columns go with --upstream (or --import)\n";
         return 2;
     }
@@ -152,7 +203,6 @@ int main(int argc, char** argv) {
         }
         options.updateKeyPem = pem;
     }
-    options.dataDir = dataDir;
     options.config.acknowledge = !noAck;
     options.config.mseAfterAck = mseAfterAck;
     options.config.omitKeys.insert(omit.begin(), omit.end());
@@ -162,18 +212,21 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     DataServer server(options);
     for (const auto& symbol : withheld) server.withhold(symbol);
     for (const auto& symbol : pages) server.answerPageFor(symbol);
     server.setWithholdMode(serverErrors ? WithholdMode::ServerError : WithholdMode::EmptyBody);
+    server.setRestartHandler([] { ::kill(::getpid(), SIGHUP); }, userSource.fromSetup);
     if (!server.start(bind, port)) {
         std::cerr << "cannot listen on " << bind << ":" << port << "\n";
         return 1;
     }
     std::printf("listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
+    for (const auto& line : userSource.log) std::cerr << line << "\n";
     for (const auto& warning : server.loadWarnings()) std::cerr << "warning: " << warning << "\n";
     if (!options.upstream.source.empty())
         std::cerr << "upstream: " << options.upstream.source.substr(0, options.upstream.source.find('?'))
@@ -181,6 +234,7 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    const int boundPort = server.port();
     server.stop();
-    return 0;
+    return signal == SIGHUP ? restartInPlace(argc, argv, port, boundPort) : 0;
 }

@@ -88,6 +88,10 @@ void drawTitle(ChartContext& ctx) {
     // Generated prices are said on the chart itself, so an image shown or
     // saved anywhere cannot pass for a chart of market data.
     if (ctx.table.samplePrices) c.text(ctx.g.xL + c.textWidth(title) + 12, ctx.g.T - 49, kSamplePricesMark, kRed);
+    // Adjusted prices are said too: their old closes differ from the ones
+    // printed at the time.
+    else if (ctx.table.adjustedPrices)
+        c.text(ctx.g.xL + c.textWidth(title) + 12, ctx.g.T - 49, kAdjustedPricesMark, kBlack);
 }
 
 void drawQuoteHeader(ChartContext& ctx) {

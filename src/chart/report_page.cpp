@@ -75,6 +75,9 @@ std::vector<std::string> reportPageLines(const QuoteTable& table, const Strategy
         out.push_back(std::string("<center><font color=#CC0000><b>") + chart::kSamplePricesMark +
                       "</b>: the server made these prices up for trying the program; they are no market data and "
                       "the trades below are no results.</font></center>");
+    if (table.adjustedPrices)
+        out.push_back(std::string("<center>Prices ") + chart::kAdjustedPricesMark +
+                      ": scaled to the source's adjusted close, so old prices differ from those quoted then.</center>");
     out.push_back("<table width=80% align=center border=0>");
     out.push_back("<tr><td align=center><br><b>Signal Performance Report</b><br>&nbsp;</td></tr>");
     out.push_back("<tr><td><table width=90% align=center border=1>");

@@ -12,6 +12,8 @@ inline constexpr Rgb kRed{255, 0, 0};
 
 // What a chart and its report say of prices the server generated.
 inline constexpr const char* kSamplePricesMark = "SAMPLE PRICES - generated, not market data";
+// ... and of prices scaled to the source's adjusted close.
+inline constexpr const char* kAdjustedPricesMark = "adjusted for splits and dividends";
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kGrey{200, 200, 200};
 inline constexpr Rgb kWhite{255, 255, 255};

@@ -27,6 +27,8 @@ inline std::string configurationQuery() {
 // ("X-Tavrix-Prices: sample"), so no one takes them for market data.
 inline constexpr const char* kPricesHeader = "X-Tavrix-Prices";
 inline constexpr const char* kSamplePrices = "sample";
+// ... and prices scaled to the source's adjusted close ("X-Tavrix-Prices: adjusted").
+inline constexpr const char* kAdjustedPrices = "adjusted";
 // The answer header that says why a symbol has no prices when the data
 // service's source gave none ("X-Tavrix-No-Data: rate limited: ..."): one
 // line of plain text, for the message the program shows.

@@ -48,6 +48,7 @@ CsvParseResult parseCsvPrices(std::istream& in, const PriceReadOptions& read) {
     }
     for (const tavrix::PriceBar& b : file.bars)
         result.bars.push_back({toDate(b.date), b.open, b.high, b.low, b.close, b.volume});
+    result.adjusted = file.adjusted;
     result.ok = true;
     return result;
 }
@@ -91,7 +92,7 @@ std::vector<PriceFile> loadPriceFolder(const std::string& folder, std::vector<st
         }
         for (const std::string& problem : parsed.problems) warnings.push_back(name + ": skipped: " + problem);
         for (const std::string& note : parsed.notes) warnings.push_back(name + ": " + note);
-        files.push_back({symbol, std::move(parsed.bars)});
+        files.push_back({symbol, std::move(parsed.bars), parsed.adjusted});
     }
     return files;
 }

@@ -22,6 +22,7 @@ struct CsvParseResult {
     int firstSkippedLine = 0;      // 1-based line number of the first of them
     std::vector<std::string> problems;  // "line 7: the Close value \"abc\" is not a number", the first ones
     std::vector<std::string> notes;     // harmless lines kept ("line 9: the volume is 0; ...")
+    bool adjusted = false;         // the bars are scaled to the file's adjusted close
 };
 
 CsvParseResult parseCsvPrices(const std::string& text, const PriceReadOptions& read = {});
@@ -30,6 +31,7 @@ CsvParseResult parseCsvPrices(std::istream& in, const PriceReadOptions& read = {
 struct PriceFile {
     std::string symbol;  // the file name without ".csv", upper case
     std::vector<DailyBar> bars;
+    bool adjusted = false;  // scaled to the file's adjusted close
 };
 
 // Reads every *.csv (any case) of the folder. Unusable files are skipped;

@@ -1,6 +1,7 @@
 #include "dataserver/data_server.h"
 
 #include "config/remote_config_protocol.h"
+#include "config/restart_protocol.h"
 
 // The HTTP side of the service on Boost.Beast over Asio: a few threads serve
 // every connection through events, so a connection that sends slowly or sits
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -72,6 +74,47 @@ std::size_t connectionLimit(std::size_t wanted) {
 
 class Session;
 
+// What a restart request needs from the server: the program's restart (empty:
+// the service does not restart itself), where the restarted service takes its
+// prices from, and closing the listener before the answer goes out, so that
+// every connection made after the answer reaches the restarted service.
+struct RestartHook {
+    std::function<void()> restart;
+    bool fromSetup = false;
+    std::function<void(std::function<void()> then)> stopAccepting;
+};
+
+bool isLoopback(const net::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).is_loopback();
+    return address.is_loopback();
+}
+
+// A restart request as its checks see it.
+struct RestartRequest {
+    http::verb method;
+    bool fromLoopback;
+    std::string header;  // the value of X-Tavrix-Restart
+    bool restartable;
+};
+
+// The checks of a restart request, in order; the first that fails answers.
+struct RestartCheck {
+    bool (*passes)(const RestartRequest&);
+    http::status refusal;
+    const char* why;
+};
+constexpr RestartCheck kRestartChecks[] = {
+    {[](const RestartRequest& r) { return r.method == http::verb::post; }, http::status::method_not_allowed,
+     "a restart is asked for with POST"},
+    {[](const RestartRequest& r) { return r.fromLoopback; }, http::status::forbidden,
+     "a restart is asked for from this machine only"},
+    {[](const RestartRequest& r) { return r.header == protocol::kRestartHeaderValue; }, http::status::forbidden,
+     "a restart request carries the header X-Tavrix-Restart: 1"},
+    {[](const RestartRequest& r) { return r.restartable; }, http::status::not_implemented,
+     "this service does not restart itself"},
+};
+
 // Every open connection, oldest first, so idle ones can be closed when the
 // limit is reached.
 class Connections {
@@ -106,8 +149,8 @@ private:
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, DataService& service, Connections& connections)
-        : stream_(std::move(socket)), service_(service), connections_(connections) {}
+    Session(tcp::socket socket, DataService& service, Connections& connections, const RestartHook& restart)
+        : stream_(std::move(socket)), service_(service), connections_(connections), restart_(restart) {}
     ~Session() {
         if (registered_) connections_.remove(entry_);
     }
@@ -166,6 +209,7 @@ private:
     }
 
     void answer(http::request<http::string_body> request) {
+        if (request.target() == protocol::kRestartPath) return restartRequested(request);
         if (request.method() != http::verb::get && request.method() != http::verb::head) return respond(std::move(request));
         // Prices an upstream source must deliver first are fetched on the fetch
         // threads; this connection waits without holding a server thread.
@@ -185,6 +229,7 @@ private:
             response->result(static_cast<unsigned>(reply.status));
             response->set(http::field::content_type, reply.contentType);
             if (reply.samplePrices) response->set(protocol::kPricesHeader, protocol::kSamplePrices);
+            else if (reply.adjustedPrices) response->set(protocol::kPricesHeader, protocol::kAdjustedPrices);
             if (!reply.noDataReason.empty()) response->set(protocol::kNoDataHeader, headerText(reply.noDataReason));
             response->body() = std::move(reply.body);
         } else {
@@ -197,6 +242,43 @@ private:
         response->prepare_payload();
         if (head) response->body().clear();  // Content-Length stays that of the GET answer
         write(std::move(response), !request.keep_alive());
+    }
+
+    void restartRequested(const http::request<http::string_body>& request) {
+        error_code ec;
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        const RestartRequest asked{request.method(), !ec && isLoopback(peer.address()),
+                                   std::string(request[protocol::kRestartHeader]), bool(restart_.restart)};
+        for (const RestartCheck& check : kRestartChecks) {
+            if (check.passes(asked)) continue;
+            auto response = std::make_shared<http::response<http::string_body>>(check.refusal, request.version());
+            response->set(http::field::content_type, "text/plain");
+            if (check.refusal == http::status::method_not_allowed) response->set(http::field::allow, "POST");
+            response->body() = std::string(check.why) + "\n";
+            response->keep_alive(false);
+            response->prepare_payload();
+            return write(std::move(response), true);
+        }
+        // No new connection reaches this process once the answer is out.
+        restart_.stopAccepting([self = shared_from_this(), version = request.version()] {
+            net::dispatch(self->stream_.get_executor(), [self, version] { self->acceptRestart(version); });
+        });
+    }
+
+    // Answers 202, then the program restarts.
+    void acceptRestart(unsigned version) {
+        auto response = std::make_shared<http::response<http::string_body>>(http::status::accepted, version);
+        response->set(http::field::content_type, "text/plain");
+        response->set(protocol::kDataSourceHeader,
+                      restart_.fromSetup ? protocol::kDataSourceFromSetup : protocol::kDataSourceFromCommandLine);
+        response->body() = "restarting\n";
+        response->keep_alive(false);
+        response->prepare_payload();
+        stream_.expires_after(kWriteDeadline);
+        http::async_write(stream_, *response, [self = shared_from_this(), response](error_code, std::size_t) {
+            self->close();
+            self->restart_.restart();
+        });
     }
 
     // A request that cannot be read: its answer, then the connection closes.
@@ -235,6 +317,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     DataService& service_;
     Connections& connections_;
+    const RestartHook& restart_;
     std::list<std::weak_ptr<Session>>::iterator entry_;
     bool registered_ = false;
     std::atomic<bool> idle_{true};
@@ -265,19 +348,23 @@ void Connections::closeAll() {
 // Accepts connections for as long as the server runs; never stops on an error.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(net::io_context& io, tcp::acceptor acceptor, DataService& service, Connections& connections)
+    Listener(net::io_context& io, tcp::acceptor acceptor, DataService& service, Connections& connections,
+             const RestartHook& restart)
         : io_(io),
           acceptor_(std::move(acceptor)),
           retry_(acceptor_.get_executor()),  // its waits end on the acceptor's strand too
           service_(service),
-          connections_(connections) {}
+          connections_(connections),
+          restart_(restart) {}
 
     void run() { accept(); }
-    void stop() {
-        net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+    // Closes the listening socket; `then` runs once it is closed.
+    void stop(std::function<void()> then = {}) {
+        net::post(acceptor_.get_executor(), [self = shared_from_this(), then = std::move(then)] {
             error_code ignored;
             self->acceptor_.close(ignored);
             self->retry_.cancel();
+            if (then) then();
         });
     }
 
@@ -302,7 +389,7 @@ private:
         if (open + 1 >= connections_.limit()) connections_.closeIdle(open + 1 - connections_.limit() + 16);
         error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Session>(std::move(socket), service_, connections_)->start();
+        std::make_shared<Session>(std::move(socket), service_, connections_, restart_)->start();
         accept();
     }
 
@@ -311,6 +398,7 @@ private:
     net::steady_timer retry_;
     DataService& service_;
     Connections& connections_;
+    const RestartHook& restart_;
 };
 
 }  // namespace
@@ -321,6 +409,7 @@ struct DataServer::Impl {
     std::chrono::milliseconds requestDeadline;
     std::size_t maxConnections;
     DataService service;
+    RestartHook restart;
     // Declared before the context: sessions leave the registry when the context destroys them.
     std::unique_ptr<Connections> connections;
     std::unique_ptr<net::io_context> io;
@@ -358,7 +447,12 @@ bool DataServer::start(const std::string& bind, int port) {
     impl_->host = reachableHost(bind);
     impl_->service.setBaseUrl(baseUrl());
     impl_->connections = std::make_unique<Connections>(connectionLimit(impl_->maxConnections), impl_->requestDeadline);
-    impl_->listener = std::make_shared<Listener>(*io, std::move(acceptor), impl_->service, *impl_->connections);
+    impl_->listener =
+        std::make_shared<Listener>(*io, std::move(acceptor), impl_->service, *impl_->connections, impl_->restart);
+    impl_->restart.stopAccepting = [listener = std::weak_ptr<Listener>(impl_->listener)](std::function<void()> then) {
+        if (auto running = listener.lock()) running->stop(std::move(then));
+        else then();
+    };
     impl_->listener->run();
     impl_->io = std::move(io);
     // A few threads: answers that compute a series do not hold up the others.
@@ -394,6 +488,11 @@ int DataServer::port() const { return impl_->port; }
 std::string DataServer::baseUrl() const { return "http://" + impl_->host + ":" + std::to_string(impl_->port); }
 
 DataService& DataServer::service() { return impl_->service; }
+
+void DataServer::setRestartHandler(std::function<void()> restart, bool fromSetup) {
+    impl_->restart.restart = std::move(restart);
+    impl_->restart.fromSetup = fromSetup;
+}
 
 const std::vector<std::string>& DataServer::loadWarnings() const { return impl_->service.loadWarnings(); }
 

@@ -2,6 +2,7 @@
 // The local data service: an HTTP server on loopback that stands in for the
 // maker's server and the public quote sources. Tests start it in-process on an
 // ephemeral port; the tavrix-dataserver program wraps it for the command line.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ public:
     DataService& service();
 
     const std::vector<std::string>& loadWarnings() const;
+
+    // POST /tavrix/restart from this machine with the header
+    // "X-Tavrix-Restart: 1": the server stops taking connections, answers 202
+    // and calls `restart` (the program restarts itself). `fromSetup`: the
+    // restarted service takes its data source from Setup › Data, which the
+    // answer says. Without a handler such a request is answered 501. Set it
+    // before start().
+    void setRestartHandler(std::function<void()> restart, bool fromSetup);
 
     void setConfigOptions(const ConfigReplyOptions& options);
     ConfigReplyOptions configOptions() const;

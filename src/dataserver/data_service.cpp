@@ -27,8 +27,13 @@ constexpr int kDailyPageLines = 200;
 const Date kEarliest{std::chrono::year{1800}, std::chrono::January, std::chrono::day{1}};
 
 Reply text(std::string body, const char* type = "text/plain") { return {200, type, std::move(body)}; }
-// Prices as text, marked when they are generated ones.
-Reply prices(std::string body, bool sample) { return {200, "text/plain", std::move(body), sample}; }
+// Prices as text, marked when they are generated or adjusted ones.
+Reply prices(std::string body, bool sample, bool adjusted) {
+    Reply reply{200, "text/plain", std::move(body)};
+    reply.samplePrices = sample;
+    reply.adjustedPrices = adjusted;
+    return reply;
+}
 Reply html(std::string body) { return {200, "text/html", std::move(body)}; }
 Reply badRequest(const std::string& why) { return {400, "text/plain", "Bad Request: " + why + "\n"}; }
 Reply notFound() { return {404, "text/plain", "Not Found\n"}; }
@@ -167,19 +172,23 @@ DataService::DataService(DataServerOptions options) : options_(std::move(options
             columns = tavrix::parseColumnMap(options_.upstream.columns, error);
             if (columns) source->columns = *columns;
         }
-        const char* key = source && source->needsKey() ? std::getenv(source->keyVariable.c_str()) : nullptr;
-        if (source && source->needsKey() && (!key || !*key)) error = "the upstream needs its key in " + source->keyVariable;
+        // The key given with the options (the user's key file), else the source's environment variable.
+        std::string key = options_.upstream.apiKey;
+        if (key.empty() && source && source->needsKey())
+            if (const char* variable = std::getenv(source->keyVariable.c_str())) key = variable;
+        if (source && source->needsKey() && key.empty()) error = "the upstream needs its key in " + source->keyVariable;
         if (source && !options_.upstream.origin.empty()) {
             const std::size_t hostStart = source->urlTemplate.find("://") + 3;
             const std::size_t pathStart = source->urlTemplate.find('/', hostStart);
             source->urlTemplate = options_.upstream.origin + source->urlTemplate.substr(pathStart);
         }
         if (source && error.empty())
-            upstream_ = std::make_unique<UpstreamCache>(*source, key ? key : "", options_.upstream);
+            upstream_ = std::make_unique<UpstreamCache>(*source, key, options_.upstream);
         else
             warnings_.push_back("no upstream: " + error);
     }
     store_ = std::make_unique<SeriesStore>(std::move(files), upstream_.get());
+    if (!upstream_ && !options_.upstream.unusable.empty()) store_->stopGenerating();
     if (!options_.updateKeyPem.empty()) {
         signer_ = Ed25519Signer::fromPem(options_.updateKeyPem);
         if (!signer_) warnings_.push_back("the update key is no Ed25519 private key; upgrades are served unsigned");
@@ -342,6 +351,7 @@ Reply DataService::withheldReply(const Snapshot& s) const {
 Reply DataService::unavailableReply(const std::string& key, const Snapshot& s) const {
     Reply reply = withheldReply(s);
     if (upstream_) reply.noDataReason = upstream_->problem(key);
+    else reply.noDataReason = options_.upstream.unusable;  // the chosen source cannot be used
     return reply;
 }
 
@@ -394,6 +404,7 @@ DataService::HistoryBars DataService::historyBars(const QueryParams& params, con
     }
     out.bars = barsInRange(series->bars, *from, *to);
     out.sample = series->sample;
+    out.adjusted = series->adjusted;
     if (!s.historyIncludesToday && !out.bars.empty() && out.bars.back().date >= s.today) out.bars.pop_back();
     out.decimals = series->decimals;
     return out;
@@ -411,7 +422,7 @@ Reply DataService::dailyHistory(const std::string&, const QueryParams& params, c
 
     HistoryBars history = historyBars(params, s);
     if (history.refusal) return *history.refusal;
-    return prices(dailyHistoryPage(history.bars, *offset, *count, history.decimals), history.sample);
+    return prices(dailyHistoryPage(history.bars, *offset, *count, history.decimals), history.sample, history.adjusted);
 }
 
 Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -428,7 +439,7 @@ Reply DataService::historicalTable(const std::string&, const QueryParams& params
     if (s.pageFor.count(seriesKey(*symbol)) > 0)
         return html("<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
                     text::upper(*symbol) + "</p>\n</body></html>\n");
-    return prices(historyTable(periodBars(history.bars, period), history.decimals), history.sample);
+    return prices(historyTable(periodBars(history.bars, period), history.decimals), history.sample, history.adjusted);
 }
 
 Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -441,7 +452,7 @@ Reply DataService::sameDay(const std::string&, const QueryParams& params, const 
     if (series->bars.empty()) return text("");
     const auto& bars = series->bars;
     const DailyBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
-    return prices(sameDayQuote(*symbol, bars.back(), before, series->decimals), series->sample);
+    return prices(sameDayQuote(*symbol, bars.back(), before, series->decimals), series->sample, series->adjusted);
 }
 
 Reply DataService::quotes(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -489,7 +500,7 @@ Reply DataService::intraday(const std::string& path, const QueryParams& params, 
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
     auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
     return prices(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals),
-                  series->sample);
+                  series->sample, series->adjusted);
 }
 
 Reply DataService::lookup(const std::string&, const QueryParams& params, const Snapshot& s) {

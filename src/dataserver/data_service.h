@@ -24,6 +24,7 @@ struct Reply {
     std::string contentType = "text/plain";
     std::string body;
     bool samplePrices = false;  // built from generated prices, not market data
+    bool adjustedPrices = false;  // scaled to the source's adjusted close
     std::string noDataReason = {};  // why an empty answer holds no prices (the source's failure)
 };
 
@@ -114,6 +115,7 @@ private:
         std::vector<DailyBar> bars;
         int decimals = 2;
         bool sample = false;
+        bool adjusted = false;
         std::optional<Reply> refusal;
     };
     HistoryBars historyBars(const QueryParams& params, const Snapshot& s);

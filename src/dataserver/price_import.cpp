@@ -56,6 +56,8 @@ ImportResult importPriceFile(const std::string& path, const std::string& cacheDi
         result.error = written.message();
         return result;
     }
+    if (const std::string failed = markAdjusted(result.target, parsed.adjusted); !failed.empty())
+        result.notes.push_back("the mark of adjusted prices: " + failed);
     result.bars = static_cast<int>(parsed.bars.size());
     result.ok = true;
     return result;

@@ -13,7 +13,8 @@ SeriesStore::SeriesStore(std::vector<PriceFile> files, UpstreamCache* upstream, 
     : upstream_(upstream), limits_(limits) {
     for (auto& file : files) {
         // Two files naming one series (MSFT.csv, msft.csv): the first one wins.
-        fixed_.emplace(seriesKey(file.symbol), std::move(file.bars));
+        const std::string key = seriesKey(file.symbol);
+        if (fixed_.emplace(key, std::move(file.bars)).second && file.adjusted) adjustedFixed_.insert(key);
     }
 }
 
@@ -24,6 +25,7 @@ void SeriesStore::put(const std::string& symbol, std::vector<DailyBar> bars) {
     std::string key = seriesKey(symbol);
     std::lock_guard lock(mutex_);
     fixed_[key] = std::move(bars);
+    adjustedFixed_.erase(key);
     if (auto old = index_.find(key); old != index_.end()) {
         cachedBars_ -= old->second->series->bars.size();
         recent_.erase(old->second);
@@ -62,7 +64,7 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
         stamp = upstream_->stamp(key);
     }
     std::vector<DailyBar> fixed;
-    bool haveFixed = false;
+    bool haveFixed = false, fixedAdjusted = false;
     unsigned long generation = 0;
     {
         std::lock_guard lock(mutex_);
@@ -78,6 +80,7 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
         if (f != fixed_.end()) {
             fixed = f->second;
             haveFixed = true;
+            fixedAdjusted = adjustedFixed_.count(key) > 0;
             upstream = false;
         }
     }
@@ -91,13 +94,17 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
     };
     if (haveFixed) {
         through(fixed);
+        made->adjusted = fixedAdjusted;
     } else if (upstream) {
         auto stored = upstream_->stored(key);
         if (stored) through(*stored);
         made->available = stored.has_value();
-    } else {
+        made->adjusted = upstream_->adjusted(key);
+    } else if (generate_) {
         made->bars = generateDailySeries(key, today);
         made->sample = true;
+    } else {
+        made->available = false;
     }
     made->decimals = decimalsNeeded(made->bars);
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@ struct PriceSeries {
     int decimals = 2;             // decimals the answers write prices with
     bool available = true;        // false: the upstream has no prices for it (answered as no data)
     bool sample = false;          // made by the generator: not market data
+    bool adjusted = false;        // scaled to the source's adjusted close
 };
 
 struct SeriesCacheLimits {
@@ -40,6 +42,10 @@ public:
     // upstream (may be null) serves the symbols that have no fixed bars; it outlives the store.
     explicit SeriesStore(std::vector<PriceFile> files = {}, UpstreamCache* upstream = nullptr,
                          SeriesCacheLimits limits = {});
+
+    // Symbols without fixed bars or an upstream get no prices instead of
+    // generated ones (a source was chosen but cannot be used).
+    void stopGenerating() { generate_ = false; }
 
     // Fixed bars (oldest first) for the series a symbol names; replaces a CSV file's.
     void put(const std::string& symbol, std::vector<DailyBar> bars);
@@ -68,7 +74,9 @@ private:
 
     std::mutex mutex_;
     std::map<std::string, std::vector<DailyBar>> fixed_;  // by series key
+    std::set<std::string> adjustedFixed_;                 // keys whose file had an adjusted close
     UpstreamCache* upstream_;
+    bool generate_ = true;
     SeriesCacheLimits limits_;
     std::list<Entry> recent_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;

@@ -62,6 +62,13 @@ struct UpstreamOptions {
     DateOrder dateOrder = DateOrder::Auto;  // numeric dates of the answers
     bool raw = false;      // raw prices where the answer has an adjusted close too
     bool premium = false;  // the key is a paid one: the source's whole history may be asked for
+    // The key when it is not taken from the source's environment variable
+    // (the user's key file); never written to the log.
+    std::string apiKey;
+    // Set when a source was chosen but cannot be used (its key is missing):
+    // symbols without a file then have no prices, not generated ones, and
+    // their answers give this as the reason.
+    std::string unusable;
 };
 
 struct DataServerOptions {

@@ -85,6 +85,23 @@ std::string priceFileText(const std::vector<DailyBar>& bars) {
     return out;
 }
 
+std::string adjustedMarkOf(const std::string& cacheFile) {
+    std::filesystem::path path(cacheFile);
+    return path.replace_extension(".adjusted").string();
+}
+
+std::string markAdjusted(const std::string& cacheFile, bool adjusted) {
+    const std::string mark = adjustedMarkOf(cacheFile);
+    std::error_code ec;
+    if (!adjusted) {
+        if (!std::filesystem::remove(mark, ec) && ec) return mark + ": " + ec.message();
+        return {};
+    }
+    if (std::filesystem::exists(mark, ec)) return {};
+    const files::WriteResult written = files::writeFileAtomic(mark, "");
+    return written ? std::string() : written.message();
+}
+
 std::vector<DailyBar> mergeBars(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer) {
     std::vector<DailyBar> out;
     out.reserve(cached.size() + answer.size());
@@ -124,7 +141,7 @@ UpstreamCache::UpstreamCache(UpstreamSource source, std::string apiKey, Upstream
         log("upstream: the cache folder " + options_.cacheDir + " cannot be made: " + ec.message());
     // Temporary files of writes that were cut short.
     files::removeLeftoverTemporaries(options_.cacheDir, [](std::string_view target) {
-        return target.size() > 4 && target.substr(target.size() - 4) == ".csv";
+        return target.ends_with(".csv") || target.ends_with(".adjusted");
     });
 }
 
@@ -197,6 +214,11 @@ unsigned long UpstreamCache::stamp(const std::string& key) {
     return it == states_.end() ? 0 : it->second.stamp;
 }
 
+bool UpstreamCache::adjusted(const std::string& key) const {
+    std::error_code ec;
+    return std::filesystem::exists(adjustedMarkOf(fileOf(key)), ec);
+}
+
 std::string UpstreamCache::problem(const std::string& key) {
     std::lock_guard lock(mutex_);
     auto it = states_.find(key);
@@ -212,7 +234,8 @@ std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& ke
 }
 
 std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, std::optional<Date> from,
-                                                        Date tradingDay, bool& empty, std::string& reason) {
+                                                        Date tradingDay, bool& empty, bool& adjusted,
+                                                        std::string& reason) {
     HttpLimits limits;
     limits.deadline = options_.fetchDeadline;
     const HttpAnswer answer = get_(upstreamUrl(source_, key, from, tradingDay, apiKey_, options_.premium), limits,
@@ -240,6 +263,7 @@ std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, 
         reason = "the answer is not a valid price table: " + firstProblem(file);
         return std::nullopt;
     }
+    adjusted = file.adjusted;
     std::vector<DailyBar> bars;
     bars.reserve(file.bars.size());
     for (const tavrix::PriceBar& b : file.bars) bars.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
@@ -247,14 +271,14 @@ std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, 
 }
 
 std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key, Date tradingDay, bool& nothingNew,
-                                                         std::string& reason) {
+                                                         bool& adjusted, std::string& reason) {
     const std::vector<DailyBar> old = stored(key).value_or(std::vector<DailyBar>{});
     // A source that takes a range is asked from a few cached days back, so the
     // answer shows whether it still has the same prices for them.
     std::optional<Date> from;
     if (source_.takesRange() && !old.empty()) from = old[old.size() - std::min(old.size(), kOverlapBars)].date;
     bool empty = false;
-    auto fresh = ask(key, from, tradingDay, empty, reason);
+    auto fresh = ask(key, from, tradingDay, empty, adjusted, reason);
     if (!fresh) {
         nothingNew = empty && from;
         return std::nullopt;
@@ -263,7 +287,7 @@ std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key,
         log("upstream: " + key + ": the source's prices of days already cached changed (a split, a dividend or a "
             "correction); " + (from ? "asking for the whole history again" : "its answer replaces those days"));
         if (from) {
-            fresh = ask(key, std::nullopt, tradingDay, empty, reason);
+            fresh = ask(key, std::nullopt, tradingDay, empty, adjusted, reason);
             if (!fresh) return std::nullopt;
         }
     }
@@ -276,11 +300,11 @@ std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key,
 }
 
 void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
-    bool nothingNew = false;
+    bool nothingNew = false, adjusted = false;
     std::string reason;
     std::optional<std::vector<DailyBar>> bars;
     try {
-        bars = take(key, tradingDay, nothingNew, reason);
+        bars = take(key, tradingDay, nothingNew, adjusted, reason);
     } catch (const std::exception& e) {
         reason = std::string("the fetch failed: ") + e.what();
     }
@@ -289,6 +313,8 @@ void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
         files::WriteResult result = files::writeFileAtomic(fileOf(key), priceFileText(*bars));
         if (result) {
             written = true;
+            if (const std::string failed = markAdjusted(fileOf(key), adjusted); !failed.empty())
+                log("upstream: " + key + ": the mark of adjusted prices: " + failed);
             log("upstream: " + key + ": " + std::to_string(bars->size()) + " bars through " +
                 formatIso(bars->back().date) + " from " + source_.name);
         } else {

@@ -48,6 +48,8 @@ public:
     std::string fileOf(const std::string& key) const;
     // Why the key's last fetch brought no prices (empty: it did, or none was made).
     std::string problem(const std::string& key);
+    // Whether the key's file holds prices scaled to the source's adjusted close.
+    bool adjusted(const std::string& key) const;
 
 private:
     struct Flight;
@@ -63,11 +65,11 @@ private:
     // The new file's bars, or nullopt with the reason; `nothingNew` when the
     // answer adds or changes nothing.
     std::optional<std::vector<DailyBar>> take(const std::string& key, Date tradingDay, bool& nothingNew,
-                                              std::string& reason);
+                                              bool& adjusted, std::string& reason);
     // The source's bars of a key from `from` (nullopt: all it has), or nullopt
     // with the reason; `empty` when the source says it has none in the range.
     std::optional<std::vector<DailyBar>> ask(const std::string& key, std::optional<Date> from, Date tradingDay,
-                                             bool& empty, std::string& reason);
+                                             bool& empty, bool& adjusted, std::string& reason);
     void log(const std::string& line) const;
 
     UpstreamSource source_;
@@ -95,6 +97,12 @@ std::vector<DailyBar> mergeBars(const std::vector<DailyBar>& cached, const std::
 // Whether the days both have carry the same prices (to a relative 1e-6): a
 // split adjusted since, or a corrected series, shows as a difference.
 bool sameOverlap(const std::vector<DailyBar>& cached, const std::vector<DailyBar>& answer);
+
+// A cache file's bars scaled to the source's adjusted close are marked by an
+// empty file beside it, KEY.adjusted, so the mark outlives the run.
+std::string adjustedMarkOf(const std::string& cacheFile);
+// Sets or clears the mark of a cache file just written; the error, or empty.
+std::string markAdjusted(const std::string& cacheFile, bool adjusted);
 
 // The canonical text of a cache file: "Date,Open,High,Low,Close,Volume" and
 // one line per bar, oldest first, numbers written exactly.

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
+#include "quotes/price_answer.h"
 #include "quotes/source_date.h"
 
 namespace tavrix {
@@ -115,8 +116,14 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
                                                int d2, char period, const std::string& folder) {
     if (!error_.empty()) return {};
     const std::string url = historyUrl(his_, symbol, y1, m1, d1, y2, m2, d2, period);
+    refusal_.clear();
     FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::WaitUntilIdle);
     if (answer.text.empty() || !error_.empty()) return {};
+    // Checked as a price file is before anything is written from it.
+    if (auto problem = priceAnswerProblem(answer.text)) {
+        refusal_ = "the server's answer is not a valid price table: " + *problem;
+        return {};
+    }
     const std::string response = withCrLf(answer.text);
 
     const std::string path = files::programPath(folder, historyFileName(symbol, period, layout_.extension));

@@ -53,6 +53,8 @@ public:
                                 char period, const std::string& folder);
 
     const std::string& errorText() const { return error_; }
+    // Why the last symbol's answer was refused (empty: it was not).
+    const std::string& refusalText() const { return refusal_; }
     void clearError() { error_.clear(); }
 
 private:
@@ -66,6 +68,7 @@ private:
     std::string sdy_;
     HistLayout layout_;
     std::string error_;
+    std::string refusal_;
 };
 
 }  // namespace tavrix

@@ -100,13 +100,13 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
 
 // Opens a new temporary file beside the target, locked so that the clean-up
 // of a later start knows it is in use.
-int createTemporary(const fs::path& folder, const std::string& name, fs::path& temp, int& error) {
+int createTemporary(const fs::path& folder, const std::string& name, unsigned mode, fs::path& temp, int& error) {
     // Seeded once per thread: opening the random device for every file costs more
     // than a small write. O_EXCL below settles any collision.
     thread_local std::mt19937 draw{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = folder / ("." + name + ".tmp" + std::to_string(draw()));
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd >= 0) {
             ::flock(fd, LOCK_EX);
             return fd;
@@ -130,7 +130,8 @@ bool syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability) {
+WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability,
+                            std::optional<unsigned> mode) {
     WriteResult result{path, {}};
     const std::optional<std::string> resolved = resolveLinks(path);
     if (!resolved) {
@@ -154,7 +155,7 @@ WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Dur
 
     int error = 0;
     fs::path temp;
-    const int fd = createTemporary(folder, target.filename().string(), temp, error);
+    const int fd = createTemporary(folder, target.filename().string(), mode.value_or(0666), temp, error);
     if (fd < 0) {
         result.reason = errnoText(error);
         return result;
@@ -165,11 +166,12 @@ WriteResult writeFileAtomic(const std::string& path, std::string_view bytes, Dur
         result.reason = errnoText(code);
         return result;
     };
-    if (existed) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-        // The owner stays the owner when root writes a user's file; others cannot change it.
-        if (old.st_uid != ::geteuid() && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
+    // Exactly the mode asked for, whatever the umask took away; else the old file's.
+    if (mode || existed) {
+        if (::fchmod(fd, mode ? static_cast<mode_t>(*mode & 07777) : old.st_mode & 07777) != 0) return fail(errno);
+    }
+    // The owner stays the owner when root writes a user's file; others cannot change it.
+    if (existed && old.st_uid != ::geteuid() && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
     }
     // A full disk refuses the reservation at once; a file system without it writes as usual.
     if (durability == Durability::Scratch && !bytes.empty() &&

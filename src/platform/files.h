@@ -48,9 +48,12 @@ struct [[nodiscard]] WriteResult {
 // the target, so the target is always either the old or the new complete
 // file. A symbolic link is followed: its target is replaced and the link
 // stays. An existing file that is read-only or not a regular file (a folder,
-// a device) is refused. The new file keeps the old one's permissions.
+// a device) is refused. The new file keeps the old one's permissions, unless
+// `mode` gives them (0600 for a secret): then the file has exactly those from
+// its creation on, before any byte is written.
 WriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
-                            Durability durability = Durability::Replace);
+                            Durability durability = Durability::Replace,
+                            std::optional<unsigned> mode = std::nullopt);
 // Writes lines each followed by CR LF, atomically.
 WriteResult writeTextLines(const std::string& path, const std::vector<std::string>& lines,
                            Durability durability = Durability::Replace);

@@ -17,6 +17,9 @@ public:
     // a damaged file that were skipped while reading, and where the file as it
     // was is kept. None by default.
     virtual std::vector<std::string> readNotices() const { return {}; }
+    // Puts what was set into the store's file now, for another program that
+    // reads it (the local data service). Nothing to do for a store in memory.
+    virtual void flush() {}
 };
 
 }  // namespace tavrix

@@ -7,6 +7,7 @@
 #include "platform/fetch_habit.h"
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
+#include "quotes/price_answer.h"
 #include "quotes/source_date.h"
 #include "quotes/symbol_forms.h"
 
@@ -89,21 +90,31 @@ std::string withoutChars(std::string_view text, std::string_view drop) {
 void startLoad(QuoteTable& table, const std::string& symbol) {
     table.realTimeBar = false;
     table.samplePrices = false;
+    table.adjustedPrices = false;
     table.noDataReason.clear();
     table.barCount = 0;
     table.loadedSymbol = symbol;
 }
 
 // What the data service says of its answer besides the prices: generated
-// ones, or why there are none.
+// or adjusted ones, or why there are none.
 void noteAnswerMarks(QuoteTable& table, const PageFetcher& fetcher) {
-    table.samplePrices = fetcher.answerHeader(protocol::kPricesHeader) == protocol::kSamplePrices;
+    const std::string kind = fetcher.answerHeader(protocol::kPricesHeader);
+    table.samplePrices = kind == protocol::kSamplePrices;
+    table.adjustedPrices = kind == protocol::kAdjustedPrices;
     table.noDataReason = fetcher.answerHeader(protocol::kNoDataHeader);
 }
 
 bool fail(QuoteTable& table, LoadError error) {
     table.loadError = error;
     return false;
+}
+
+// An answer the checker refuses is no data, with the reason to show.
+bool refuseAnswer(QuoteTable& table, const std::string& problem) {
+    table.barCount = 0;
+    table.noDataReason = "the server's answer is not a valid price table: " + problem;
+    return fail(table, LoadError::NotEnoughHistory);
 }
 
 // The newest bar row after a load.
@@ -275,6 +286,7 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int j = firstEmptyLine(page1.text);
     if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
+    if (auto problem = priceAnswerProblem(page1.text)) return refuseAnswer(table, *problem);
     const int dateColumn = table.columns().date;
 
     // Same-day quote for a newest line older than today.
@@ -294,7 +306,10 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
         auto oldest1 = dateUpToComma(lineAt(page1.text, 200));
         auto newest2 = dateUpToComma(lineAt(page2, 1));
         both = oldest1 && newest2 && *oldest1 > *newest2;
-        if (both) j2 = firstEmptyLine(page2);
+        if (both) {
+            if (auto problem = priceAnswerProblem(page2)) return refuseAnswer(table, "the older page: " + *problem);
+            j2 = firstEmptyLine(page2);
+        }
     }
 
     // Oldest first: page 2's lines j2-1..1, then page 1's j-1..1; only the newest that fit.
@@ -365,6 +380,7 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
         table.setRow(i, buffer);
     }
     table.barCount = static_cast<std::int16_t>(bars);
+    if (auto problem = loadedBarsProblem(table)) return refuseAnswer(table, *problem);
 
     scaleVolume(table);
     bool allowed = table.realTimeBar && (isPlainStockSymbol(symbol) || isIndexSymbol(symbol));
@@ -415,6 +431,7 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
         }
     }
     table.barCount = static_cast<std::int16_t>(bars);
+    if (auto problem = loadedBarsProblem(table)) return refuseAnswer(table, *problem);
 
     if (request.rfind("INDEX:", 0) == 0) {
         table.realTimeBar = true;

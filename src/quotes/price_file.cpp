@@ -424,6 +424,7 @@ private:
     void order(Row row) {
         const PriceBar& bar = row.bar;
         if (previous_) {
+            if (bar.date == previous_->date && options_.repeatedDays) return;  // the first line of the day stands
             if (bar.date == previous_->date)
                 return error(bar.line, "the date " + isoDate(bar.date) + " is also on line " +
                                            std::to_string(previous_->line));

@@ -83,6 +83,9 @@ struct PriceReadOptions {
     PriceColumnMap columns;                       // the program's column names to the file's
     DateOrder dateOrder = DateOrder::Auto;  // the order of numeric dates
     bool raw = false;                        // keep raw prices beside an adjusted close
+    // A day on the line after its own is passed over instead of refused: the
+    // data service's pages may repeat the newest day.
+    bool repeatedDays = false;
 };
 
 // Reads and checks a price file.

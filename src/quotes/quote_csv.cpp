@@ -10,6 +10,7 @@ namespace tavrix {
 
 void loadPriceBars(QuoteTable& table, const PriceFile& file) {
     table.realTimeBar = false;
+    table.adjustedPrices = file.adjusted;
     table.barCount = 0;
     table.setHeader(file.header, true);
     const int keep = static_cast<int>(std::min<std::size_t>(file.bars.size(), kMaxBars));

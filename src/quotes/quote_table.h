@@ -86,6 +86,7 @@ public:
     int firstEvaluatedBar = 0;        // largest slot parameter + 5 (may exceed 16 bits: 32767 + 5)
     bool realTimeBar = false;         // the newest bar carries real-time data
     bool samplePrices = false;        // the server generated the prices: they are no market data
+    bool adjustedPrices = false;      // scaled to the source's adjusted close: splits show no jump
     std::string noDataReason;         // the data service's words for why its source gave no prices
     LoadError loadError = LoadError::None;  // why a load or a chart failed
 

@@ -66,6 +66,7 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     test::TempFolder scratch;
     DataServerOptions options;
     options.upstream.source = "stooq";
+    options.upstream.apiKey = "stooq-test-key";
     options.upstream.cacheDir = scratch.file("cache");
     options.upstream.origin = stooq.origin();
     options.upstream.log = [](const std::string&) {};
@@ -97,6 +98,31 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), changed));
     ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("changed")), 0);
     EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp")).value_or(""));
+}
+
+// When the source gives no prices the commands say why, in the source's
+// terms, not as a lack of history.
+TEST(CliUpstream, TheSourcesRefusalIsWhatTheCommandsSay) {
+    test::FakeUpstream stooq;
+    test::FakeUpstream::Failure checkPage{200, "<!DOCTYPE html><html><body>Checking your browser</body></html>", false};
+    checkPage.contentType = "text/html";
+    stooq.fail("ibm.us", checkPage);
+    test::TempFolder scratch;
+    DataServerOptions options;
+    options.upstream.source = "stooq";
+    options.upstream.apiKey = "stooq-test-key";
+    options.upstream.cacheDir = scratch.file("cache");
+    options.upstream.origin = stooq.origin();
+    options.upstream.log = [](const std::string&) {};
+    DataServer server(options);
+    ASSERT_TRUE(server.start());
+    const std::string said = "no prices: the source answered with a web page; it may need an API key or a browser check";
+    for (const std::string& command : {"chart --symbol IBM --out " + scratch.file("out"),
+                                      "compute --symbol IBM --out " + scratch.file("ibm.csv")}) {
+        const std::string errors = errorsOf(command + " --server " + server.baseUrl());
+        EXPECT_NE(errors.find(said), std::string::npos) << command << "\n" << errors;
+        EXPECT_EQ(errors.find("Not Enough History"), std::string::npos) << errors;
+    }
 }
 
 // Without a source of market prices the service generates them: the chart,

@@ -256,24 +256,41 @@ TEST(ChartLayoutTest, TitleQuoteHeaderAndTimeStamp) {
     EXPECT_EQ(textsOf(again, "MSFT  -  SIGNAL CHART  ( Real-Time )").size(), 1u);
 }
 
-// Generated prices are marked in red beside the title; market prices are not.
-TEST(ChartLayoutTest, SamplePricesAreMarkedBesideTheTitle) {
+// Generated and adjusted prices are marked beside the title; others are not.
+TEST(ChartLayoutTest, SampleAndAdjustedPricesAreMarkedBesideTheTitle) {
     QuoteTable t;
     fillTable(t, dailyBars(100));
     RecordingCanvas real;
     ASSERT_TRUE(drawSignalChart(real, t, Strategy{}, daily(1)).drawn);
     EXPECT_TRUE(textsOf(real, chart::kSamplePricesMark).empty());
+    EXPECT_TRUE(textsOf(real, chart::kAdjustedPricesMark).empty());
 
-    t.samplePrices = true;
-    RecordingCanvas sample;
-    ASSERT_TRUE(drawSignalChart(sample, t, Strategy{}, daily(1)).drawn);
-    const auto mark = textsOf(sample, chart::kSamplePricesMark);
-    ASSERT_EQ(mark.size(), 1u);
-    const auto title = textsOf(sample, "MSFT  -  SIGNAL CHART  ( Delayed )");
-    ASSERT_EQ(title.size(), 1u);
-    EXPECT_EQ(mark[0].y1, title[0].y1);
-    EXPECT_GT(mark[0].x1, title[0].x1 + 100);
-    EXPECT_EQ(mark[0].fill, chart::kRed);
+    // Generated prices in red; adjusted ones said in black; each alone.
+    struct Case {
+        bool sample, adjusted;
+        const char* mark;
+        const char* absent;
+        Rgb colour;
+    };
+    const Case cases[] = {
+        {true, false, chart::kSamplePricesMark, chart::kAdjustedPricesMark, chart::kRed},
+        {false, true, chart::kAdjustedPricesMark, chart::kSamplePricesMark, chart::kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        t.samplePrices = c.sample;
+        t.adjustedPrices = c.adjusted;
+        RecordingCanvas marked;
+        ASSERT_TRUE(drawSignalChart(marked, t, Strategy{}, daily(1)).drawn);
+        const auto mark = textsOf(marked, c.mark);
+        ASSERT_EQ(mark.size(), 1u);
+        EXPECT_TRUE(textsOf(marked, c.absent).empty());
+        const auto title = textsOf(marked, "MSFT  -  SIGNAL CHART  ( Delayed )");
+        ASSERT_EQ(title.size(), 1u);
+        EXPECT_EQ(mark[0].y1, title[0].y1);
+        EXPECT_GT(mark[0].x1, title[0].x1 + 100);
+        EXPECT_EQ(mark[0].fill, c.colour);
+    }
 }
 
 TEST(ChartLayoutTest, TimeStampMovesBesideTheTitleRatherThanOverTheHeader) {

@@ -160,14 +160,25 @@ TEST_F(ReportTest, ATipWithAScriptIsShownAsText) {
     EXPECT_EQ(*(intro + 1), "&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=&quot;file:///etc/hostname&quot;&gt;");
 }
 
-TEST_F(ReportTest, GeneratedPricesAreSaidUnderTheChart) {
+TEST_F(ReportTest, GeneratedAndAdjustedPricesAreSaidUnderTheChart) {
     const auto real = lines();
-    t.samplePrices = true;
-    const auto sample = lines();
-    ASSERT_EQ(sample.size(), real.size() + 1);
-    EXPECT_EQ(sample[1], real[1]);  // the chart image
-    EXPECT_NE(sample[2].find("SAMPLE PRICES - generated, not market data"), std::string::npos) << sample[2];
-    EXPECT_TRUE(std::equal(real.begin() + 2, real.end(), sample.begin() + 3));
+    struct Case {
+        bool sample, adjusted;
+        const char* said;
+    };
+    const Case cases[] = {
+        {true, false, "SAMPLE PRICES - generated, not market data"},
+        {false, true, "Prices adjusted for splits and dividends: scaled to the source's adjusted close"},
+    };
+    for (const Case& c : cases) {
+        t.samplePrices = c.sample;
+        t.adjustedPrices = c.adjusted;
+        const auto marked = lines();
+        ASSERT_EQ(marked.size(), real.size() + 1);
+        EXPECT_EQ(marked[1], real[1]);  // the chart image
+        EXPECT_NE(marked[2].find(c.said), std::string::npos) << marked[2];
+        EXPECT_TRUE(std::equal(real.begin() + 2, real.end(), marked.begin() + 3));
+    }
 }
 
 TEST(TipTest, PrefixIsThePartBeforeTheFirstDash) {

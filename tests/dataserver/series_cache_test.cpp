@@ -64,24 +64,36 @@ TEST(UpstreamSource, PresetAddressesAndSymbols) {
         const char* preset;
         const char* symbol;
         std::optional<Date> from;
+        bool premium;
         const char* url;
+        const char* authorization;  // the key's header, where the source takes it so
     };
     const Case cases[] = {
-        {"stooq", "IBM", std::nullopt, "https://stooq.com/q/d/l/?s=ibm.us&i=d&d1=19000101&d2=20240315"},
-        {"stooq", "COMP", d(2024, 3, 1), "https://stooq.com/q/d/l/?s=^ndq&i=d&d1=20240301&d2=20240315"},
-        {"Stooq", "BCE.TO", std::nullopt, "https://stooq.com/q/d/l/?s=bce.to&i=d&d1=19000101&d2=20240315"},
-        {"alphavantage", "IBM", std::nullopt,
-         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol=IBM&outputsize=full&datatype=csv&apikey=K%26Y"},
-        {"tiingo", "BRK-B", d(2024, 3, 1),
+        {"stooq", "IBM", std::nullopt, false, "https://stooq.com/q/d/l/?s=ibm.us&i=d&d1=19000101&d2=20240315&apikey=K%26Y", ""},
+        {"stooq", "COMP", d(2024, 3, 1), false, "https://stooq.com/q/d/l/?s=^ndq&i=d&d1=20240301&d2=20240315&apikey=K%26Y", ""},
+        {"Stooq", "BCE.TO", std::nullopt, false, "https://stooq.com/q/d/l/?s=bce.to&i=d&d1=19000101&d2=20240315&apikey=K%26Y", ""},
+        {"alphavantage", "IBM", std::nullopt, false,
+         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol=IBM&outputsize=compact&datatype=csv&apikey=K%26Y", ""},
+        {"alphavantage", "IBM", std::nullopt, true,
+         "https://www.alphavantage.co/query?function=TIME_SERIES_DAILY&symbol=IBM&outputsize=full&datatype=csv&apikey=K%26Y", ""},
+        {"tiingo", "BRK-B", d(2024, 3, 1), false,
          "https://api.tiingo.com/tiingo/daily/brk-b/prices?startDate=2024-03-01&endDate=2024-03-15&format=csv"
-         "&resampleFreq=daily&token=K%26Y"},
+         "&resampleFreq=daily",
+         "Token K&Y"},
     };
     for (const auto& c : cases) {
         std::string error;
         auto source = upstreamSource(c.preset, error);
         ASSERT_TRUE(source) << error;
-        EXPECT_EQ(upstreamUrl(*source, c.symbol, c.from, d(2024, 3, 15), "K&Y"), c.url) << c.preset;
+        EXPECT_EQ(upstreamUrl(*source, c.symbol, c.from, d(2024, 3, 15), "K&Y", c.premium), c.url) << c.preset;
+        const auto headers = upstreamHeaders(*source, "K&Y");
+        EXPECT_EQ(headers.empty() ? "" : headers.front().second, c.authorization) << c.preset;
     }
+    // A key cannot add a header line of its own.
+    std::string error;
+    const auto tiingo = upstreamSource("tiingo", error);
+    ASSERT_TRUE(tiingo);
+    EXPECT_EQ(upstreamHeaders(*tiingo, "k\r\nX-Other: 1").front().second, "Token kX-Other: 1");
 }
 
 TEST(UpstreamSource, MalformedSourcesAndColumnMapsSayWhy) {

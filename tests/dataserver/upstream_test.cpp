@@ -105,6 +105,7 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         const char* newest;      // the newest and oldest bars as the cache file keeps them
         const char* oldest;
         const char* next;        // the next day's answer line
+        bool adjusted = false;   // served as adjusted prices
     };
     constexpr const char* kRawNewest = "2024-03-14,169.56,171.66,168.65,170.86,7328124";
     constexpr const char* kRawOldest = "2024-01-02,162.53,165.07,161.66,164.19,5801208";
@@ -120,7 +121,8 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         {"alphavantage", "IBM", "alphavantage_ibm.csv", false, kRawNewest, kRawOldest, kRawNext},
         // Tiingo's adjusted columns (a dividend since): the prices as charting programs show them.
         {"tiingo", "ibm", "tiingo_ibm.csv", true, "2024-03-14,164.4732,166.5102,163.5905,165.7342,7328124",
-         "2024-01-02,157.6541,160.1179,156.8102,159.2643,5801208", "15-Mar-24,164.8903,166.0252,163.9591,165.5305,5144247"},
+         "2024-01-02,157.6541,160.1179,156.8102,159.2643,5801208", "15-Mar-24,164.8903,166.0252,163.9591,165.5305,5144247",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -139,7 +141,9 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
         DataService s(options);
 
         // First request: one fetch, the file stored, the recorded prices served.
-        auto first = lines(s.handle(daily("IBM")).body);
+        const Reply firstReply = s.handle(daily("IBM"));
+        EXPECT_EQ(firstReply.adjustedPrices, c.adjusted);
+        auto first = lines(firstReply.body);
         EXPECT_EQ(fake_.calls(c.spelled), before + 1);
         ASSERT_GE(first.size(), 3u);
         EXPECT_EQ(first[0], "Date,Open,High,Low,Close,Volume");
@@ -538,7 +542,25 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
     // Served from the cache while the source is down.
     fake_.fail("aapl.us", {503, "down", false});
     auto s = service("stooq", d(2024, 3, 15), std::chrono::minutes(5));
-    EXPECT_EQ(lines(s->handle(daily("AAPL")).body)[1], "14-Mar-24,172.00,174.00,171.00,173.50,700");
+    const Reply aapl = s->handle(daily("AAPL"));
+    EXPECT_EQ(lines(aapl.body)[1], "14-Mar-24,172.00,174.00,171.00,173.50,700");
+    EXPECT_FALSE(aapl.adjustedPrices);
+
+    // A file with an adjusted close is served adjusted, and said to be, in
+    // this run and the next; imported again without one, it no longer is.
+    mine.write("msft.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n2024-03-13,400,410,390,405,202.5,100\n"
+                           "2024-03-14,405,415,400,410,205,100\n");
+    ASSERT_TRUE(importPriceFile(mine.file("msft.csv"), cache_.path()).ok);
+    fake_.fail("msft.us", {503, "down", false});
+    for (int run = 0; run < 2; ++run) {
+        auto again = service("stooq", d(2024, 3, 15), std::chrono::minutes(5));
+        const Reply msft = again->handle(daily("MSFT"));
+        EXPECT_EQ(lines(msft.body)[1], "14-Mar-24,202.50,207.50,200.00,205.00,100") << run;
+        EXPECT_TRUE(msft.adjustedPrices) << run;
+    }
+    mine.write("msft.csv", "Date,Open,High,Low,Close,Volume\n2024-03-14,405,415,400,410,100\n");
+    ASSERT_TRUE(importPriceFile(mine.file("msft.csv"), cache_.path()).ok);
+    EXPECT_FALSE(service("stooq", d(2024, 3, 15), std::chrono::minutes(5))->handle(daily("MSFT")).adjustedPrices);
 }
 
 TEST(HttpGet, RedirectsLimitsAndAddresses) {

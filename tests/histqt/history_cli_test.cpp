@@ -140,13 +140,12 @@ TEST_F(HistoryCliTest, APageLongHistoriesAndAMissingFolder) {
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
     CliRun r = run("--symbol ZZZ --symbol IBM --from 2000-01-01 --to 2010-12-31 --out " + out);
-    ASSERT_EQ(r.status, 0) << r.err;
-    // A page that is no table is kept as the source sent it.
-    auto page = files::readFile(out + "/D_ZZZ.txt");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(*page,
-              "<html><head><title>Symbol Lookup</title></head>\r\n<body>\r\n<p>No historical quotes for ZZZ</p>\r\n"
-              "</body></html>\r\n");
+    // A page that is no table is no file: the run says why and fails.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(out + "/D_ZZZ.txt"));
+    EXPECT_NE(r.err.find("ZZZ: no file: the server's answer is not a valid price table: line 1: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed: ZZZ"), std::string::npos) << r.err;
     // Over 2,800 days: the newest 2000 are kept.
     Lines ibm = lines(out + "/D_IBM.txt");
     ASSERT_EQ(ibm.size(), 2001u);

@@ -162,10 +162,29 @@ TEST_F(HistoryDownloadTest, TheSameDayLineIsAddedOnlyWhenNewerAndNotAfterTheEndD
 }
 
 TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
-    // A page that is no table is written as it came, with CR LF line ends.
-    history = "<html><body>\nNo such symbol\n</body></html>\n";
-    EXPECT_EQ(download("XYZ"), folder.file("D_XYZ.txt"));
-    EXPECT_EQ(folder.read("D_XYZ.txt"), "<html><body>\r\nNo such symbol\r\n</body></html>\r\n");
+    // An answer the price checker refuses writes nothing and says why.
+    struct Refused {
+        const char* what;
+        std::string answer;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"a web page", "<html><body>\nNo such symbol\n</body></html>\n", "line 1: "},
+        {"a short row", "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\nbad,row\r\n", "line 3: "},
+        {"a negative close", "Date,Open,High,Low,Close,Volume\n12-Mar-24,1,2,0.5,-1.5,10\n", "line 2: the Close value is negative"},
+        {"a high of 1e308", "Date,Open,High,Low,Close,Volume\n12-Mar-24,1,1e308,0.5,1.5,10\n", "line 2: the High value \"1e308\" is too large"},
+        {"dates out of order", "Date,Open,High,Low,Close,Volume\n12-Mar-24,1,2,0.5,1.5,10\n8-Mar-24,1,2,0.5,1.5,10\n"
+                               "11-Mar-24,1,2,0.5,1.5,10\n", "line 4: the date 2024-03-11 is out of order"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        history = r.answer;
+        EXPECT_EQ(download("XYZ"), "");
+        EXPECT_FALSE(folder.exists("D_XYZ.txt"));
+        EXPECT_EQ(downloader.refusalText().rfind(std::string("the server's answer is not a valid price table: ") + r.reason, 0), 0u)
+            << downloader.refusalText();
+        EXPECT_TRUE(downloader.errorText().empty());  // the next symbol is still fetched
+    }
 
     // A header alone writes nothing and leaves an earlier file as it was.
     folder.write("D_OLD.txt", "good\r\n");
@@ -181,9 +200,9 @@ TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
     EXPECT_FALSE(folder.exists("D_NONE.txt"));
     EXPECT_TRUE(downloader.errorText().empty());
 
-    // Lines after the first empty one are not part of the table; short rows are skipped.
-    history = "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\nbad,row\r\n8-Mar-24,1,1,1,1,1\r\n\r\n"
-              "7-Mar-24,9,9,9,9,9\r\n";
+    // Lines after the first empty one are not part of the table.
+    history = "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\n8-Mar-24,1,1,1,1,1\r\n\r\n"
+              "7-Mar-24,9,9,9,9,9\r\nbad,row\r\n";
     download("CUT");
     EXPECT_EQ(fileLines("D_CUT.txt"),
               (Lines{"Date,Open,High,Low,Close,Volume", "20240308,1,1,1,1,1", "20240312,1,2,0.5,1.5,10"}));
@@ -196,8 +215,8 @@ TEST_F(HistoryDownloadTest, TheNewest2000LinesOfALongerSourceAreKept) {
     for (int i = 2500; i >= 1; --i) {
         const std::chrono::year_month_day d{first + std::chrono::days{i}};
         char line[64];
-        std::snprintf(line, sizeof line, "%u/%u/%d,%d,1,1,1,1\n", static_cast<unsigned>(d.month()),
-                      static_cast<unsigned>(d.day()), static_cast<int>(d.year()), i);
+        std::snprintf(line, sizeof line, "%u/%u/%d,%d,%d,%d,%d,1\n", static_cast<unsigned>(d.month()),
+                      static_cast<unsigned>(d.day()), static_cast<int>(d.year()), i, i, i, i);
         history += line;
     }
     download("LONG");

@@ -142,6 +142,40 @@ TEST(AtomicWrite, TheNewFileKeepsTheOldPermissions) {
     EXPECT_EQ(folder.read("shared.dat"), "new");
 }
 
+// A secret's file gets exactly the mode asked for, whatever was there and
+// whatever the umask; without a mode the usual rules stay.
+TEST(AtomicWrite, AGivenModeIsTheFilesModeFromItsCreation) {
+    struct Case {
+        const char* what;
+        int earlierMode;  // -1: no earlier file
+        mode_t umask;
+        std::optional<unsigned> mode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"a new secret under an open umask", -1, 0, 0600u, 0600},
+        {"a new secret under the usual umask", -1, 022, 0600u, 0600},
+        {"a secret over a file others could read", 0644, 022, 0600u, 0600},
+        {"a wider mode than the umask allows is still the mode", -1, 077, 0640u, 0640},
+        {"no mode: a new file follows the umask", -1, 022, std::nullopt, 0644},
+        {"no mode: the earlier file's mode", 0640, 022, std::nullopt, 0640},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        if (c.earlierMode >= 0) {
+            folder.write("key", "old\n");
+            ::chmod(folder.file("key").c_str(), static_cast<mode_t>(c.earlierMode));
+        }
+        const mode_t before = ::umask(c.umask);
+        const files::WriteResult result = files::writeFileAtomic(folder.file("key"), "secret\n", files::Durability::Durable, c.mode);
+        ::umask(before);
+        ASSERT_TRUE(result.ok()) << c.what << ": " << result.message();
+        EXPECT_EQ(modeOf(folder.file("key")), c.expected) << c.what;
+        EXPECT_EQ(folder.read("key"), "secret\n") << c.what;
+        EXPECT_EQ(temporariesIn(folder.path()), 0) << c.what;
+    }
+}
+
 // Whatever the durability, the file holds exactly the new bytes: not the
 // earlier file's tail, not a reserved block's zeros.
 TEST(AtomicWrite, EveryDurabilityLeavesExactlyTheNewBytes) {

@@ -123,6 +123,33 @@ TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
     }
 }
 
+// A body shorter than its declared length is no answer. (Chunks cut short
+// at a line's end cannot be told from a whole answer here; the price checker
+// refuses a cut within a line.)
+TEST_F(PageFetcherTest, ABodyCutShortOfItsDeclaredLengthIsNoAnswer) {
+    const std::string body = "Date,Open,High,Low,Close,Volume\n14-Mar-24,1,2,0.5,1.5,100\n";
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"whole", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body,
+         body},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 500) +
+                          "\r\nConnection: close\r\n\r\n" + body,
+         ""},
+        {"no length, closed", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, body},
+    };
+    for (const Case& c : cases) {
+        test::RawPeer peer(c.answer);
+        QtPageFetcher fetcher;
+        fetcher.setTimeout(2);
+        EXPECT_EQ(fetcher.fetch(peer.url()), c.expected) << c.what;
+    }
+}
+
 TEST_F(PageFetcherTest, LetsEventsRunWhileItWaits) {
     QtPageFetcher fetcher;
     int ticks = 0;

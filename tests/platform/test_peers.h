@@ -59,6 +59,50 @@ private:
     int port_ = 0;
 };
 
+// A peer that answers every connection with the same raw bytes, whatever was
+// asked, then closes it: answers no well-behaved server sends.
+class RawPeer {
+public:
+    explicit RawPeer(std::string answer) : answer_(std::move(answer)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int client = ::accept(fd_, nullptr, nullptr);
+                if (client < 0 || stopping_) {
+                    if (client >= 0) ::close(client);
+                    return;
+                }
+                char request[4096];
+                (void)::recv(client, request, sizeof request, 0);
+                (void)::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+                ::close(client);
+            }
+        });
+    }
+    ~RawPeer() {
+        stopping_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    std::string answer_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
 // A port with nothing listening on it.
 inline int refusedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

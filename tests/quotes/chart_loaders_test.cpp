@@ -121,7 +121,7 @@ TEST_F(Loaders, NeighbouringLinesWithOneDateGiveOneBar) {
     std::string page = std::string(kDailyHeader) + "\n";
     for (int i = 1; i <= 40; ++i) {
         int dayBack = i <= 5 ? i : i - 1;  // lines 5 and 6 share a date
-        page += dayText(today - days{dayBack}) + ",1,2,0.5," + std::to_string(i) + ",100\n";
+        page += dayText(today - days{dayBack}) + ",1," + std::to_string(i + 1) + ",0.5," + std::to_string(i) + ",100\n";
     }
     fetcher.answers = {{page1Url, page}};
     ASSERT_TRUE(daily("MSFT"));
@@ -379,7 +379,7 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
     const Case cases[] = {{"empty", &empty, false},       {"binary", &binary, false},
                           {"50 MB", &fiftyMb, false},    {"1 MB line", &oneMbLine, false},
                           {"a million lines", &million, true}, {"no DATE", &noDate, false},
-                          {"odd numbers", &oddNumbers, true}};
+                          {"odd numbers", &oddNumbers, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fetcher = test::ScriptedFetcher{};
@@ -394,13 +394,11 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
     fetcher.answers[page1Url] = million;
     ASSERT_TRUE(daily("MSFT"));
     EXPECT_EQ(table.barCount, 1);  // every line has the same date: one bar
+    // Numbers no market has are no prices: the answer is refused with the line.
     fetcher.answers[page1Url] = oddNumbers;
-    ASSERT_TRUE(daily("MSFT"));
-    EXPECT_EQ(table.barCount, 40);
-    EXPECT_FALSE(table.cellValue(1, table.columns().open).has_value());
-    EXPECT_FALSE(table.cellValue(1, table.columns().high).has_value());
-    EXPECT_EQ(*table.cellValue(1, table.columns().low), 0.0f);
-    EXPECT_FALSE(table.cellValue(1, table.columns().volume).has_value());
+    EXPECT_FALSE(daily("MSFT"));
+    EXPECT_EQ(table.barCount, 0);
+    EXPECT_EQ(table.noDataReason, "the server's answer is not a valid price table: line 2: the Open value \"1e999\" is too large");
 
     // The intraday loaders take the same answers.
     cfg.SRC = "2";
@@ -416,10 +414,65 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
     }
 }
 
+// The server's prices are checked as a price file is: one bad line refuses
+// the answer, with the line and the reason, and nothing is charted from it.
+TEST_F(Loaders, AnswersWithImpossiblePricesAreRefusedWithTheReason) {
+    const std::string good = dailyPage(40, today - days{1});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string page = good;
+        page.replace(page.find(from), from.size(), to);
+        return page;
+    };
+    // Line 3 of the good page (the header is line 1): "08-Dec-04,102,103,101,102,100000".
+    struct Case {
+        const char* what;
+        std::string answer;
+        const char* reason;  // after "the server's answer is not a valid price table: "
+    };
+    const Case cases[] = {
+        {"a negative close", replaced("08-Dec-04,102,103,101,102,", "08-Dec-04,102,103,-13,-12.5,"),
+         "line 3: the Low value is negative"},
+        {"a high of 1e308", replaced("08-Dec-04,102,103,", "08-Dec-04,102,1e308,"),
+         "line 3: the High value \"1e308\" is too large"},
+        {"a close above the high", replaced("08-Dec-04,102,103,101,102,", "08-Dec-04,102,103,101,150,"),
+         "line 3: the Close value is above the High value"},
+        {"dates out of order", replaced("08-Dec-04,", "18-Dec-04,"), "line 4: the date 2004-12-07 is out of order"},
+        {"a line cut short", good.substr(0, good.size() - 10), "line 41:"},
+        {"garbage in a line", replaced("08-Dec-04,102,", "08-Dec-04,1\x01\x02,"), "line 3: it holds binary data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fetcher = test::ScriptedFetcher{};
+        fetcher.answers[page1Url] = c.answer;
+        EXPECT_FALSE(daily("MSFT"));
+        EXPECT_EQ(table.barCount, 0);
+        EXPECT_EQ(table.loadError, LoadError::NotEnoughHistory);
+        EXPECT_EQ(table.noDataReason.rfind(std::string("the server's answer is not a valid price table: ") + c.reason, 0),
+                  0u)
+            << table.noDataReason;
+    }
+    fetcher = test::ScriptedFetcher{};
+    fetcher.answers[page1Url] = good;
+    ASSERT_TRUE(daily("MSFT"));
+    EXPECT_EQ(table.noDataReason, "");
+
+    // The intraday loaders' own forms get the same bar rules.
+    cfg.SRC = "2";
+    cfg.SH3 = "http://d/plain?s=(symbol)&i=(interval)&r=(random)";
+    frequency = 2;
+    std::string plainBad = plainAnswer(60);
+    plainBad.replace(plainBad.find(" 30 30 30 30 "), 13, " 30 31 29 -5 ");
+    fetcher = test::ScriptedFetcher{};
+    fetcher.handler = [&](const std::string&) { return plainBad; };
+    EXPECT_FALSE(plain("MSFT"));
+    EXPECT_EQ(table.noDataReason, "the server's answer is not a valid price table: bar 30: the Close value is not above zero");
+}
+
 TEST_F(Loaders, ManyDistinctLinesKeepTheNewest530) {
     std::string page = std::string(kDailyHeader) + "\n";
-    for (int i = 1; i <= 100000; ++i)
-        page += dayText(today - days{i}) + ",1,2,0.5," + std::to_string(i) + ",100\n";
+    // 10,000 days: two-digit years stay within one century of the answer.
+    for (int i = 1; i <= 10000; ++i)
+        page += dayText(today - days{i}) + ",1," + std::to_string(i + 1) + ",0.5," + std::to_string(i) + ",100\n";
     fetcher.answers[page1Url] = page;
     ASSERT_TRUE(daily("MSFT"));
     EXPECT_EQ(table.barCount, 530);

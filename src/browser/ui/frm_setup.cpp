@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "browser/ui/data_source_page.h"
 #include "platform/text_util.h"
 
 namespace tavrix {
@@ -33,13 +34,13 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent) {
 
 QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
-constexpr int kQuickPage = 0, kLibraryPage = 1, kMiscPage = 2;
+constexpr int kQuickPage = 0, kLibraryPage = 1, kMiscPage = 2, kDataPage = 3;
 constexpr const char* kMarketGroups[] = {"Volume Leader:", "Percent Gainer:", "Percent Loser:"};
 constexpr const char* kExchanges[] = {"NASDAQ:", "AMEX:", "NYSE:"};
 
 }  // namespace
 
-frmSetup::frmSetup(SetupModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+frmSetup::frmSetup(SetupModel& model, DataSetup& data, QWidget* parent) : QDialog(parent), model_(model), data_(data) {
     setObjectName("frmSetup");
     setWindowTitle("Setup - Define Link Library, Assign Quick-Link, Define Homepage and Market Activity URLs");
     tabSetup = new QTabBar(this);
@@ -47,12 +48,15 @@ frmSetup::frmSetup(SetupModel& model, QWidget* parent) : QDialog(parent), model_
     for (int t = 0; t < kSetupQuickTabs; ++t) tabSetup->addTab(q(model_.tabCaptions()[static_cast<std::size_t>(t)]));
     tabSetup->addTab("Link Library");
     tabSetup->addTab("Misc URLs");
+    tabSetup->addTab("Data");
     tabSetup->setExpanding(false);
 
     pages = new QStackedWidget(this);
     pages->addWidget(buildQuickLinkPage());
     pages->addWidget(buildLinkLibraryPage());
     pages->addWidget(buildMiscPage());
+    dataPage = new DataSourcePage(data_.saved(), data_.keyFile(), this);
+    pages->addWidget(dataPage);
     cmdClose = button("Close", "cmdClose", this);
 
     auto* bottom = new QHBoxLayout;
@@ -338,6 +342,8 @@ void frmSetup::tabChanged(int index) {
         pages->setCurrentIndex(kLibraryPage);
     } else if (index == kSetupQuickTabs + 1) {
         pages->setCurrentIndex(kMiscPage);
+    } else if (index == kSetupQuickTabs + 2) {
+        pages->setCurrentIndex(kDataPage);
     } else if (index >= 0) {
         // The lists follow the library as it is now, also when the misc page came in between.
         refillQuickLinkCombos();
@@ -400,6 +406,14 @@ void frmSetup::marketChanged() {
     std::array<std::string, 9> boxes;
     for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k] = s(txtMarketURL[k]->text());
     model_.marketPagesChanged(boxes);
+}
+
+void frmSetup::done(int result) {
+    if (result == QDialog::Accepted && !data_.apply(dataPage->choice())) {
+        tabSetup->setCurrentIndex(kSetupQuickTabs + 2);
+        return;
+    }
+    QDialog::done(result);
 }
 
 bool frmSetup::eventFilter(QObject* watched, QEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 // The Setup dialog: tab captions and quick-link buttons of tabs 1-6, the link
-// library, the home page and the market activity pages. Its logic is
-// SetupModel; the widgets carry the names the rest of the program knows.
+// library, the home page and the market activity pages, and the data source
+// of the local data service. Its logic is SetupModel and DataSetup; the
+// widgets carry the names the rest of the program knows.
 #include <QDialog>
 #include <array>
 
+#include "browser/data_setup.h"
 #include "browser/setup_model.h"
 
 class QCheckBox;
@@ -18,14 +20,16 @@ class QTabBar;
 
 namespace tavrix {
 
+class DataSourcePage;
+
 class frmSetup final : public QDialog {
     Q_OBJECT
 public:
-    frmSetup(SetupModel& model, QWidget* parent = nullptr);
+    frmSetup(SetupModel& model, DataSetup& data, QWidget* parent = nullptr);
 
-    // The selected setup tab, 1-8.
+    // The selected setup tab, 1-9.
     int setupTab() const;
-    void selectSetupTab(int tab);  // 1-8
+    void selectSetupTab(int tab);  // 1-9
     // The number of the selected link list line; -1 when none.
     int selectedLink() const;
 
@@ -56,7 +60,13 @@ public:
     QLineEdit* txtMiscHome = nullptr;
     std::array<QLineEdit*, 9> txtMarketURL{};
     QPushButton* cmdRestoreMarket = nullptr;
+    // Data page.
+    DataSourcePage* dataPage = nullptr;
     QPushButton* cmdClose = nullptr;
+
+    // Closing with Close applies a changed data source; when it cannot be
+    // saved the dialog stays open on the Data page.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +88,7 @@ private:
     void marketChanged();
 
     SetupModel& model_;
+    DataSetup& data_;
     bool loading_ = true;
     bool editing_ = false;
 };

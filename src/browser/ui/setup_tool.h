@@ -1,12 +1,18 @@
 #pragma once
 // The Setup dialog as a tool window of the main window: its toolbar command
 // runs it modal; on closing the tab captions become the tab titles and the
-// main window rebuilds its tab pages.
+// main window rebuilds its tab pages, and a changed data source restarts the
+// local data service.
+#include <QApplication>
+#include <QCursor>
+
+#include "browser/data_setup.h"
 #include "browser/research_browser.h"
 #include "browser/setup_model.h"
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_setup.h"
 #include "browser/ui/frm_view.h"
+#include "browser/ui/local_service_restart.h"
 #include "platform/qt/modal_tool.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/settings_store.h"
@@ -33,7 +39,14 @@ public:
         hooks.showMainTabCaption = [this](int tab, const std::string& caption) { window_.showTabCaption(tab, caption); };
         SetupModel model(hub.links(), hub.favoritePages(), hub.services().settings, dialogs, hub.services().serverBase,
                          hooks);
-        frmSetup dialog(model, &window_);
+        DataSetup data(hub.services().settings, dialogs, hub.services().folder, hub.services().serverBase,
+                       [](const std::string& base) {
+                           QApplication::setOverrideCursor(Qt::WaitCursor);
+                           ServiceRestart done = restartLocalService(base);
+                           QApplication::restoreOverrideCursor();
+                           return done;
+                       });
+        frmSetup dialog(model, data, &window_);
         dialogs.setParent(&dialog);
         runModal(dialog);
         model.close();

@@ -17,6 +17,7 @@ public:
     void set(const std::string& section, const std::string& key, const std::string& value) override;
     void remove(const std::string& section, const std::string& key) override;
     void sync() { settings_.sync(); }
+    void flush() override { settings_.sync(); }
     std::vector<std::string> readNotices() const override { return notices_; }
     // The INI file read.
     std::string fileName() const { return settings_.fileName().toStdString(); }
