@@ -524,7 +524,9 @@ Reply DataService::quotePageFor(const std::string& path, const QueryParams& para
         return html("<html><head><title>" + row.symbol + " Chart</title></head><body><img src=\"/chart/image?s=" +
                     row.symbol + "&amp;p=d\"></body></html>\n");
     }
-    return html(quotePage(row));
+    Reply reply = html(quotePage(row, series->sample));
+    reply.samplePrices = series->sample;
+    return reply;
 }
 
 Reply DataService::chartImage(const std::string&, const QueryParams& params, const Snapshot& s) {
@@ -550,7 +552,10 @@ Reply DataService::chartImage(const std::string&, const QueryParams& params, con
         std::size_t keep = period == "w" ? 104 : 120;
         for (std::size_t k = bars.size() > keep ? bars.size() - keep : 0; k < bars.size(); ++k) closes.push_back(bars[k].close);
     }
-    return text(chartSvg(*symbol, caption, closes, small), "image/svg+xml");
+    if (series->sample) caption += " - SAMPLE PRICES, generated";
+    Reply reply = text(chartSvg(*symbol, caption, closes, small), "image/svg+xml");
+    reply.samplePrices = series->sample;
+    return reply;
 }
 
 Reply DataService::indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s) {

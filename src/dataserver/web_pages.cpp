@@ -193,14 +193,17 @@ std::string marketActivityPage(ActivityKind kind, const std::string& exchange, s
     return page(title, body);
 }
 
-std::string quotePage(const StockRow& row) {
+std::string quotePage(const StockRow& row, bool sample) {
     std::string s = htmlEscape(row.symbol);
+    const std::string mark =
+        sample ? "<p><font color=#CC0000><b>SAMPLE PRICES - generated, not market data</b></font></p>\n" : "";
     return page(row.symbol + " Quote",
                 "<table border=1 cellpadding=2 cellspacing=0>\n<tr><th>Symbol</th><th>Name</th><th>Last</th>"
                 "<th>Change</th><th>%</th><th>Volume</th></tr>\n<tr><td>" +
                     s + "</td><td>" + htmlEscape(row.company) + "</td><td>" + row.last + "</td><td>" + row.change +
-                    "</td><td>" + row.percent + "</td><td>" + row.volume + "</td></tr>\n</table>\n<p><img src=\"/chart/image?s=" +
-                    s + "&amp;p=d\"></p>\n<p><a href=\"/q/bc?s=" + s + "\">Chart</a> | <a href=\"/\">Home</a></p>\n");
+                    "</td><td>" + row.percent + "</td><td>" + row.volume + "</td></tr>\n</table>\n" + mark +
+                    "<p><img src=\"/chart/image?s=" + s + "&amp;p=d\"></p>\n<p><a href=\"/q/bc?s=" + s +
+                    "\">Chart</a> | <a href=\"/\">Home</a></p>\n");
 }
 
 std::string chartSvg(const std::string& symbol, const std::string& caption, const std::vector<double>& closes,

@@ -42,7 +42,8 @@ enum class ActivityKind { VolumeLeaders, Gainers, Losers };
 std::string marketActivityPage(ActivityKind kind, const std::string& exchange, std::vector<StockRow> rows,
                                std::size_t limit = 15);
 
-std::string quotePage(const StockRow& row);
+// `sample`: the prices are generated, and the page says so under the table.
+std::string quotePage(const StockRow& row, bool sample = false);
 
 // A line chart of closes; small = the Glance-Chart size.
 std::string chartSvg(const std::string& symbol, const std::string& caption, const std::vector<double>& closes,

@@ -400,6 +400,10 @@ TEST_F(DataServerTest, PricesFromCsvFiles) {
         {"/data/sameday?s=msft", "sample"},
         {"/data/sameday?s=abc", ""},
         {"/data/intraday/plain?s=msft&i=5", "sample"},
+        {"/q?s=msft", "sample"},
+        {"/q?s=abc", ""},
+        {"/chart/image?s=msft&p=d", "sample"},
+        {"/chart/image?s=abc&p=60", ""},
     };
     for (const Case& c : cases) {
         httplib::Client client("127.0.0.1", server->port());
@@ -407,6 +411,11 @@ TEST_F(DataServerTest, PricesFromCsvFiles) {
         ASSERT_TRUE(result) << c.target;
         EXPECT_EQ(result->status, 200) << c.target;
         EXPECT_EQ(result->get_header_value(protocol::kPricesHeader), c.mark) << c.target;
+        // Pages and pictures a person reads say it in words too.
+        const std::string_view target(c.target);
+        if (target.starts_with("/q?") || target.starts_with("/chart/")) {
+            EXPECT_EQ(result->body.find("SAMPLE PRICES") != std::string::npos, *c.mark != 0) << c.target;
+        }
     }
 }
 
