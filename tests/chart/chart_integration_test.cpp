@@ -12,7 +12,9 @@
 
 #include "config/remote_config_parse.h"
 #include "config/remote_config_protocol.h"
+#include "chart/signal_chart.h"
 #include "chart/signal_chart_request.h"
+#include "chart/signal_marks.h"
 #include "chart_tables.h"
 #include "dataserver/data_server.h"
 #include "platform/files.h"
@@ -20,6 +22,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_system.h"
 #include "quotes/chart_loaders.h"
+#include "fakes.h"
 #include "temp_folder.h"
 
 namespace tavrix {
@@ -70,6 +73,54 @@ protected:
     Strategy strategy;
     RemoteConfig config;
 };
+
+// On the drawn picture, a sample or adjusted chart differs from a market
+// chart of the same bars in its title line and nowhere else.
+TEST(ChartImageMarks, SampleAndAdjustedPricesChangeOnlyTheTitleLine) {
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "chart_integration_test";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    chart::ChartRequest request;
+    request.symbol = "msft";
+    request.chartSize = 1;
+    request.barsText = "90";
+    const auto draw = [&](bool sample, bool adjusted, Canvas& canvas) {
+        QuoteTable t;
+        fillTable(t, dailyBars(100));
+        t.samplePrices = sample;
+        t.adjustedPrices = adjusted;
+        EXPECT_TRUE(drawSignalChart(canvas, t, Strategy{}, request).drawn);
+    };
+    RecordingCanvas layout;
+    draw(false, false, layout);
+    const auto title = textsOf(layout, "MSFT  -  SIGNAL CHART  ( Delayed )");
+    ASSERT_EQ(title.size(), 1u);
+    const int titleY = static_cast<int>(title[0].y1);
+
+    QtCanvas market;
+    draw(false, false, market);
+    for (const auto& [sample, adjusted] : {std::pair{true, false}, std::pair{false, true}}) {
+        SCOPED_TRACE(sample ? "sample" : "adjusted");
+        QtCanvas marked;
+        draw(sample, adjusted, marked);
+        ASSERT_EQ(marked.width(), market.width());
+        ASSERT_EQ(marked.height(), market.height());
+        int differing = 0, top = marked.height(), bottom = -1;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (!(marked.pixel(x, y) == market.pixel(x, y))) {
+                    ++differing;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(differing, 100);
+        EXPECT_GE(top, titleY - 16);
+        EXPECT_LE(bottom, titleY + 16);
+    }
+}
 
 TEST_F(ChartIntegrationTest, ChartOfMsftIsSavedAsABitmapAndShownWithItsReport) {
     auto r = request();
