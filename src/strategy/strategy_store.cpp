@@ -297,6 +297,21 @@ bool isWhole(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A parameter as the dialog writes one: blanks around an optional sign and
+// digits with at most one decimal point. "13abc", "0x10", "1e3" or a byte
+// outside ASCII are not numbers a strategy was saved with.
+bool isPlainNumber(std::string_view text) {
+    text = tavrix::text::trimView(text);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    int digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.') ++points;
+        else return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
 int wholeValue(std::string_view text) {
     int v = 0;
     for (char c : text) v = v * 10 + (c - '0');
@@ -313,15 +328,31 @@ std::vector<std::string_view> itemFields(std::string_view item, std::size_t coun
 
 struct ItemChecker {
     StrategyFileCheck& out;
+    std::string fileLine = {};  // "line 2: ", put before each range message: the file's line it is about
+    std::string refusal = {};   // why an item of the right shape still cannot be read
 
-    void outOfRange(std::string text) { out.outOfRange.push_back(std::move(text)); }
+    void outOfRange(std::string text) { out.outOfRange.push_back(fileLine + std::move(text)); }
 
-    // "3,13,25,50,4," (or "0,,,," as a file of defaults has it); false when the item has another shape.
+    // "3,13,25,50,4," (or "0,,,," as a file of defaults has it); false when the
+    // item has another shape, or holds what no saved strategy holds (`refusal`).
     bool slot(std::string_view item, int k) {
         const std::vector<std::string_view> f = itemFields(item, 5);
         if (f.size() != 5 || !isWhole(f[0]) || !(f[4].empty() || isWhole(f[4]))) return false;
+        // Empty and "---" (a parameter the indicator does not take) are what
+        // the program writes besides numbers.
+        for (std::size_t p = 1; p <= 3; ++p)
+            if (const std::string_view given = tavrix::text::trimView(f[p]);
+                !given.empty() && given != "---" && !isPlainNumber(given)) {
+                refusal = "parameter " + std::to_string(p) + " is not a number";
+                return false;
+            }
         const std::string line = "Indicator Definition Line # " + std::to_string(k + 1) + " -- ";
         const int position = wholeValue(f[0]);
+        // The list's headings and blank lines are no indicators (0 is the empty slot).
+        if (position > 0 && position < kCatalogueSize && indName(catalogueText(position)).empty()) {
+            refusal = "position " + std::to_string(position) + " of the indicator list is a heading, not an indicator";
+            return false;
+        }
         if (position >= kCatalogueSize) {
             outOfRange(line + "indicator " + std::to_string(position) + " is not in the list (0 to " +
                        std::to_string(kCatalogueSize - 1) + ")");
@@ -330,7 +361,6 @@ struct ItemChecker {
         const std::string name = indName(catalogueText(position));
         if (name.empty()) return true;  // an empty slot: its parameters are never used
         for (int p = 1; p <= 3; ++p) {
-            // A text that is no number counts as not supplied, as in the dialog.
             const std::string_view text = f[static_cast<std::size_t>(p)];
             const std::optional<double> value = parseNumber(text);
             if (value && (roundToEven(*value) < 0 || roundToEven(*value) > kMaxStrategyParameter))
@@ -390,6 +420,7 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
         const std::string where = "line " + std::to_string(l + 1);
         const std::string_view line = lines[l];
         if (line.empty()) continue;
+        check.fileLine = where + ": ";
         if (line.back() != ';') return notAStrategy(where + " is cut off (it does not end with \";\")");
         std::vector<std::string_view> items = splitAt(line, ';');
         items.pop_back();  // the piece after the last ";"
@@ -411,6 +442,7 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
                 case 4: shaped = check.rule(items[j], "Error in Sell Signal Definition #" + std::to_string(n), signal); break;
                 default: shaped = items[j] == "0" || items[j] == "1"; break;
             }
+            if (!shaped && !check.refusal.empty()) return notAStrategy(item + ": " + check.refusal);
             if (!shaped) return notAStrategy(item + " is not one of " + kLineContents[l]);
         }
     }

@@ -143,7 +143,7 @@ TEST(CliFiles, StrategyFilesAreCheckedBeforeUse) {
                               scratch.file("o.csv"),
                           scratch);
     EXPECT_EQ(range.err, "tavrix-cli compute: Cannot load " + kStrategies +
-                             "parameter_32767.SIG:\ntavrix-cli compute: Indicator Definition Line # 1 -- SMA -- "
+                             "parameter_32767.SIG:\ntavrix-cli compute: line 1: Indicator Definition Line # 1 -- SMA -- "
                              "Parameter 3 is 32767, outside 0 to 529\n");
 }
 

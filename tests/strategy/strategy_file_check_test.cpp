@@ -39,15 +39,21 @@ TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
         {"not_a_rule.SIG", "line 2, item 2 is not one of the bull trend rules", {}},
         {"flag_not_0_or_1.SIG", "line 6, item 3 is not one of the signal flags", {}},
         {"long_parameter.SIG", "line 1, item 1 is longer than 32 characters", {}},
-        {"indicator_99.SIG", "", {"Indicator Definition Line # 1 -- indicator 99 is not in the list (0 to 37)"}},
+        {"indicator_99.SIG", "", {"line 1: Indicator Definition Line # 1 -- indicator 99 is not in the list (0 to 37)"}},
         {"source_out_of_range.SIG", "",
-         {"Indicator Definition Line # 2 -- Relative Strength Index -- the source 9 is not in the list (0 to 7)"}},
-        {"comparison_7.SIG", "", {"Error in Bull Trend Definition #1 -- the comparison 7 is not in the list (0 to 4)"}},
-        {"operand_19.SIG", "", {"Error in Buy Signal Definition #1 -- the operand 19 is not in the list (0 to 18)"}},
+         {"line 1: Indicator Definition Line # 2 -- Relative Strength Index -- the source 9 is not in the list (0 to 7)"}},
+        {"comparison_7.SIG", "", {"line 2: Error in Bull Trend Definition #1 -- the comparison 7 is not in the list (0 to 4)"}},
+        {"operand_19.SIG", "", {"line 4: Error in Buy Signal Definition #1 -- the operand 19 is not in the list (0 to 18)"}},
         {"parameter_530.SIG", "",
-         {"Indicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, outside 0 to 529"}},
-        {"parameter_32767.SIG", "", {"Indicator Definition Line # 1 -- SMA -- Parameter 3 is 32767, outside 0 to 529"}},
-        {"parameter_negative.SIG", "", {"Indicator Definition Line # 1 -- EMA -- Parameter 1 is -20, outside 0 to 529"}},
+         {"line 1: Indicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, outside 0 to 529"}},
+        {"parameter_32767.SIG", "", {"line 1: Indicator Definition Line # 1 -- SMA -- Parameter 3 is 32767, outside 0 to 529"}},
+        {"parameter_negative.SIG", "", {"line 1: Indicator Definition Line # 1 -- EMA -- Parameter 1 is -20, outside 0 to 529"}},
+        // What no saved strategy holds is refused with its line, not read as "not given".
+        {"parameter_13abc.SIG", "line 1, item 1: parameter 1 is not a number", {}},
+        {"parameter_hex.SIG", "line 1, item 1: parameter 1 is not a number", {}},
+        {"parameter_non_ascii.SIG", "line 1, item 1: parameter 1 is not a number", {}},
+        {"indicator_heading.SIG", "line 1, item 1: position 8 of the indicator list is a heading, not an indicator", {}},
+        {"indicator_blank_line.SIG", "line 1, item 1: position 7 of the indicator list is a heading, not an indicator", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -92,7 +98,7 @@ TEST(StrategyFileCheck, ARefusedFileChangesNothingAndAGoodOneLoads) {
     }
     const StrategyFileLoad ranges = loadStrategyFile(store, strategy, fixturePath("parameter_530.SIG"));
     EXPECT_EQ(ranges.message(), "Cannot load " + fixturePath("parameter_530.SIG") +
-                                    ":\rIndicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, "
+                                    ":\rline 1: Indicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, "
                                     "outside 0 to 529");
     // CR-only line ends load the same strategy.
     Strategy fromCr;
