@@ -47,11 +47,16 @@ bool executableNameRule(const std::string& executablePath, const std::string& fo
     return shell.startProgram(target, {}, true);
 }
 
+// An answer cut after a dot ("2.") or with an empty part is no version.
 bool isVersionText(std::string_view text) {
-    if (text.empty() || text.size() > kMaxVersionText || text.front() < '0' || text.front() > '9') return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.')) return false;
-    return true;
+    if (text.empty() || text.size() > kMaxVersionText) return false;
+    bool digitBefore = false;
+    for (char c : text) {
+        if (c == '.' && !digitBefore) return false;
+        if (c != '.' && (c < '0' || c > '9')) return false;
+        digitBefore = c != '.';
+    }
+    return digitBefore;
 }
 
 VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,

@@ -35,7 +35,7 @@ bool hasProgramName(const std::string& executablePath);
 // program carries on under its own name.
 bool executableNameRule(const std::string& executablePath, const std::string& folder, Shell& shell);
 
-// Digits and dots only, starting with a digit, at most 32 characters.
+// Numbers joined by single dots ("2.6.4"), at most 32 characters.
 bool isVersionText(std::string_view text);
 
 // The version file: empty or "XXX" offers nothing; a leading "U" deletes

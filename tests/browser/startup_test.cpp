@@ -82,6 +82,9 @@ TEST(VersionCheck, Cases) {
         {"New version!", false, "", false},
         {"2.6.5 beta", false, "", false},
         {".2.6", false, "", false},
+        {"2.", false, "", false},  // an answer cut after a dot
+        {"U2.", false, "", false},
+        {"2..6", false, "", false},
         {"U", false, "", false},
         {"Uhello", false, "", false},
         {huge.c_str(), false, "", false},  // refused by its size
