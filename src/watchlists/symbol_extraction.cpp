@@ -73,6 +73,8 @@ bool acceptSymbol(std::string candidate, const ExtractOptions& options, SymbolCo
     }
     if (options.addTrailing) candidate += text::trim(options.addTrailingText);
     if (candidate.empty() || candidate.find_first_of(", +") != std::string::npos) return false;
+    // Longer texts in a link's symbol place are no stock symbols.
+    if (candidate.size() > kMaxPageSymbol) return false;
     if (options.notInclude && options.notIncludeSet.find(candidate.front()) != std::string::npos) return false;
     return list.add(candidate);
 }

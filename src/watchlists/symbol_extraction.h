@@ -37,9 +37,13 @@ private:
     std::unordered_set<std::string> seen_;
 };
 
+// The longest symbol taken from a page, as the symbol box takes it.
+inline constexpr std::size_t kMaxPageSymbol = 32;
+
 // Strips and adds the trailing suffix as the options say, then adds the
-// candidate unless it is empty, holds a comma, a blank or "+", or starts
-// with a character of the not-include set while that option is on.
+// candidate unless it is empty, longer than kMaxPageSymbol, holds a comma, a
+// blank or "+", or starts with a character of the not-include set while that
+// option is on.
 // Returns whether it was added (a repeat is not added).
 bool acceptSymbol(std::string candidate, const ExtractOptions& options, SymbolCollector& list);
 

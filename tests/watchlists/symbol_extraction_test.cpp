@@ -146,6 +146,10 @@ TEST(AcceptSymbol, RulesOfACandidate) {
         {"NT.TO", opts(true, true, false), true, "NT"},
         {".DJI", opts(false, true, false), false, ""},  // stripped to nothing
         {"VOD", opts(true, false, true), true, "VOD.L"},
+        // A symbol is at most 32 characters, as the symbol box takes it.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", {}, true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", {}, false, ""},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", opts(true, false, true), false, ""},  // 31 + ".L"
     };
     for (const Candidate& c : cases) {
         SymbolCollector list;
