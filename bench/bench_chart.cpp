@@ -78,7 +78,7 @@ public:
     double textWidth(const std::string& t) const override { return metrics_->horizontalAdvance(QString::fromStdString(t)); }
     double textHeight(const std::string&) const override { return metrics_->height(); }
     void copyFrom(const Canvas&, int, int, int, int, int, int) override {}
-    bool load(const std::string&) override { return false; }
+    PictureLoad load(const std::string&) override { return {}; }
     files::WriteResult save(const std::string& path, ImageFormat, int, files::Durability) const override {
         painter_.reset();
         if (QImageWriter(QString::fromStdString(path), "BMP").write(image_.convertToFormat(QImage::Format_RGB888)))

@@ -46,7 +46,7 @@ void BM_WatchFileRoundTrip(benchmark::State& state) {
     const int symbols = static_cast<int>(state.range(0));
     BenchFolder folder;
     WatchTree tree;
-    buildWatchTree(tree, folder.path(), nullptr);
+    buildWatchTree(tree, folder.path(), "http://127.0.0.1:8642", nullptr);
     TreeItem* list = nullptr;
     for (int i = 0; i < symbols; ++i) {
         if (i % 100 == 0) list = tree.addRoot("List " + std::to_string(i / 100), kKindGroup);
@@ -56,7 +56,7 @@ void BM_WatchFileRoundTrip(benchmark::State& state) {
     WatchTree loaded;
     for (auto _ : state) {
         if (!saveWatchFile(tree, path)) state.SkipWithError("watch.dat not written");
-        buildWatchTree(loaded, folder.path(), nullptr);
+        buildWatchTree(loaded, folder.path(), "http://127.0.0.1:8642", nullptr);
         benchmark::DoNotOptimize(loaded.size());
     }
     if (loaded.size() != tree.size()) state.SkipWithError("round trip lost items");
@@ -79,7 +79,7 @@ void BM_BuildTreeFromWatchDat(benchmark::State& state) {
     WatchTree tree;
     std::size_t notices = 0;
     for (auto _ : state) {
-        notices = buildWatchTree(tree, folder.path(), nullptr).size();
+        notices = buildWatchTree(tree, folder.path(), "http://127.0.0.1:8642", nullptr).size();
         benchmark::DoNotOptimize(tree.size());
     }
     if (notices != 0 || tree.size() < static_cast<std::size_t>(symbols)) state.SkipWithError("the file did not read cleanly");

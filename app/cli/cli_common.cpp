@@ -105,9 +105,9 @@ std::optional<RemoteConfig> fetchRemoteConfiguration(std::string server, PageFet
 }
 
 bool loadCsvFile(QuoteTable& table, const std::string& path, const PriceReadOptions& read, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": it is a folder, not a price file";
+    // A folder, a device or a pipe is refused before it is opened; the file is then read as a stream.
+    if (std::string problem = files::readProblem(path, files::FileKind::Prices); !problem.empty()) {
+        error = path + ": " + problem;
         return false;
     }
     std::ifstream in(path, std::ios::binary);

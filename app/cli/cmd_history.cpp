@@ -86,16 +86,18 @@ class ProgressLines final : public BatchObserver {
 public:
     explicit ProgressLines(const HistoryDownloader& downloader) : downloader_(downloader) {}
     bool starting(int k, int total, const std::string& symbol) override {
-        if (terminal_) std::fprintf(stderr, "\rDownload in progress ... %d of %d  %-12s", k, total, symbol.c_str());
+        if (terminal_)
+            std::fprintf(stderr, "\rDownload in progress ... %d of %d  %-12s", k, total, shownSymbol(symbol).c_str());
         return true;
     }
     void finished(int, int, const std::string& symbol, const std::string& path) override {
         if (!path.empty()) std::printf("%s\n", path.c_str());
         const std::string& refused = downloader_.refusalText();
+        const std::string shown = shownSymbol(symbol);
         if (!refused.empty()) {
-            std::fprintf(stderr, "%s%s: no file: %s\n", terminal_ ? "\n" : "", symbol.c_str(), refused.c_str());
+            std::fprintf(stderr, "%s%s: no file: %s\n", terminal_ ? "\n" : "", shown.c_str(), refused.c_str());
         } else if (!terminal_) {
-            std::fprintf(stderr, "%s: %s\n", symbol.c_str(), path.empty() ? "no file" : "written");
+            std::fprintf(stderr, "%s: %s\n", shown.c_str(), path.empty() ? "no file" : "written");
         }
         std::fflush(stdout);
     }
@@ -115,10 +117,10 @@ std::vector<std::string> requestedSymbols(const HistoryOptions& o) {
             for (auto& piece : symbolsOfList(s)) out.push_back(std::move(piece));
         return out;
     }
-    auto bytes = files::readFile(o.list);
-    if (!bytes) failWith("cannot read " + o.list);
+    const files::ReadResult list = files::readBounded(o.list, files::FileKind::List);
+    if (!list.ok()) failWith(list.message());
     std::vector<std::string> out;
-    for (auto& s : symbolsOfList(*bytes))
+    for (auto& s : symbolsOfList(*list.bytes))
         if (s.rfind('@', 0) != 0) out.push_back(std::move(s));  // list references are not symbols
     return out;
 }
@@ -180,8 +182,8 @@ void runHistory(const HistoryOptions& o) {
               << folder << "\n";
     if (failed > 0) {
         std::cerr << "failed:";
-        for (const auto& s : result.noData) std::cerr << " " << s;
-        for (const auto& s : result.skipped) std::cerr << " " << s;
+        for (const auto& s : result.noData) std::cerr << " " << shownSymbol(s);
+        for (const auto& s : result.skipped) std::cerr << " " << shownSymbol(s);
         std::cerr << "\n";
         throw CLI::RuntimeError(1);
     }

@@ -70,10 +70,10 @@ std::string absolute(const std::string& href, const QUrl& base) {
 }
 
 void runSymbols(const SymbolsOptions& o) {
-    const std::optional<std::string> html = files::readFile(o.html);
-    if (!html) failWith("cannot read " + o.html);
+    const files::ReadResult page = files::readBounded(o.html, files::FileKind::Page);
+    if (!page.ok()) failWith(page.message());
     const QUrl base(QString::fromStdString(o.link));
-    std::vector<std::string> hrefs = pageHrefs(*html);
+    std::vector<std::string> hrefs = pageHrefs(*page.bytes);
     for (std::string& href : hrefs) href = absolute(href, base);
 
     ExtractOptions options;

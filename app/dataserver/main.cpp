@@ -195,8 +195,12 @@ int main(int argc, char** argv) {
         options.today = *date;
     }
     if (!updateKey.empty()) {
-        std::ifstream in(updateKey, std::ios::binary);
-        std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const tavrix::files::ReadResult key = tavrix::files::readBounded(updateKey, tavrix::files::FileKind::Keys);
+        if (!key.ok()) {
+            std::cerr << "--update-key: " << key.message() << "\n";
+            return 2;
+        }
+        const std::string& pem = *key.bytes;
         if (!tavrix::Ed25519Signer::fromPem(pem)) {
             std::cerr << "--update-key: " << updateKey << " holds no Ed25519 private key\n";
             return 2;

@@ -11,18 +11,20 @@ std::string framed(const std::string& what) { return std::string(kAnalyzerCaptio
 }  // namespace
 
 // Loads a file as the canvas's picture, sized to it; false (nothing changed) when unreadable.
-bool ChartFiles::loadPicture(const std::string& path) {
+PictureLoad ChartFiles::loadPicture(const std::string& path) {
     std::shared_ptr<Canvas> picture = surface_.newPicture(1, 1);
-    if (!picture || !picture->load(path)) return false;
+    if (!picture) return {};
+    PictureLoad loaded = picture->load(path);
+    if (!loaded) return loaded;
     editor_.setBackground(picture);
     editor_.setCanvasSize(float(picture->width()) * kTwipsPerPixel, float(picture->height()) * kTwipsPerPixel);
-    return true;
+    return loaded;
 }
 
 bool ChartFiles::showInitialPicture(const std::string& path) {
     editor_.clearObjects();
     editor_.setCurrentFile({});
-    const bool loaded = loadPicture(path);
+    const bool loaded = static_cast<bool>(loadPicture(path));
     if (!loaded) {
         const auto [w, h] = view_.newPictureSize();
         editor_.setBackground(nullptr);
@@ -58,12 +60,14 @@ void ChartFiles::openPicture(const std::string& path) {
     editor_.disarm();
     editor_.clearObjects();
     view_.setBusy(true);
-    const bool loaded = loadPicture(path);
+    const PictureLoad loaded = loadPicture(path);
     view_.setBusy(false);
     if (!loaded) {
         shell_.beep();
         editor_.setCaption(framed("Invalid picture"));
         editor_.Redraw();
+        // A file that was not read at all (a device, too large) is named with the reason.
+        if (!loaded.fileProblem.empty()) dialogs_.message(loaded.fileProblem, MessageIcon::Warning);
         return;
     }
     view_.canvasToOrigin();

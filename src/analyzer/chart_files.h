@@ -45,7 +45,7 @@ public:
     void FileList_HighLight(const std::string& path);
 
 private:
-    bool loadPicture(const std::string& path);
+    PictureLoad loadPicture(const std::string& path);
 
     CanvasEditor& editor_;
     Canvas& surface_;

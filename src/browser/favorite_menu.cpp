@@ -7,9 +7,9 @@ namespace tavrix {
 
 std::string FavoriteMenu::folder() const { return favoritesFolder(hub_.services().folder); }
 
-std::vector<std::string> FavoriteMenu::description(LinkMenuMode mode) const {
+std::vector<std::string> FavoriteMenu::description(LinkMenuMode mode, std::vector<std::string>* problems) const {
     LinkMenuSources sources;
-    sources.favorites = favoriteMenuLines(folder());
+    sources.favorites = favoriteMenuLines(folder(), problems);
     sources.library = &hub_.links().library;
     sources.systemLibrary = hub_.remote().systemLibraryList;
     sources.recent = recent_;
@@ -17,7 +17,12 @@ std::vector<std::string> FavoriteMenu::description(LinkMenuMode mode) const {
 }
 
 std::string FavoriteMenu::dispFavoriteMenu(LinkMenuMode mode, const std::string& symbol) {
-    const std::vector<std::string> lines = description(mode);
+    std::vector<std::string> problems;
+    const std::vector<std::string> lines = description(mode, &problems);
+    std::string untold;
+    for (std::string& problem : problems)
+        if (told_.insert(problem).second) untold += "\n" + problem;
+    if (!untold.empty()) hub_.warn("These favourites could not be read and have no address in the menu:" + untold);
     const int chosen = presenter_.showPopup(buildPopupPlan(lines));
     LinkMenuActions actions;
     actions.openLink = [this](const std::string& url, const std::string& s) { hub_.symbols().openLinkWithSymbol(url, s); };

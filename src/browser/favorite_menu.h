@@ -3,6 +3,7 @@
 // favourites folder, the link tables and the server's system library list;
 // the choice carried out on the current pane, the toolbar's commands and the
 // favourites dialogs. The window supplies the pop-up and the dialogs.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ public:
     // Builds and shows the menu for a mode and carries out the choice; the
     // chosen URL, or empty. An empty symbol means the current-symbol rule.
     std::string dispFavoriteMenu(LinkMenuMode mode, const std::string& symbol);
-    // The description the menu would show now.
-    std::vector<std::string> description(LinkMenuMode mode) const;
+    // The description the menu would show now; shortcuts that could not be
+    // read are named in `problems` when it is given.
+    std::vector<std::string> description(LinkMenuMode mode, std::vector<std::string>* problems = nullptr) const;
 
     void showFavoriteMenu() override { dispFavoriteMenu(LinkMenuMode::Toolbar, ""); }
     void showWatchlistMenu(const std::string& symbol) override { dispFavoriteMenu(LinkMenuMode::Watchlist, symbol); }
@@ -51,6 +53,7 @@ private:
     ResearchBrowser& hub_;
     LinkMenuPresenter& presenter_;
     RecentItems recent_;
+    std::set<std::string> told_;  // unreadable shortcuts the user was told of, once each
 };
 
 }  // namespace tavrix

@@ -23,9 +23,11 @@ struct FavoritePages {
 
 // The maker's home page: the server base address.
 std::string defaultHomePage(const std::string& serverBase);
-std::array<std::string, 9> defaultMarketPages();
+// The market activity pages on the data server ("/mnvl?e=O" ...).
+std::array<std::string, 9> defaultMarketPages(const std::string& serverBase);
 
-// Reads the ten settings, each with its default.
+// Reads the ten settings, each with its default. A market page stored as the
+// public site that no longer serves these pages reads as its default.
 FavoritePages readFavoritePages(const SettingsStore& settings, const std::string& serverBase);
 // Setup's home page box: an empty text puts the default back; stored trimmed.
 void setHomePage(SettingsStore& settings, FavoritePages& pages, std::string_view text, const std::string& serverBase);

@@ -66,9 +66,10 @@ std::string shortcutUrlOf(std::string_view iniText) {
     return {};
 }
 
-std::string readShortcutUrl(const std::string& path) {
-    const auto bytes = files::readFile(path);
-    return bytes ? shortcutUrlOf(*bytes) : std::string();
+std::string readShortcutUrl(const std::string& path, std::string* problem) {
+    const files::ReadResult read = files::readBounded(path, files::FileKind::Favorite);
+    if (!read.ok() && problem) *problem = read.message();
+    return read.ok() ? shortcutUrlOf(*read.bytes) : std::string();
 }
 
 std::string shortcutText(std::string_view url) {
@@ -110,7 +111,7 @@ std::vector<FavoriteFolder> favoriteFolders(const std::string& root) {
     return result;
 }
 
-std::vector<std::string> favoriteMenuLines(const std::string& root) {
+std::vector<std::string> favoriteMenuLines(const std::string& root, std::vector<std::string>* problems) {
     std::vector<std::string> lines;
     for (const FavoriteFolder& folder : favoriteFolders(root)) {
         if (folder.files.empty()) continue;
@@ -119,7 +120,9 @@ std::vector<std::string> favoriteMenuLines(const std::string& root) {
         for (const std::string& file : folder.files) {
             if (!isShortcutFile(file)) continue;
             const bool internet = text::equalsNoCase(file.substr(file.size() - 4), ".URL");
-            const std::string url = internet ? readShortcutUrl((fs::path(path) / file).string()) : std::string();
+            std::string problem;
+            const std::string url = internet ? readShortcutUrl((fs::path(path) / file).string(), &problem) : std::string();
+            if (!problem.empty() && problems) problems->push_back(std::move(problem));
             lines.push_back("--" + file.substr(0, file.size() - 4) + kUrlMark + url);
         }
     }

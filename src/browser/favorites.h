@@ -19,7 +19,10 @@ std::string favoritesFolder(const std::string& programFolder);
 // The value of key "URL" in section "InternetShortcut" (section and key in any
 // case), cut to 2047 characters; empty when absent or unreadable.
 std::string shortcutUrlOf(std::string_view iniText);
-std::string readShortcutUrl(const std::string& path);
+// The same of a shortcut file; a file that cannot be read (larger than a
+// shortcut's limit, gone) gives an empty URL and, when `problem` is given,
+// sets it to "PATH: REASON".
+std::string readShortcutUrl(const std::string& path, std::string* problem = nullptr);
 // The text of an Internet shortcut to url, lines ended by CR LF.
 std::string shortcutText(std::string_view url);
 
@@ -39,7 +42,9 @@ std::vector<FavoriteFolder> favoriteFolders(const std::string& root);
 // The link menu lines of the favourites: for each folder with at least one
 // file, "-" + its relative path ("-\" for the folder itself), then for each
 // shortcut file "--" + its name without the extension + ";{|};" + its URL.
-std::vector<std::string> favoriteMenuLines(const std::string& root);
+// A shortcut that cannot be read is listed without a URL and, when `problems`
+// is given, named there with the reason.
+std::vector<std::string> favoriteMenuLines(const std::string& root, std::vector<std::string>* problems = nullptr);
 
 // Why a name typed for a favourite or a folder cannot be used (empty, a path
 // separator, "." or "..", a control character), or empty when it can.

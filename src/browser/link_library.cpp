@@ -76,7 +76,7 @@ void LinkTables::setDefaultLinkLibrary() { library = defaultLinkLibrary(serverBa
 void LinkTables::setDefaultQuickLinks() { quickLinks = defaultQuickLinks(); }
 
 bool LinkTables::loadTabTitles(const std::string& fileName, ReadReport* report) {
-    auto lines = files::readTextLinesAnyEnd(path(fileName));
+    auto lines = records::readRecordLines(path(fileName), report);
     if (!lines) return false;
     for (std::size_t i = 0; i < lines->size() && i < tabTitles.size(); ++i) {
         // An unreadable title keeps the one the tab has; the next line is the next tab's.
@@ -126,7 +126,7 @@ std::string positionProblem(const std::string& text, const char* what, int count
 }  // namespace
 
 bool LinkTables::loadLinkLibrary(const std::string& fileName, ReadReport* report) {
-    auto lines = records::readRecordLines(path(fileName));
+    auto lines = records::readRecordLines(path(fileName), report);
     if (!lines) return false;
     const std::size_t text = records::kMaxTextLength;
     eachRecord(*lines, 5, {text, text, text, text, records::kMaxUrlLength}, report,
@@ -141,7 +141,7 @@ bool LinkTables::loadLinkLibrary(const std::string& fileName, ReadReport* report
 }
 
 bool LinkTables::loadQuickLinks(const std::string& fileName, ReadReport* report) {
-    auto lines = records::readRecordLines(path(fileName));
+    auto lines = records::readRecordLines(path(fileName), report);
     if (!lines) return false;
     const std::size_t text = records::kMaxTextLength;
     eachRecord(*lines, 3, {text, text, text}, report, [&](const std::vector<std::string>& f) {
@@ -216,13 +216,13 @@ void LinkTables::backup(Dialogs& dialogs) const {
     for (const char* base : kBackedUpFiles) {
         const std::string dat = path(std::string(base) + ".dat");
         if (!files::exists(dat)) continue;
-        auto bytes = files::readFile(dat);
-        if (!bytes) {
-            failed += std::string(failed.empty() ? "" : "\n") + base + ".dat cannot be read";
+        const files::ReadResult read = files::readBounded(dat, files::FileKind::List);
+        if (!read.ok()) {
+            failed += std::string(failed.empty() ? "" : "\n") + read.message();
             continue;
         }
         const files::WriteResult written =
-            files::writeFileAtomic(path(std::string(base) + ".bak"), *bytes, files::Durability::Durable);
+            files::writeFileAtomic(path(std::string(base) + ".bak"), *read.bytes, files::Durability::Durable);
         if (!written) failed += std::string(failed.empty() ? "" : "\n") + written.message();
     }
     if (failed.empty()) dialogs.message("Backup Successfully", MessageIcon::Information);
@@ -234,9 +234,16 @@ bool LinkTables::restoreFromBackup(Dialogs& dialogs) {
     setDefaultTabTitles();
     setDefaultLinkLibrary();
     setDefaultQuickLinks();
-    loadTabTitles("settab.bak");
-    loadLinkLibrary("setsys.bak");
-    loadQuickLinks("setshow.bak");
+    ReadReport titles(path("settab.bak")), library(path("setsys.bak")), quick(path("setshow.bak"));
+    loadTabTitles("settab.bak", &titles);
+    loadLinkLibrary("setsys.bak", &library);
+    loadQuickLinks("setshow.bak", &quick);
+    std::string refused;
+    for (const ReadReport* report : {&titles, &library, &quick})
+        if (!report->refused().empty()) refused += "\n" + report->path() + ": " + report->refused();
+    if (!refused.empty())
+        dialogs.message("These backup files could not be read; the defaults stand in their place:" + refused,
+                        MessageIcon::Warning);
     return true;
 }
 

@@ -233,7 +233,7 @@ std::string SetupModel::homePageChanged(const std::string& text) {
 void SetupModel::marketPagesChanged(const std::array<std::string, 9>& boxes) { setMarketPages(settings_, pages_, boxes); }
 
 std::array<std::string, 9> SetupModel::restoreMarketDefaults() {
-    const std::array<std::string, 9> defaults = defaultMarketPages();
+    const std::array<std::string, 9> defaults = defaultMarketPages(serverBase_);
     setMarketPages(settings_, pages_, defaults);
     dialogs_.message("Market Activity URLs Restored Successfully", MessageIcon::Information);
     return defaults;

@@ -40,7 +40,7 @@ bool hasProgramName(const std::string& executablePath) {
 
 bool executableNameRule(const std::string& executablePath, const std::string& folder, Shell& shell) {
     if (hasProgramName(executablePath)) return false;
-    const std::optional<std::string> bytes = files::readFile(executablePath);
+    const std::optional<std::string> bytes = files::readFile(executablePath, files::FileKind::Program);
     if (!bytes || bytes->empty()) return false;
     const std::string target = files::programPath(folder, kExecutableName);
     if (!files::writeFileAtomic(target, *bytes).ok() || !makeExecutable(target)) return false;
@@ -104,7 +104,7 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
     FetchLimits limits;
     limits.maxBytes = kMaxSignatureAnswer;
     const std::string signature = fetchWithinLimits(fetcher, events, serverBase + kUpgradeSignaturePath, limits).text;
-    const std::optional<std::string> written = files::readFile(path);
+    const std::optional<std::string> written = files::readFile(path, files::FileKind::Program);
     if (!written || !isTrustedSignature(trustedUpdateKeys(folder), *written, signature)) {
         files::removeFile(path);
         return UpgradeOutcome::NotVerified;

@@ -1,7 +1,5 @@
 #include "browser/update_keys.h"
 
-#include <filesystem>
-
 #include "platform/ed25519.h"
 #include "platform/files.h"
 
@@ -16,10 +14,7 @@ std::string_view makerUpdateKey() {
 std::vector<std::string> trustedUpdateKeys(const std::string& folder) {
     std::vector<std::string> keys = parsePublicKeys(makerUpdateKey());
     const std::string path = files::programPath(folder, kUpdateTrustFile);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxTrustFile) return keys;
-    if (const std::optional<std::string> text = files::readFile(path)) {
+    if (const std::optional<std::string> text = files::readFile(path, files::FileKind::Keys)) {
         for (std::string& key : parsePublicKeys(*text)) keys.push_back(std::move(key));
     }
     return keys;

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_limits.h"
+
 namespace tavrix {
 
 // PEM "PUBLIC KEY" blocks; other text in the file is ignored.
 inline constexpr const char* kUpdateTrustFile = "update-keys.pem";
 // A longer trust file is not read.
-inline constexpr std::size_t kMaxTrustFile = 64 * 1024;
+inline constexpr std::size_t kMaxTrustFile = files::sizeLimit(files::FileKind::Keys);
 
 // The maker's Ed25519 public key as a PEM block.
 std::string_view makerUpdateKey();

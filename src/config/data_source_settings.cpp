@@ -41,7 +41,7 @@ bool takesKey(DataSourceKind kind) { return *dataSourceRow(kind).preset != '\0' 
 std::string dataKeyPath(const std::string& programFolder) { return files::programPath(programFolder, kDataKeyFile); }
 
 std::string readDataKey(const std::string& programFolder) {
-    const auto lines = files::readTextLines(dataKeyPath(programFolder));
+    const auto lines = files::readTextLines(dataKeyPath(programFolder), files::FileKind::Keys);
     if (!lines || lines->empty()) return {};
     return text::trim(lines->front());
 }

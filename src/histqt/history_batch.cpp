@@ -1,5 +1,6 @@
 #include "histqt/history_batch.h"
 
+#include "platform/files.h"
 #include "platform/text_util.h"
 
 namespace tavrix {
@@ -23,11 +24,16 @@ std::string downloadHistory(HistoryDownloader& downloader, const std::string& sy
                                       r.period, r.folder);
 }
 
+bool isHistoryFileName(std::string_view name) {
+    return name.size() > 2 && std::string_view("DWM").find(name[0]) != std::string_view::npos && name[1] == '_';
+}
+
 BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std::string>& symbols,
                             const HistoryRange& range, BatchObserver& observer) {
     BatchResult result;
     result.total = static_cast<int>(symbols.size());
     downloader.clearError();
+    result.removedTemporaries = files::removeLeftoverTemporaries(range.folder, isHistoryFileName);
     for (int k = 1; k <= result.total; ++k) {
         const std::string& symbol = symbols[static_cast<std::size_t>(k - 1)];
         if (!result.stopped && result.error.empty() && !observer.starting(k, result.total, symbol)) result.stopped = true;
@@ -38,6 +44,7 @@ BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std
         const std::string path = downloadHistory(downloader, symbol, range);
         if (path.empty()) {
             if (!downloader.errorText().empty()) result.error = downloader.errorText();
+            if (!downloader.refusalText().empty()) result.refused.push_back({symbol, downloader.refusalText()});
             result.noData.push_back(symbol);
         } else {
             result.written.push_back(path);

@@ -27,13 +27,23 @@ public:
     virtual void finished(int /*k*/, int /*total*/, const std::string& /*symbol*/, const std::string& /*path*/) {}
 };
 
+// A symbol whose file was refused, and why (an answer that is no price
+// table, a symbol that is no text, a name outside the folder).
+struct RefusedSymbol {
+    std::string symbol;
+    std::string reason;
+    friend bool operator==(const RefusedSymbol&, const RefusedSymbol&) = default;
+};
+
 struct BatchResult {
     int total = 0;
     std::vector<std::string> written;  // paths, in order
     std::vector<std::string> noData;   // symbols without a file (empty answer or too short)
+    std::vector<RefusedSymbol> refused;  // those of noData refused for a reason
     std::vector<std::string> skipped;  // symbols left out after an error or a stop
     std::string error;                 // the error text that stopped the batch
     bool stopped = false;
+    int removedTemporaries = 0;  // temporary files of killed runs removed from the folder first
 };
 
 // The symbols of a list: pieces between blanks and line ends, trimmed and upper-cased.
@@ -41,7 +51,11 @@ std::vector<std::string> symbolsOfList(std::string_view list);
 
 std::string downloadHistory(HistoryDownloader& downloader, const std::string& symbol, const HistoryRange& range);
 
-// Empties the error text first.
+// True for the name of a history file ("D_IBM.txt", "W_...", "M_...").
+bool isHistoryFileName(std::string_view name);
+
+// Empties the error text first, and removes the temporary files that killed
+// runs left in the folder (those of history files only, not another program's).
 BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std::string>& symbols,
                             const HistoryRange& range, BatchObserver& observer);
 

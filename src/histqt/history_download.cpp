@@ -1,7 +1,9 @@
 #include "histqt/history_download.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include <date/date.h>
 
@@ -18,6 +20,42 @@ namespace tavrix {
 namespace {
 
 using Row = std::vector<std::string>;
+
+// The characters a history file name does not keep: "*" (the window's own
+// rule), ":" (which programPath would turn into "_" anyway), the path
+// separators, and control characters, NUL among them.
+constexpr std::string_view kUnsafeInFileName = "*:/\\";
+
+bool safeInFileName(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7f && kUnsafeInFileName.find(c) == std::string_view::npos;
+}
+
+// Well-formed UTF-8 without control characters (C0, DEL or C1).
+bool isPrintableText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        // The length of the sequence, and the smallest code point it may hold (no overlong forms).
+        const std::size_t length = lead >= 0xf0 && lead < 0xf5 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+        if (length == 0 || lead >= 0xf5 || i + length > text.size()) return false;
+        char32_t code = lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        if (code < 0xa0) return false;  // C1 control characters
+        i += length;
+    }
+    return true;
+}
 
 // CR LF line ends whether the source sends LF or CR LF.
 std::string withCrLf(std::string_view body) {
@@ -98,10 +136,40 @@ std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, in
 std::string historyFileName(std::string_view symbol, char period, std::string_view extension) {
     std::string name(1, text::upperChar(period));
     name += '_';
-    name += text::replaceAll(symbol, "*", "_");
+    name += symbol;
     name += '.';
     name += extension;
+    for (char& c : name)
+        if (!safeInFileName(c)) c = '_';
+    if (name.front() == '.') name.front() = '_';
     return name;
+}
+
+std::string historySymbolProblem(std::string_view symbol) {
+    return isPrintableText(symbol) ? std::string() : std::string("the symbol is not printable text");
+}
+
+std::string shownSymbol(std::string_view symbol) {
+    std::string shown;
+    for (const char c : symbol) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            shown += c;
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", u);
+        shown += hex;
+    }
+    return shown;
+}
+
+bool insideFolder(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    if (std::distance(relative.begin(), relative.end()) != 1) return false;
+    const std::string name = relative.string();
+    return !name.empty() && name != "." && name != "..";
 }
 
 std::string writeErrorText(std::error_code error) {
@@ -115,8 +183,9 @@ std::string writeErrorText(std::error_code error) {
 std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2,
                                                int d2, char period, const std::string& folder) {
     if (!error_.empty()) return {};
+    refusal_ = historySymbolProblem(symbol);
+    if (!refusal_.empty()) return {};
     const std::string url = historyUrl(his_, symbol, y1, m1, d1, y2, m2, d2, period);
-    refusal_.clear();
     FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::WaitUntilIdle);
     if (answer.text.empty() || !error_.empty()) return {};
     // Checked as a price file is before anything is written from it.
@@ -126,7 +195,13 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
     }
     const std::string response = withCrLf(answer.text);
 
-    const std::string path = files::programPath(folder, historyFileName(symbol, period, layout_.extension));
+    const std::string name = historyFileName(symbol, period, layout_.extension);
+    const std::string path = files::programPath(folder, name);
+    // Whatever the symbol held, the file goes into the folder or nowhere.
+    if (!insideFolder(path, folder)) {
+        refusal_ = "the file name " + shownSymbol(name) + " would lie outside " + folder;
+        return {};
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         error_ = kFolderMissingText;

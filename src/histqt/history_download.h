@@ -26,8 +26,21 @@ inline constexpr int kMaxHistoryLines = 2000;
 // "(d1)", "(y2)", "(m2)", "(d2)" the dates (months 0 to 11), "(period)" the letter.
 std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2,
                        int m2, int d2, char period);
-// "D_IBM.txt": the period letter upper-cased, "_", the symbol with "*" as "_", ".", the extension.
+// "D_IBM.txt": the period letter upper-cased, "_", the symbol, ".", the
+// extension. A character that is not safe in a file name becomes "_": "*" (as
+// the window always did), ":", "/", "\", NUL and every other control
+// character, and a "." that would begin the name; so the name never leaves
+// the folder it is written to nor hides in it.
 std::string historyFileName(std::string_view symbol, char period, std::string_view extension);
+// Why a symbol is not downloaded: "the symbol is not printable text" for one
+// holding control characters or bytes that are no UTF-8 text (a binary file
+// read as a list); empty for a symbol that is downloaded.
+std::string historySymbolProblem(std::string_view symbol);
+// The symbol as a message shows it: bytes that are not printable ASCII as "\xNN".
+std::string shownSymbol(std::string_view symbol);
+// True when path names an entry directly inside folder, "." and ".." taken by
+// their names (the folder need not exist).
+bool insideFolder(const std::string& path, const std::string& folder);
 // The error text of a failed write: a missing folder's message, else the
 // system's description, else "Error #" + the number.
 std::string writeErrorText(std::error_code error);

@@ -31,11 +31,12 @@ MapList splitMapText(const std::string& mapText) {
 
 LoadedMap loadMapFile(const std::string& path, const std::string& folder) {
     LoadedMap loaded;
-    const auto lines = files::readTextLines(path);
-    loaded.mapText = normaliseMapText(lines ? *lines : std::vector<std::string>{});
+    const files::ReadResult read = files::readBounded(path, files::FileKind::List);
+    if (!read.ok() && !read.missing) loaded.problem = read.message();
+    loaded.mapText = normaliseMapText(read.ok() ? files::splitLines(*read.bytes) : std::vector<std::string>{});
     // A file that cannot be read shows an empty map, but never empties the kept list.
     const std::string kept = files::programPath(folder, kMapListFile);
-    if (lines || !files::exists(kept)) loaded.saved = files::writeTextLines(kept, {loaded.mapText}).ok();
+    if (read.ok() || !files::exists(kept)) loaded.saved = files::writeTextLines(kept, {loaded.mapText}).ok();
     loaded.list = splitMapText(loaded.mapText);
     return loaded;
 }

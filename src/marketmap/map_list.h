@@ -33,11 +33,12 @@ struct LoadedMap {
     std::string mapText;
     MapList list;
     bool saved = false;  // "marketmap.wch" was written
+    std::string problem;  // "PATH: REASON" when the file is there but could not be read
 };
 
-// Reads the file at path (what could be read; nothing when it is missing),
-// normalises it, writes the text as the one line of "marketmap.wch" in the
-// program folder and splits it.
+// Reads the file at path (nothing when it is missing or cannot be read: a
+// device, larger than the lists' limit), normalises it, writes the text as the
+// one line of "marketmap.wch" in the program folder and splits it.
 LoadedMap loadMapFile(const std::string& path, const std::string& folder);
 
 }  // namespace tavrix

@@ -51,6 +51,7 @@ void MarketMap::open() {
 void MarketMap::loadMapFile(const std::string& path) {
     watchMode_ = false;
     LoadedMap loaded = tavrix::loadMapFile(path, host_.folder);
+    if (!loaded.problem.empty()) host_.dialogs.message(loaded.problem, MessageIcon::Warning);
     mapText_ = std::move(loaded.mapText);
     list_ = std::move(loaded.list);
     ++loads_;

@@ -14,6 +14,13 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The outcome of loading a picture file.
+struct [[nodiscard]] PictureLoad {
+    bool loaded = false;
+    std::string fileProblem;  // "PATH: REASON" when the file itself was not read (missing, refused, too large)
+    explicit operator bool() const { return loaded; }
+};
+
 enum class DashStyle { Solid, Dash, Dot, DashDot, DashDotDot };
 enum class ImageFormat { Bmp, Jpeg, Png };
 
@@ -61,8 +68,10 @@ public:
     // Copies a rectangle of another picture to (dx, dy) on this one.
     virtual void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) = 0;
 
-    // BMP, GIF, JPEG, ICO (and whatever else the reader knows). False on failure.
-    virtual bool load(const std::string& path) = 0;
+    // BMP, GIF, JPEG, ICO (and whatever else the reader knows), read within
+    // the pictures' size limit. False on failure, with the file's problem when
+    // it was not read at all.
+    virtual PictureLoad load(const std::string& path) = 0;
     // Quality 0..100 applies to JPEG. The file is replaced the way
     // files::writeFileAtomic replaces one; on failure the earlier file is kept
     // and the result says why.

@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -223,34 +222,88 @@ int removeLeftoverTemporaries(const std::string& folder, const std::function<boo
     return removed;
 }
 
-ReadResult readFileLimited(const std::string& path, std::size_t maxBytes) {
-    ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.reason = errnoText(errno);
-        return result;
+std::string ReadResult::message() const { return ok() ? std::string() : path + ": " + reason; }
+
+namespace {
+
+// What a file that is not a regular one is, by the type bits of its mode.
+struct NotAFile {
+    mode_t type;
+    const char* reason;
+};
+constexpr NotAFile kNotAFile[] = {
+    {S_IFDIR, "a folder, not a file; not read"},
+    {S_IFCHR, "a device, not a file; not read"},
+    {S_IFBLK, "a device, not a file; not read"},
+    {S_IFIFO, "a pipe (FIFO), not a file; not read"},
+    {S_IFSOCK, "a socket, not a file; not read"},
+};
+
+// Empty for a regular file within the limit, else the refusal.
+std::string refusalOf(const struct stat& st, FileKind kind) {
+    if (!S_ISREG(st.st_mode)) {
+        for (const NotAFile& n : kNotAFile)
+            if ((st.st_mode & S_IFMT) == n.type) return n.reason;
+        return "not a regular file; not read";
     }
+    if (static_cast<std::uint64_t>(st.st_size) > sizeLimit(kind)) return tooLarge(kind);
+    return {};
+}
+
+}  // namespace
+
+std::string readProblem(const std::string& path, FileKind kind) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        result.reason = "it is a folder";
-        ::close(fd);
+    if (::stat(path.c_str(), &st) != 0) return errnoText(errno);
+    return refusalOf(st, kind);
+}
+
+ReadResult readBounded(const std::string& path, FileKind kind) {
+    ReadResult result{path, std::nullopt, {}, false};
+    auto fail = [&](std::string reason) {
+        result.reason = std::move(reason);
         return result;
+    };
+    // The type is known before the file is opened: opening a device can have
+    // effects of its own, and opening a pipe waits for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        result.missing = errno == ENOENT;
+        return fail(errnoText(errno));
     }
+    if (std::string refused = refusalOf(st, kind); !refused.empty()) return fail(std::move(refused));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.missing = errno == ENOENT;
+        return fail(errnoText(errno));
+    }
+    // The name may have been given to something else since the stat above.
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(errnoText(error));
+    }
+    if (std::string refused = refusalOf(st, kind); !refused.empty()) {
+        ::close(fd);
+        return fail(std::move(refused));
+    }
+    const std::size_t limit = sizeLimit(kind);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            result.reason = errnoText(errno);
+            const int error = errno;
             ::close(fd);
-            return result;
+            return fail(errnoText(error));
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            result.reason = "it is larger than " + std::to_string(maxBytes) + " bytes";
+        // A file that grows while it is read stops at the limit.
+        if (bytes.size() + static_cast<std::size_t>(n) > limit) {
             ::close(fd);
-            return result;
+            return fail(tooLarge(kind));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -259,16 +312,7 @@ ReadResult readFileLimited(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
+std::optional<std::string> readFile(const std::string& path, FileKind kind) { return readBounded(path, kind).bytes; }
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -285,8 +329,8 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::vector<std::string>> readTextLines(const std::string& path) {
-    auto bytes = readFile(path);
+std::optional<std::vector<std::string>> readTextLines(const std::string& path, FileKind kind) {
+    auto bytes = readFile(path, kind);
     if (!bytes) return std::nullopt;
     return splitLines(*bytes);
 }
@@ -307,8 +351,8 @@ std::vector<std::string> splitLinesAnyEnd(std::string_view text) {
     return lines;
 }
 
-std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& path) {
-    auto bytes = readFile(path);
+std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& path, FileKind kind) {
+    auto bytes = readFile(path, kind);
     if (!bytes) return std::nullopt;
     return splitLinesAnyEnd(*bytes);
 }

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_limits.h"
+
 namespace tavrix::files {
 
 // $TAVRIX_HOME, else $XDG_DATA_HOME/tavrix, else ~/.local/share/tavrix; created when missing.
@@ -68,27 +70,42 @@ bool isTemporaryName(std::string_view name);
 int removeLeftoverTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view target)>& ours = {});
 
-// Whole file as bytes; nullopt when it cannot be read (missing, a folder, no permission).
-std::optional<std::string> readFile(const std::string& path);
-
-// A read with a reason for its failure.
+// A whole-file read. On failure `bytes` is empty and `reason` says why:
+// the system's words for a file that cannot be opened ("No such file or
+// directory", "Permission denied"), or a refusal ending in "; not read" ("a
+// device, not a file; not read", "larger than 16 MB; not read").
 struct ReadResult {
+    std::string path;
     std::optional<std::string> bytes;
-    std::string reason;  // set when bytes is empty: "No such file or directory", "is a folder", ...
+    std::string reason;
+    bool missing = false;  // no file by that name: most readers start empty then, without a word
+
+    bool ok() const { return bytes.has_value(); }
+    // "PATH: REASON"; empty when read.
+    std::string message() const;
 };
-// Whole file as bytes, refusing folders and anything larger than maxBytes (the
-// read stops there, so an endless stream such as /dev/zero is safe).
-ReadResult readFileLimited(const std::string& path, std::size_t maxBytes);
+
+// The one way the program reads a whole file: regular files only (a symbolic
+// link to one is followed; a folder, a device, a pipe or a socket is refused
+// without being read, and never blocks), at most sizeLimit(kind) bytes (a
+// larger file is refused before it is read; one that grows while it is read
+// stops there).
+ReadResult readBounded(const std::string& path, FileKind kind);
+// The bytes of readBounded; nullopt when missing or refused.
+std::optional<std::string> readFile(const std::string& path, FileKind kind);
+// Why readBounded would refuse a file, found without reading it, for readers
+// that take it as a stream; empty when it is a regular file within the limit.
+std::string readProblem(const std::string& path, FileKind kind);
 // Lines split at LF with a trailing CR removed; nullopt when the file cannot be read.
 // A final line without an end is kept; a final empty line after the last end is not.
-std::optional<std::vector<std::string>> readTextLines(const std::string& path);
+std::optional<std::vector<std::string>> readTextLines(const std::string& path, FileKind kind);
 // Splits text the same way.
 std::vector<std::string> splitLines(std::string_view text);
 // Lines ended by CR LF, LF or a lone CR (files from older editors); the same
 // rule for the final line as splitLines.
 std::vector<std::string> splitLinesAnyEnd(std::string_view text);
 // readTextLines with splitLinesAnyEnd.
-std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& path);
+std::optional<std::vector<std::string>> readTextLinesAnyEnd(const std::string& path, FileKind kind);
 
 bool exists(const std::string& path);
 bool makeFolder(const std::string& path);

@@ -50,7 +50,7 @@ bool continues(std::string_view line) {
 }  // namespace
 
 IniCheck checkIniText(std::string_view text, const std::string& path) {
-    IniCheck result{ReadReport(path), {}};
+    IniCheck result{ReadReport(path, files::FileKind::Settings), {}};
     const std::vector<std::string> lines = files::splitLinesAnyEnd(text);
     for (std::size_t i = 0; i < lines.size();) {
         const int first = static_cast<int>(i) + 1;

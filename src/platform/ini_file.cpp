@@ -196,7 +196,7 @@ std::map<std::string, std::string> parseIniText(std::string_view text) {
 }
 
 IniFileSettings::IniFileSettings(const std::string& path) {
-    if (auto bytes = files::readFile(path)) values_ = parseIniText(*bytes);
+    if (auto bytes = files::readFile(path, files::FileKind::Settings)) values_ = parseIniText(*bytes);
 }
 
 std::string IniFileSettings::get(const std::string& section, const std::string& key,

@@ -22,12 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_limits.h"
 #include "quotes/price_columns.h"
 #include "quotes/price_date.h"
 
 namespace tavrix {
 
-inline constexpr std::size_t kMaxPriceFileBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kMaxPriceFileBytes = files::sizeLimit(files::FileKind::Prices);
 inline constexpr std::size_t kMaxPriceLineLength = 4096;
 // Prices are single precision; a price beyond this is a damaged number.
 inline constexpr double kMaxPrice = 1e9;

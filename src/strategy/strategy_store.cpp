@@ -395,7 +395,7 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
         return out;
     };
     if (text.size() > kMaxStrategyFileBytes)
-        return notAStrategy("it is larger than " + std::to_string(kMaxStrategyFileBytes) + " bytes");
+        return notAStrategy("it is larger than " + files::sizeText(kMaxStrategyFileBytes));
     std::vector<std::string> lines = files::splitLinesAnyEnd(text);
     while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos) lines.pop_back();
     if (lines.empty()) return notAStrategy("the file is empty");
@@ -463,7 +463,7 @@ std::string StrategyFileLoad::message() const {
 
 StrategyFileLoad loadStrategyFile(SettingsStore& store, Strategy& strategy, const std::string& path) {
     StrategyFileLoad load{path, {}, {}};
-    files::ReadResult read = files::readFileLimited(path, kMaxStrategyFileBytes);
+    files::ReadResult read = files::readBounded(path, files::FileKind::Strategy);
     if (!read.bytes) {
         load.readProblem = read.reason;
         return load;

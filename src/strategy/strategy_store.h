@@ -57,7 +57,7 @@ std::vector<std::string> strategyFileLines(const SettingsStore& store);
 files::WriteResult saveStrategyFile(const SettingsStore& store, const std::string& path);
 // The bounds of a strategy file: one the program writes is under 1 KB, its
 // parameters a few characters.
-inline constexpr std::size_t kMaxStrategyFileBytes = 64 * 1024;
+inline constexpr std::size_t kMaxStrategyFileBytes = files::sizeLimit(files::FileKind::Strategy);
 inline constexpr std::size_t kMaxStrategyItemLength = 32;
 // The largest period a slot can use: the table holds 530 bars.
 inline constexpr int kMaxStrategyParameter = 529;

@@ -7,17 +7,6 @@ namespace tavrix {
 
 namespace {
 
-// The exchanges' public web sites; only paths and queries belong to the entries.
-struct ExchangeSite {
-    const char* exchange;
-    const char* site;
-};
-constexpr ExchangeSite kExchangeSites[] = {
-    {"AMEX", "https://www.amex.com"},
-    {"CBOE", "https://www.cboe.com"},
-    {"PHLX", "https://www.phlx.com"},
-};
-
 struct BuiltIn {
     const char* name;
     const char* exchange;
@@ -54,26 +43,17 @@ constexpr BuiltIn kBuiltIn[] = {
     {"MarketWatch 75 (MWX)", "PHLX", "/products/sectors/mwxcomp.htm"},
 };
 
-std::string siteOf(const std::string& exchange) {
-    for (const auto& s : kExchangeSites)
-        if (exchange == s.exchange) return s.site;
-    return {};
-}
-
 }  // namespace
 
-const std::vector<IndexEntry>& builtInIndexTable() {
-    static const std::vector<IndexEntry> table = [] {
-        std::vector<IndexEntry> t;
-        for (const auto& b : kBuiltIn) t.push_back({siteOf(b.exchange) + b.path, b.name, b.exchange});
-        return t;
-    }();
+std::vector<IndexEntry> builtInIndexTable(const std::string& serverBase) {
+    std::vector<IndexEntry> table;
+    for (const auto& b : kBuiltIn) table.push_back({serverBase + b.path, b.name, b.exchange});
     return table;
 }
 
-bool writeIndexFile(const std::string& path) {
+bool writeIndexFile(const std::string& path, const std::string& serverBase) {
     std::vector<std::string> lines;
-    for (const auto& e : builtInIndexTable()) {
+    for (const auto& e : builtInIndexTable(serverBase)) {
         lines.push_back(e.address);
         lines.push_back(e.name);
         lines.push_back(e.exchange);
@@ -83,17 +63,18 @@ bool writeIndexFile(const std::string& path) {
 
 std::vector<IndexEntry> readIndexFile(const std::string& path) {
     std::vector<IndexEntry> entries;
-    auto lines = files::readTextLinesAnyEnd(path);
+    auto lines = files::readTextLinesAnyEnd(path, files::FileKind::List);
     if (!lines) return entries;
     for (std::size_t i = 0; i + 2 < lines->size(); i += 3)
         entries.push_back({(*lines)[i], (*lines)[i + 1], (*lines)[i + 2]});
     return entries;
 }
 
-std::vector<IndexEntry> loadIndexLists(WatchTree& tree, const std::string& folder, EventPump* pump) {
+std::vector<IndexEntry> loadIndexLists(WatchTree& tree, const std::string& folder, const std::string& serverBase,
+                                       EventPump* pump) {
     const std::string path = files::programPath(folder, "Index.dat");
     // A file that cannot be written is read with its old contents.
-    [[maybe_unused]] const bool rewritten = writeIndexFile(path);
+    [[maybe_unused]] const bool rewritten = writeIndexFile(path, serverBase);
     if (pump) pump->processEvents();
     std::vector<IndexEntry> entries = readIndexFile(path);
     if (TreeItem* root = tree.findRoot(kIndexRoot)) {

@@ -58,8 +58,13 @@ std::optional<std::vector<std::string>> parseRecord(std::string_view line, std::
     }
 }
 
-std::optional<std::vector<std::string>> readRecordLines(const std::string& path) {
-    return files::readTextLinesAnyEnd(path);
+std::optional<std::vector<std::string>> readRecordLines(const std::string& path, ReadReport* report) {
+    const files::ReadResult read = files::readBounded(path, files::FileKind::List);
+    if (!read.ok()) {
+        if (report && !read.missing) report->refuse(read.reason);
+        return std::nullopt;
+    }
+    return files::splitLinesAnyEnd(*read.bytes);
 }
 
 }  // namespace tavrix::records

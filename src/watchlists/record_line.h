@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/read_report.h"
+
 namespace tavrix::records {
 
 // The longest texts a stored record keeps: symbols, names, titles and link
@@ -32,8 +34,10 @@ std::string quoted(std::string_view text);
 // which, in words for a message.
 std::optional<std::vector<std::string>> parseRecord(std::string_view line, std::string* why = nullptr);
 
-// The record lines of a file (line ends CR LF, LF or CR); nullopt when the
-// file cannot be read.
-std::optional<std::vector<std::string>> readRecordLines(const std::string& path);
+// The record lines of a file (line ends CR LF, LF or CR) within the lists'
+// size limit; nullopt when the file is missing or cannot be read. A file that
+// is there but refused (a device, too large) or unreadable is noted in the
+// report when one is given.
+std::optional<std::vector<std::string>> readRecordLines(const std::string& path, ReadReport* report = nullptr);
 
 }  // namespace tavrix::records

@@ -59,8 +59,9 @@ TreeItem* sourceItem(const WatchTree& tree, std::string_view listItem) {
     return tree.findFirst([&](const TreeItem& i) { return i.is(kKindGroup) && i.text == listItem; });
 }
 
-std::string listOfSource(const WatchTree& tree, const std::string& folder, std::string_view listItem) {
-    if (text::startsWith(listItem, kFilePrefix)) return readWatchFile(folder, nameOf(listItem));
+std::string listOfSource(const WatchTree& tree, const std::string& folder, std::string_view listItem,
+                         std::string* problem) {
+    if (text::startsWith(listItem, kFilePrefix)) return readWatchFile(folder, nameOf(listItem), problem);
     std::string symbols;
     if (const TreeItem* item = sourceItem(tree, listItem))
         for (const TreeItem* child : item->children) symbols += " " + child->text;
@@ -116,7 +117,9 @@ void WatchOperations::open() {
 }
 
 void WatchOperations::chooseInput(int which, const std::string& listItem) {
-    std::string symbols = listOfSource(tree_, folder_, listItem);
+    std::string problem;
+    std::string symbols = listOfSource(tree_, folder_, listItem, &problem);
+    if (!problem.empty()) dialogs_.message(problem, MessageIcon::Warning);
     if (which == 1) {
         choice1 = listItem;
         input1 = std::move(symbols);

@@ -35,8 +35,10 @@ SourceLists sourceLists(const WatchTree& tree, const std::string& folder);
 TreeItem* sourceItem(const WatchTree& tree, std::string_view listItem);
 
 // The symbols of a list item: a watchlist file's contents, or a blank before
-// each child's text in display order.
-std::string listOfSource(const WatchTree& tree, const std::string& folder, std::string_view listItem);
+// each child's text in display order. A watchlist file that cannot be read
+// gives nothing and, when `problem` is given, sets it to why.
+std::string listOfSource(const WatchTree& tree, const std::string& folder, std::string_view listItem,
+                         std::string* problem = nullptr);
 
 // Upper-cased symbols, sorted by character code, each once, blank-separated.
 std::string normaliseSymbols(std::string_view text);

@@ -40,7 +40,7 @@ files::WriteResult saveWatchFile(const WatchTree& tree, const std::string& path)
 }
 
 bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName, ReadReport* report) {
-    auto lines = records::readRecordLines(path);
+    auto lines = records::readRecordLines(path, report);
     if (!lines) return false;
     TreeItem* indexRoot = tree.findRoot(kIndexRoot);
     TreeItem* scanRoot = tree.findRoot(kScanRoot);
@@ -94,11 +94,11 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
     return true;
 }
 
-std::vector<std::string> buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName,
-                                        EventPump* pump) {
+std::vector<std::string> buildWatchTree(WatchTree& tree, const std::string& folder, const std::string& serverBase,
+                                        const LinkNameOf& linkName, EventPump* pump) {
     tree.clear();
     addSystemRoots(tree);
-    loadIndexLists(tree, folder, pump);
+    loadIndexLists(tree, folder, serverBase, pump);
     ReadReport report(files::programPath(folder, "watch.dat"));
     loadWatchFile(tree, report.path(), linkName, &report);
     std::string notice = keepUnreadable(report);

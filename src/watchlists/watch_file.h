@@ -28,10 +28,11 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
                    ReadReport* report = nullptr);
 
 // Start-up: clears the tree, adds the system roots, the index lists from the
-// rewritten "Index.dat" and then "watch.dat", both in folder. When watch.dat
+// rewritten "Index.dat" (its pages on the server at serverBase) and then
+// "watch.dat", both in folder. When watch.dat
 // did not read cleanly the file as it was is kept beside it; the returned
 // notices tell the user.
-std::vector<std::string> buildWatchTree(WatchTree& tree, const std::string& folder, const LinkNameOf& linkName,
-                                        EventPump* pump = nullptr);
+std::vector<std::string> buildWatchTree(WatchTree& tree, const std::string& folder, const std::string& serverBase,
+                                        const LinkNameOf& linkName, EventPump* pump = nullptr);
 
 }  // namespace tavrix

@@ -20,12 +20,15 @@ std::string watchFilePath(const std::string& folder, std::string_view name) {
     return files::programPath(folder, std::string(name) + ".wch");
 }
 
-std::string readWatchFile(const std::string& folder, std::string_view name) {
+std::string readWatchFile(const std::string& folder, std::string_view name, std::string* problem) {
     if (!watchFileNameProblem(name).empty()) return {};
-    auto lines = files::readTextLinesAnyEnd(watchFilePath(folder, name));
-    if (!lines) return {};
+    const files::ReadResult read = files::readBounded(watchFilePath(folder, name), files::FileKind::List);
+    if (!read.ok()) {
+        if (problem && !read.missing) *problem = read.message();
+        return {};
+    }
     std::string result;
-    for (const auto& line : *lines) {
+    for (const auto& line : files::splitLinesAnyEnd(*read.bytes)) {
         result += ' ';
         for (char c : line)
             if (c != '\r' && c != '\n') result += c;
@@ -50,7 +53,13 @@ bool writeWatchFile(const std::string& folder, std::string_view name, std::strin
     const std::string path = watchFilePath(folder, trimmed);
     std::string bytes;
     if (mode == WatchWriteMode::Append) {
-        if (auto old = files::readFile(path)) bytes = std::move(*old);
+        // A file that is there but cannot be read is not replaced by the one line.
+        files::ReadResult old = files::readBounded(path, files::FileKind::List);
+        if (!old.ok() && !old.missing) {
+            dialogs.message("Cannot add to the file " + trimmed + ".wch: " + old.message(), MessageIcon::Warning);
+            return false;
+        }
+        if (old.bytes) bytes = std::move(*old.bytes);
         if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
     }
     bytes += line;

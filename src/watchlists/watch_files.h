@@ -19,9 +19,11 @@ std::string watchFileNameProblem(std::string_view name);
 // The file's path: folder + name + ".wch" (the program-folder path rule).
 std::string watchFilePath(const std::string& folder, std::string_view name);
 
-// The lines of name.wch, each after a blank, with CR and LF removed; what was
-// read so far (possibly nothing) when the file is missing or unreadable.
-std::string readWatchFile(const std::string& folder, std::string_view name);
+// The lines of name.wch, each after a blank, with CR and LF removed; nothing
+// when the file is missing or cannot be read (a device, larger than the lists'
+// limit): then `problem`, when given, is set to "PATH: REASON" for a file that
+// is there.
+std::string readWatchFile(const std::string& folder, std::string_view name, std::string* problem = nullptr);
 
 // Writes text as one line into name.wch (name trimmed), replacing the file or
 // adding a line. An empty name gives the warning "Please enter a file name";

@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "analyzer/chart_files.h"
 #include "analyzer/draw_kinds.h"
 #include "analyzer/file_types.h"
@@ -114,7 +116,7 @@ TEST_F(ChartFilesTest, SavingAsJpegWritesAJpegThatReadersOpen) {
     const QImage saved = read(out, &format);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(format, "jpeg");
-    const auto bytes = tavrix::files::readFile(out);
+    const auto bytes = tavrix::files::readFile(out, tavrix::files::FileKind::Image);
     ASSERT_TRUE(bytes && bytes->size() > 2);
     EXPECT_EQ(bytes->substr(0, 2), "\xFF\xD8");  // a JPEG stream
     EXPECT_EQ(saved.width(), 300);
@@ -197,6 +199,41 @@ TEST_F(ChartFilesTest, OpeningAskesFirstAndAnUnreadableFileKeepsThePicture) {
     EXPECT_TRUE(editor.objects().empty());
     EXPECT_EQ(surface.pixel(10, 10), (Rgb{0, 160, 0}));  // the previous picture stays
     EXPECT_EQ(surface.pixel(150, 100), (Rgb{255, 255, 255}));
+}
+
+// A file that is no picture file at all (a device, larger than a picture may
+// be) is not read; the user is told why. One that is read but is no picture
+// only beeps, as before.
+TEST_F(ChartFilesTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    fs::create_symlink("/dev/zero", dir.path() + "zero.bmp");
+    dir.write("huge.jpg", "");
+    ASSERT_EQ(::truncate((dir.path() + "huge.jpg").c_str(), (off_t(256) << 20) + 1), 0);
+    dir.write("drawing.wmf", "not a picture");
+    struct Case {
+        std::string file;
+        std::string told;  // "" when nothing is said
+    } cases[] = {
+        {"zero.bmp", "a device, not a file; not read"},
+        {"huge.jpg", "larger than 256 MB; not read"},
+        {"drawing.wmf", ""},
+    };
+    int beeps = shell.beeps;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.messages.clear();
+        dialogs.threeWayAnswers = {Answer::No};
+        files.openPicture(dir.path() + c.file);
+        EXPECT_EQ(shell.beeps, ++beeps);
+        EXPECT_EQ(caption, "Chart Analyzer [Invalid picture]");
+        if (c.told.empty()) {
+            EXPECT_TRUE(dialogs.messages.empty());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, dir.path() + c.file + ": " + c.told);
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+        }
+        EXPECT_EQ(surface.pixel(10, 10), (Rgb{0, 160, 0}));  // the picture shown stays
+    }
 }
 
 TEST_F(ChartFilesTest, NewAndDelete) {

@@ -46,7 +46,7 @@ CliRun run(const std::string& arguments, const test::TempFolder& scratch) {
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
     const int status = ::pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = files::readFile(err).value_or("");
+    r.err = files::readFile(err, files::FileKind::Page).value_or("");
     return r;
 }
 
@@ -91,13 +91,22 @@ TEST(CliFiles, PriceFilesAreCheckedNotGuessedAt) {
     // The harmless case says what was done.
     EXPECT_EQ(run("compute --csv " + kPrices + "zero_volume.csv --out " + scratch.file("out.csv"), scratch).err,
               "warning: " + kPrices + "zero_volume.csv: line 12: the volume is 0; the bar is kept without volume\n");
-    // A folder, and an endless input (it used to end in std::bad_alloc).
-    const CliRun folder = run("compute --csv " + scratch.path() + " --out " + scratch.file("out.csv"), scratch);
-    EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_EQ(folder.firstError(), scratch.path() + ": it is a folder, not a price file");
-    const CliRun zero = run("compute --csv /dev/zero --out " + scratch.file("out.csv"), scratch);
-    EXPECT_EQ(zero.exitCode, 1);
-    EXPECT_EQ(zero.firstError(), "/dev/zero: line 1: the line is longer than 4096 characters");
+    // A folder, an endless input (it used to end in std::bad_alloc) and a pipe
+    // (which would wait for a writer) are refused before they are opened.
+    ASSERT_EQ(::mkfifo(scratch.file("prices.fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } notFiles[] = {
+        {scratch.path(), "a folder, not a file; not read"},
+        {"/dev/zero", "a device, not a file; not read"},
+        {scratch.file("prices.fifo"), "a pipe (FIFO), not a file; not read"},
+    };
+    for (const auto& n : notFiles) {
+        const CliRun r = run("compute --csv " + n.path + " --out " + scratch.file("out.csv"), scratch);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.firstError(), n.path + ": " + n.reason);
+    }
     // The chart command reads price files the same way.
     const CliRun chart = run("chart --csv " + kPrices + "shuffled_dates.csv --out " + scratch.file("charts"), scratch);
     EXPECT_EQ(chart.exitCode, 1);
@@ -181,7 +190,7 @@ TEST(CliFiles, AKilledChartRunLeavesWholeFiles) {
         ASSERT_EQ(run("chart --csv " + prices + " --png --size " + std::to_string(v * 3) + " --out " + folder, scratch)
                       .exitCode,
                   0);
-        for (const char* n : names) versions[v].push_back(files::readFile(folder + "/" + n).value_or(""));
+        for (const char* n : names) versions[v].push_back(files::readFile(folder + "/" + n, files::FileKind::Page).value_or(""));
     }
     ASSERT_NE(versions[0][0], versions[1][0]);
     const std::string out = scratch.file("charts");
@@ -209,7 +218,7 @@ TEST(CliFiles, AKilledChartRunLeavesWholeFiles) {
         ::waitpid(child, &status, 0);
         if (WIFSIGNALED(status)) ++killed;
         for (std::size_t i = 0; i < std::size(names); ++i) {
-            const std::string now = files::readFile(out + "/" + names[i]).value_or("");
+            const std::string now = files::readFile(out + "/" + names[i], files::FileKind::Page).value_or("");
             ASSERT_TRUE(now == versions[0][i] || now == versions[1][i])
                 << "round " << round << ": " << names[i] << " has " << now.size() << " bytes";
         }

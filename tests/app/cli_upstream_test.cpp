@@ -61,7 +61,7 @@ std::string recent(const std::string& csv) {
 
 TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     test::FakeUpstream stooq;
-    const std::string recording = recent(*files::readFile(kRecording));
+    const std::string recording = recent(*files::readFile(kRecording, files::FileKind::Prices));
     stooq.record("ibm.us", recording);
     test::TempFolder scratch;
     DataServerOptions options;
@@ -78,8 +78,8 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     EXPECT_EQ(errors.find("SAMPLE PRICES"), std::string::npos) << errors;
     ASSERT_TRUE(std::filesystem::exists(scratch.file("served/IBM.htm")));
     EXPECT_EQ(stooq.calls("ibm.us"), 1);
-    EXPECT_EQ(files::readFile(scratch.file("served/IBM.htm"))->find("SAMPLE PRICES"), std::string::npos);
-    const auto served = files::readFile(scratch.file("served/IBM.bmp"));
+    EXPECT_EQ(files::readFile(scratch.file("served/IBM.htm"), files::FileKind::Page)->find("SAMPLE PRICES"), std::string::npos);
+    const auto served = files::readFile(scratch.file("served/IBM.bmp"), files::FileKind::Image);
     ASSERT_TRUE(served);
 
     // The same chart from the recording as a price file: the same bars, so the
@@ -87,7 +87,7 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     std::filesystem::create_directories(scratch.file("recorded"));
     ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), recording));
     ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("fromfile")), 0);
-    EXPECT_TRUE(*served == files::readFile(scratch.file("fromfile/IBM.bmp")).value_or(""));
+    EXPECT_TRUE(*served == files::readFile(scratch.file("fromfile/IBM.bmp"), files::FileKind::Image).value_or(""));
 
     // A different last close draws a different header: the comparison sees it.
     std::string changed = recording;
@@ -97,7 +97,7 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     changed.replace(lastLine + last.find(",170.65,"), 8, ",170.75,");  // still within the bar's low and high
     ASSERT_TRUE(files::writeFileAtomic(scratch.file("recorded/IBM.csv"), changed));
     ASSERT_EQ(run("chart --csv " + scratch.file("recorded/IBM.csv") + " --out " + scratch.file("changed")), 0);
-    EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp")).value_or(""));
+    EXPECT_FALSE(*served == files::readFile(scratch.file("changed/IBM.bmp"), files::FileKind::Image).value_or(""));
 }
 
 // When the source gives no prices the commands say why, in the source's
@@ -134,7 +134,7 @@ TEST(CliUpstream, GeneratedPricesAreSaidToBeSamples) {
     const std::string errors = errorsOf("chart --symbol ZZZZ9 --server " + server.baseUrl() + " --out " + scratch.path());
     EXPECT_NE(errors.find("tavrix-cli chart: ZZZZ9: SAMPLE PRICES - generated, not market data"), std::string::npos)
         << errors;
-    const auto page = files::readFile(scratch.file("ZZZZ9.htm"));
+    const auto page = files::readFile(scratch.file("ZZZZ9.htm"), files::FileKind::Page);
     ASSERT_TRUE(page);
     EXPECT_NE(page->find("SAMPLE PRICES - generated, not market data"), std::string::npos);
     const std::string computed =

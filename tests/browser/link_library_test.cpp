@@ -340,10 +340,18 @@ TEST(FavoritePages, DefaultsAndEdits) {
     test::MemorySettingsStore settings;
     FavoritePages pages = readFavoritePages(settings, kServer);
     EXPECT_EQ(pages.home, std::string(kServer) + "/");
-    EXPECT_EQ(pages.market[0], "https://finance.yahoo.com/mnvl?e=O");
-    EXPECT_EQ(pages.market[4], "https://finance.yahoo.com/mnpg?e=AQ");
-    EXPECT_EQ(pages.market[8], "https://finance.yahoo.com/mnpl?e=NQ");
+    // The market pages are the data server's.
+    EXPECT_EQ(pages.market[0], std::string(kServer) + "/mnvl?e=O");
+    EXPECT_EQ(pages.market[4], std::string(kServer) + "/mnpg?e=AQ");
+    EXPECT_EQ(pages.market[8], std::string(kServer) + "/mnpl?e=NQ");
     EXPECT_EQ(settings.writes, 0);
+
+    // A page stored as the public site that no longer serves them reads as the server's;
+    // another stored address stays.
+    settings.set("Favorite", "VL0", "https://finance.yahoo.com/mnvl?e=O");
+    settings.set("Favorite", "VL1", "https://finance.yahoo.com/mnpg?e=O");  // not that list's former address
+    EXPECT_EQ(readFavoritePages(settings, kServer).market[0], std::string(kServer) + "/mnvl?e=O");
+    EXPECT_EQ(readFavoritePages(settings, kServer).market[1], "https://finance.yahoo.com/mnpg?e=O");
 
     settings.set("Favorite", "PG1", "http://mine/pg1");
     EXPECT_EQ(readFavoritePages(settings, kServer).market[4], "http://mine/pg1");

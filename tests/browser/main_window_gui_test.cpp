@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QWebEngineScript>
 #include <filesystem>
@@ -279,7 +280,7 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
     const std::string page = files::programPath(folder.path(), "TEMP.htm");
     EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(1).locationURL() == "file://" + page; }))
         << w->webBrowser(1).locationURL();
-    const auto lines = files::readTextLines(page);
+    const auto lines = files::readTextLines(page, files::FileKind::Page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
     EXPECT_EQ((*lines)[2], "<img src=\"" + base + "/chart/image?s=$COMPX&amp;p=d&amp;mps500=50000\">");
@@ -345,6 +346,40 @@ TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
     EXPECT_EQ(treeItem(*w, "B"), nullptr);
     ASSERT_NE(ui(*w).TreeView1->currentItem(), nullptr);
     EXPECT_EQ(ui(*w).TreeView1->currentItem()->text(0).toStdString(), "A");
+}
+
+// A right-click acts on the item it highlights: the list right-clicked is the
+// one the next command (Add Symbols) works on, not the one clicked before.
+TEST_F(MainWindowGuiTest, ARightClickedItemIsTheOneCommandsActOn) {
+    folder.write("watch.dat",
+                 "\"Group\",\"Mine\"\r\n\"Symbol\",\"A\"\r\n\"Group\",\"Other\"\r\n\"Symbol\",\"Z\"\r\n");
+    auto w = loadedWindow();
+    QTreeWidget* tree = ui(*w).TreeView1;
+    const auto click = [&](const char* text, Qt::MouseButton button) {
+        QTreeWidgetItem* item = treeItem(*w, text);
+        ASSERT_NE(item, nullptr) << text;
+        tree->scrollToItem(item);
+        // The menu a right-click opens is closed once it shows.
+        if (button == Qt::RightButton) {
+            QTimer::singleShot(100, [] {
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            });
+        }
+        QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(item).center());
+    };
+    click("A", Qt::LeftButton);
+    ASSERT_EQ(w->browser().tree().selected()->text, "A");
+    click("Other", Qt::RightButton);
+    EXPECT_EQ(w->browser().tree().selected()->text, "Other");
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "Other");
+    dialogs.inputAnswers = {std::optional<std::string>("NEW1")};
+    QTest::mouseClick(ui(*w).toolbarButton("AddSymbol"), Qt::LeftButton);
+    QTreeWidgetItem* other = treeItem(*w, "Other");
+    ASSERT_NE(other, nullptr);
+    std::vector<std::string> children;
+    for (int i = 0; i < other->childCount(); ++i) children.push_back(other->child(i)->text(0).toStdString());
+    EXPECT_EQ(children, (std::vector<std::string>{"Z", "NEW1"}));
+    EXPECT_EQ(treeItem(*w, "Mine")->childCount(), 1);
 }
 
 TEST_F(MainWindowGuiTest, PopupBlocking) {

@@ -3,6 +3,8 @@
 // blocking, the address box, the toolbar and the trading notes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -216,7 +218,7 @@ TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
         ASSERT_EQ(pane(1).navigations.size(), before + 1);
         if (c.attributes[0] == '1') {
             EXPECT_EQ(lastNavigation(1), files::programPath(folder.path(), "TEMP.htm"));
-            const auto lines = files::readTextLines(folder.file("TEMP.htm"));
+            const auto lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
             ASSERT_TRUE(lines);
             ASSERT_EQ(lines->size(), 4u);
             EXPECT_EQ((*lines)[2], c.expected);
@@ -284,7 +286,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
 
     view.buttons[6] = {false, true, false, false, false, false, false, false};
     browser->symbols().goClicked();
-    auto lines = files::readTextLines(folder.file("TEMP.htm"));
+    auto lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{
                           "<html><head><style>H3 {COLOR: #005400; FONT-FAMILY: Arial, sans-serif; }</style></head>"
@@ -312,7 +314,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     view.buttons[6] = {false, false, false, true, false, false, false, false};
     view.box = "ibm";
     browser->symbols().goClicked();
-    lines = files::readTextLines(folder.file("TEMP.htm"));
+    lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
     EXPECT_EQ((*lines)[1], "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one "
@@ -359,7 +361,7 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
             EXPECT_EQ(folder.read("TEMP.htm"), "");
         } else {
             EXPECT_TRUE(dialogs.messages.empty());
-            const auto lines = files::readTextLines(folder.file("TEMP.htm"));
+            const auto lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
             ASSERT_TRUE(lines);
             EXPECT_EQ(lines->size(), 3 + c.images);
         }
@@ -1063,6 +1065,26 @@ TEST_F(LinkMenuHubTest, AddAndOrganizeFavorites) {
     browser->commands().run("Favorite");
     EXPECT_EQ(lastNavigation(0), "http://news.example/?s=DELL");
     EXPECT_EQ(menu.recent()[0], "\\ - News;{|};http://news.example/?s=MSFT");
+}
+
+// A shortcut far larger than any shortcut (a sparse file of 4 GB) is not read:
+// the menu lists it without an address and the user is told once why.
+TEST_F(LinkMenuHubTest, AShortcutTooLargeToReadIsListedWithoutItsAddressAndNamedOnce) {
+    const std::string big = menu.folder() + "Big.URL";
+    folder.write("Favorites/Big.URL", "[InternetShortcut]\r\nURL=http://big.example/\r\n");
+    ASSERT_EQ(::truncate(big.c_str(), off_t(4) << 30), 0);
+    ASSERT_EQ(addFavorite(menu.folder(), "", "News", "http://news.example/"), "");
+    presenter.pick = "";
+    browser->commands().run("Favorite");
+    EXPECT_NE(std::find(current.begin(), current.end(), "--Big;{|};"), current.end());
+    EXPECT_NE(std::find(current.begin(), current.end(), "--News;{|};http://news.example/"), current.end());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "These favourites could not be read and have no address in the menu:\n" + big + ": larger than 1 MB; not read");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    browser->commands().run("Favorite");
+    EXPECT_EQ(presenter.shown, 2);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 }  // namespace

@@ -183,9 +183,9 @@ TEST_F(SetupModelTest, MiscPage) {
     boxes[4] = "  http://gainers/amex  ";
     model->marketPagesChanged(boxes);
     EXPECT_EQ(settings.get("Favorite", "PG1"), "http://gainers/amex");
-    EXPECT_EQ(settings.get("Favorite", "VL0"), defaultMarketPages()[0]);  // all nine stored
-    EXPECT_EQ(model->restoreMarketDefaults(), defaultMarketPages());
-    EXPECT_EQ(settings.get("Favorite", "PG1"), defaultMarketPages()[4]);
+    EXPECT_EQ(settings.get("Favorite", "VL0"), defaultMarketPages(kServer)[0]);  // all nine stored
+    EXPECT_EQ(model->restoreMarketDefaults(), defaultMarketPages(kServer));
+    EXPECT_EQ(settings.get("Favorite", "PG1"), defaultMarketPages(kServer)[4]);
     EXPECT_EQ(dialogs.messages.back().text, "Market Activity URLs Restored Successfully");
     EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Information);
 }

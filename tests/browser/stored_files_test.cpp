@@ -27,7 +27,7 @@ using test::Texts;
 using test::texts;
 
 std::string fixture(const std::string& folder, const std::string& name) {
-    auto bytes = files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/" + folder + "/fixtures/" + name);
+    auto bytes = files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/" + folder + "/fixtures/" + name, files::FileKind::List);
     EXPECT_TRUE(bytes) << name;
     return bytes.value_or("");
 }
@@ -46,7 +46,7 @@ std::vector<std::string> keptCopies(const std::string& folder, const std::string
 struct Loaded {
     explicit Loaded(const std::string& folder) : links(folder, "http://srv") {
         notices = links.loadAtStartUp();
-        for (std::string& n : buildWatchTree(tree, folder, [&](int e) { return links.linkName(e); }))
+        for (std::string& n : buildWatchTree(tree, folder, "http://srv", [&](int e) { return links.linkName(e); }))
             notices.push_back(std::move(n));
     }
     LinkTables links;

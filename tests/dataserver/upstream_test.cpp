@@ -34,7 +34,7 @@ const std::string kFixtures = std::string(TAVRIX_SOURCE_DIR) + "/tests/dataserve
 
 Date d(int y, int m, int day) { return *makeDate(y, m, day); }
 
-std::string fixture(const std::string& name) { return *files::readFile(kFixtures + name); }
+std::string fixture(const std::string& name) { return *files::readFile(kFixtures + name, files::FileKind::Page); }
 
 // The daily history of a symbol, newest first, as the program asks for it.
 std::string daily(const std::string& symbol) {

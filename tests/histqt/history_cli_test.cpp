@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "dataserver/data_server.h"
 #include "platform/files.h"
@@ -53,7 +55,7 @@ protected:
         return r;
     }
 
-    Lines lines(const std::string& path) { return files::readTextLines(path).value_or(Lines{"<no file>"}); }
+    Lines lines(const std::string& path) { return files::readTextLines(path, files::FileKind::Prices).value_or(Lines{"<no file>"}); }
 
     test::TempFolder folder;
     std::unique_ptr<dataserver::DataServer> server;
@@ -78,7 +80,7 @@ TEST_F(HistoryCliTest, DefaultLayoutOldestFirstWithTheSameDayLine) {
         ASSERT_EQ(std::count(ibm[i].begin(), ibm[i].end(), ','), 5) << ibm[i];
     }
     // CR LF line ends.
-    auto bytes = files::readFile(out + "/D_IBM.txt");
+    auto bytes = files::readFile(out + "/D_IBM.txt", files::FileKind::Prices);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(31, 2), "\r\n");
 }
@@ -158,6 +160,44 @@ TEST_F(HistoryCliTest, APageLongHistoriesAndAMissingFolder) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("failed: IBM MSFT"), std::string::npos) << r.err;
+}
+
+
+// A list that is no file, or too large, is refused before anything is asked
+// for; a list of binary bytes gives no file with a binary name; the
+// temporaries of a killed run are removed from the output folder.
+TEST_F(HistoryCliTest, ListsThatCannotBeReadAndSymbolsThatAreNoText) {
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    folder.write("big.wch", "");
+    ASSERT_EQ(::truncate(folder.file("big.wch").c_str(), (off_t(16) << 20) + 1), 0);
+    ASSERT_EQ(::mkfifo(folder.file("pipe.wch").c_str(), 0600), 0);
+    struct Case {
+        std::string list;
+        std::string reason;
+    } cases[] = {
+        {"/dev/zero", "a device, not a file; not read"},
+        {folder.file("pipe.wch"), "a pipe (FIFO), not a file; not read"},
+        {folder.path(), "a folder, not a file; not read"},
+        {folder.file("big.wch"), "larger than 16 MB; not read"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run("--list " + c.list + " --out " + out);
+        EXPECT_EQ(r.status, 2) << c.list;
+        EXPECT_NE(r.err.find("tavrix-cli history: " + c.list + ": " + c.reason + "\n"), std::string::npos) << r.err;
+    }
+
+    folder.write("out/.D_IBM.txt.tmp4242", "left by a killed run");
+    folder.write("binary.wch", std::string("IBM \x01\x02\x03 \xff\xfe\n\x80\x00Z", 14));
+    const CliRun r = run("--list " + folder.file("binary.wch") + " --from 2024-01-01 --to 2024-03-15 --out " + out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, out + "/D_IBM.txt\n");
+    for (const char* shown : {"\\x01\\x02\\x03", "\\xFF\\xFE", "\\x80\\x00Z"})
+        EXPECT_NE(r.err.find(std::string(shown) + ": no file: the symbol is not printable text\n"), std::string::npos)
+            << shown << "\n" << r.err;
+    std::vector<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(out)) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"D_IBM.txt"});
 }
 
 }  // namespace

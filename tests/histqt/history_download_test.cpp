@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fakes.h"
@@ -287,6 +288,110 @@ TEST_F(HistoryDownloadTest, AnEmptyAnswerLetsTheBatchGoOnAndAStopKeepsWhatWasWri
     EXPECT_EQ(result.skipped, (Lines{"D", "E"}));
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.error, "");
+}
+
+
+TEST(HistoryFileName, OrdinarySymbolsKeepTheirNamesAndUnsafeCharactersBecomeUnderscores) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string symbol;
+        char period;
+        std::string extension;
+        std::string name;
+    } cases[] = {
+        {"IBM", 'd', "txt", "D_IBM.txt"},
+        {"^GSPC", 'd', "txt", "D_^GSPC.txt"},
+        {"BRK-B", 'w', "csv", "W_BRK-B.csv"},
+        {"BCE.TO", 'm', "prn", "M_BCE.TO.prn"},
+        {"BRK*A", 'd', "txt", "D_BRK_A.txt"},
+        {"ibm", 'd', "txt", "D_ibm.txt"},
+        {"NESTLÉ", 'd', "txt", "D_NESTLÉ.txt"},
+        {"X:Y", 'd', "txt", "D_X_Y.txt"},  // programPath made ":" a "_" already
+        {"X/../../ESC", 'd', "txt", "D_X_.._.._ESC.txt"},
+        {"A\\B", 'd', "txt", "D_A_B.txt"},
+        {"AB\0CD"s, 'd', "txt", "D_AB_CD.txt"},
+        {"\x1b[31mRED\x7f", 'd', "txt", "D__[31mRED_.txt"},
+        {"..", 'd', "txt", "D_...txt"},
+        {"IBM", 'd', "../x", "D_IBM..._x"},
+        {"/etc/passwd", 'd', "", "D__etc_passwd."},
+        {"x", '.', "txt", "__x.txt"},  // a name that would begin with "."
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(historyFileName(c.symbol, c.period, c.extension), c.name) << shownSymbol(c.symbol);
+        EXPECT_TRUE(insideFolder(files::programPath("/out/", historyFileName(c.symbol, c.period, c.extension)), "/out/"))
+            << shownSymbol(c.symbol);
+    }
+}
+
+TEST(HistoryFileName, SymbolsThatAreNoTextAreRefused) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string symbol;
+        bool refused;
+        std::string shown;
+    } cases[] = {
+        {"IBM", false, "IBM"},
+        {"^GSPC", false, "^GSPC"},
+        {"NESTLÉ", false, "NESTL\\xC3\\x89"},
+        {"X/../../ESC", false, "X/../../ESC"},  // text: its file name is made safe instead
+        {"AB\0CD"s, true, "AB\\x00CD"},
+        {"\x1b[31m", true, "\\x1B[31m"},
+        {"A\x7f", true, "A\\x7F"},
+        {"\xff\xfe", true, "\\xFF\\xFE"},
+        {"\xc3", true, "\\xC3"},              // cut short
+        {"\xc0\xaf", true, "\\xC0\\xAF"},      // an overlong "/"
+        {"\xc2\x85", true, "\\xC2\\x85"},      // a C1 control character
+        {"\xed\xa0\x80", true, "\\xED\\xA0\\x80"},  // a surrogate
+        {"\xf4\x90\x80\x80", true, "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(historySymbolProblem(c.symbol), c.refused ? "the symbol is not printable text" : "") << c.shown;
+        EXPECT_EQ(shownSymbol(c.symbol), c.shown);
+    }
+}
+
+TEST(HistoryFileName, APathIsInsideItsFolderOnlyWhenItNamesAnEntryOfIt) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/a/b/D_X.txt", "/a/b/", true},     {"/a/b//D_X.txt", "/a/b", true},   {"./D_X.txt", "./", true},
+        {"/a/b/../D_X.txt", "/a/b/", false}, {"/a/b/x/D.txt", "/a/b/", false}, {"/a/b/D_X/../../E.txt", "/a/b/", false},
+        {"/a/b/.", "/a/b/", false},          {"/a/b/..", "/a/b/", false},       {"/a/b/", "/a/b/", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(insideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+}
+
+// Hostile symbols in a batch: every file lands in the output folder under a
+// safe name, symbols that are no text are refused before anything is fetched,
+// and the temporaries of a killed run are cleared first.
+TEST_F(HistoryDownloadTest, HostileSymbolsWriteNothingOutsideTheFolder) {
+    using namespace std::string_literals;
+    namespace fs = std::filesystem;
+    const std::string out = folder.file("one/two/out/");
+    fs::create_directories(out + "D_X");  // a folder an earlier symbol could have made
+    folder.write("one/two/out/.D_IBM.txt.tmp123", "half a file");
+    folder.write("one/two/out/.notes.txt.tmp77", "another program's");
+    HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', out};
+    BatchObserver quiet;
+    const Lines symbols{"X/../../ESC", "IBM", "A\\B", "AB\0CD"s, "\xff\xfe\x01"};
+    const BatchResult result = runHistoryBatch(downloader, symbols, range, quiet);
+
+    EXPECT_EQ(result.written, (Lines{out + "D_X_.._.._ESC.txt", out + "D_IBM.txt", out + "D_A_B.txt"}));
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.noData, (Lines{"AB\0CD"s, "\xff\xfe\x01"}));
+    EXPECT_EQ(result.refused, (std::vector<RefusedSymbol>{{"AB\0CD"s, "the symbol is not printable text"},
+                                                          {"\xff\xfe\x01", "the symbol is not printable text"}}));
+    EXPECT_EQ(fetcher.requests.size(), 3u);  // the refused symbols were never asked for
+    EXPECT_EQ(result.removedTemporaries, 1);
+
+    Lines everything;
+    for (const auto& e : fs::recursive_directory_iterator(folder.path()))
+        if (!e.is_directory()) everything.push_back(fs::relative(e.path(), folder.path()).string());
+    std::sort(everything.begin(), everything.end());
+    EXPECT_EQ(everything, (Lines{"one/two/out/.notes.txt.tmp77", "one/two/out/D_A_B.txt", "one/two/out/D_IBM.txt",
+                                 "one/two/out/D_X_.._.._ESC.txt"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include <unistd.h>
+
 #include "fakes.h"
 #include "marketmap/map_list.h"
 #include "marketmap/map_page.h"
@@ -76,11 +78,26 @@ TEST(MapFile, LoadsNormalisesAndKeepsTheListAsOneLine) {
 TEST(MapFile, AFileThatCannotBeReadKeepsTheKeptList) {
     test::TempFolder folder;
     folder.write("marketmap.wch", " IBM MSFT\r\n");
-    const LoadedMap loaded = loadMapFile(folder.file("gone.wch"), folder.path());
-    EXPECT_EQ(loaded.mapText, "");
-    EXPECT_TRUE(loaded.list.symbols.empty());
-    EXPECT_FALSE(loaded.saved);
-    EXPECT_EQ(folder.read("marketmap.wch"), " IBM MSFT\r\n");
+    folder.write("huge.wch", "AAPL\r\n");
+    ASSERT_EQ(::truncate(folder.file("huge.wch").c_str(), (off_t(16) << 20) + 1), 0);
+    struct Case {
+        std::string path;
+        std::string problem;  // "" for a missing file: it says nothing
+    } cases[] = {
+        {folder.file("gone.wch"), ""},
+        {"/dev/zero", "/dev/zero: a device, not a file; not read"},
+        {folder.file("huge.wch"), folder.file("huge.wch") + ": larger than 16 MB; not read"},
+        {folder.path(), folder.path() + ": a folder, not a file; not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LoadedMap loaded = loadMapFile(c.path, folder.path());
+        EXPECT_EQ(loaded.problem, c.problem);
+        EXPECT_EQ(loaded.mapText, "");
+        EXPECT_TRUE(loaded.list.symbols.empty());
+        EXPECT_FALSE(loaded.saved);
+        EXPECT_EQ(folder.read("marketmap.wch"), " IBM MSFT\r\n");
+    }
 }
 
 TEST(MapFile, ReloadingTheKeptListGivesTheSameList) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 
 #include "fakes.h"
@@ -235,6 +237,18 @@ TEST_F(MarketMapTest, AMapLoadedDuringARefreshEndsTheRefresh) {
     EXPECT_EQ(map->mapText(), " AA BB");
     EXPECT_FALSE(map->refreshing());
     EXPECT_TRUE(view.refreshEnabled.back());
+}
+
+// The kept list linked to a device: the window opens on an empty map, says
+// why, and leaves the link as it is.
+TEST_F(MarketMapTest, AKeptListThatCannotBeReadIsNamedAndLeftAsItIs) {
+    std::filesystem::create_symlink("/dev/zero", folder.file("marketmap.wch"));
+    map->open();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, folder.file("marketmap.wch") + ": a device, not a file; not read");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(map->list().symbols.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("marketmap.wch")));
 }
 
 TEST_F(MarketMapTest, BrowserWatchPressedDuringARefreshKeepsTheWatchedPage) {

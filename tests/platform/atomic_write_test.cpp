@@ -289,26 +289,12 @@ TEST(AtomicWrite, AFullDiskKeepsTheEarlierFileAndSaysWhy) {
         const files::WriteResult result = files::writeFileAtomic(path, std::string(200 * 1024, 'n'), durability);
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.reason, "No space left on device");
-        EXPECT_EQ(files::readFile(path), earlier);
+        EXPECT_EQ(files::readFile(path, files::FileKind::List), earlier);
         EXPECT_EQ(temporariesIn(disk.path()), 0);
     }
     // Once there is room again the write goes through.
     ASSERT_TRUE(files::writeFileAtomic(path, "small"));
-    EXPECT_EQ(files::readFile(path), "small");
-}
-
-TEST(ReadLimited, RefusesFoldersAndStopsAtTheLimit) {
-    TempFolder folder;
-    folder.write("small.csv", "12345");
-    EXPECT_EQ(files::readFileLimited(folder.file("small.csv"), 5).bytes, "12345");
-    const files::ReadResult big = files::readFileLimited(folder.file("small.csv"), 4);
-    EXPECT_FALSE(big.bytes);
-    EXPECT_EQ(big.reason, "it is larger than 4 bytes");
-    EXPECT_EQ(files::readFileLimited(folder.path(), 100).reason, "it is a folder");
-    EXPECT_EQ(files::readFileLimited(folder.file("missing"), 100).reason, "No such file or directory");
-    // An endless stream ends at the limit.
-    EXPECT_EQ(files::readFileLimited("/dev/zero", 1 << 20).reason, "it is larger than 1048576 bytes");
-    EXPECT_FALSE(files::readFile(folder.path()));
+    EXPECT_EQ(files::readFile(path, files::FileKind::List), "small");
 }
 
 }  // namespace

@@ -505,12 +505,12 @@ TEST_F(CanvasTest, SavingRespectsWhatIsThere) {
         const std::string path = disk.file("CHART.bmp");
         QtCanvas small(300, 300);
         ASSERT_TRUE(small.save(path, ImageFormat::Bmp, 98, files::Durability::Durable));
-        const auto earlier = files::readFile(path);
+        const auto earlier = files::readFile(path, files::FileKind::Image);
         // Fill the disk so that the big picture (about 1.5 MB) cannot fit.
         const files::WriteResult saved = canvas.save(path, ImageFormat::Bmp);
         EXPECT_EQ(saved.reason, "No space left on device");
         EXPECT_EQ(saved.message(), "Cannot write " + path + ": No space left on device");
-        EXPECT_EQ(files::readFile(path), earlier);
+        EXPECT_EQ(files::readFile(path, files::FileKind::Image), earlier);
         int others = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(disk.path())) ++others;
         EXPECT_EQ(others, 1);  // no temporary file left

@@ -51,8 +51,8 @@ TEST_F(FilesTest, ProgramFolderComesFromTheEnvironmentAndIsCreated) {
 TEST_F(FilesTest, WritesCrLfAndReadsBothLineEnds) {
     std::string path = (dir_ / "a.txt").string();
     ASSERT_TRUE(files::writeTextLines(path, {"one", "", "three"}));
-    EXPECT_EQ(*files::readFile(path), "one\r\n\r\nthree\r\n");
-    EXPECT_EQ(*files::readTextLines(path), (std::vector<std::string>{"one", "", "three"}));
+    EXPECT_EQ(*files::readFile(path, files::FileKind::List), "one\r\n\r\nthree\r\n");
+    EXPECT_EQ(*files::readTextLines(path, files::FileKind::List), (std::vector<std::string>{"one", "", "three"}));
 
     struct Case {
         std::string text;
@@ -72,15 +72,15 @@ TEST_F(FilesTest, AtomicReplaceLeavesOnlyTheNewFile) {
     std::string path = (dir_ / "watch.dat").string();
     ASSERT_TRUE(files::writeFileAtomic(path, "old"));
     ASSERT_TRUE(files::writeFileAtomic(path, "new content"));
-    EXPECT_EQ(*files::readFile(path), "new content");
+    EXPECT_EQ(*files::readFile(path, files::FileKind::List), "new content");
     int count = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++count;
     EXPECT_EQ(count, 1);
 }
 
 TEST_F(FilesTest, FailuresAreReportedNotThrown) {
-    EXPECT_FALSE(files::readFile((dir_ / "missing").string()).has_value());
-    EXPECT_FALSE(files::readTextLines((dir_ / "missing").string()).has_value());
+    EXPECT_FALSE(files::readFile((dir_ / "missing").string(), files::FileKind::List).has_value());
+    EXPECT_FALSE(files::readTextLines((dir_ / "missing").string(), files::FileKind::List).has_value());
     EXPECT_FALSE(files::writeFileAtomic((dir_ / "no" / "such" / "dir" / "f").string(), "x"));
     std::string path = (dir_ / "keep.txt").string();
     ASSERT_TRUE(files::writeFileAtomic(path, "kept"));
@@ -92,7 +92,7 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
         EXPECT_FALSE(wrote);
     }
     if (!wrote) {
-        EXPECT_EQ(*files::readFile(path), "kept");
+        EXPECT_EQ(*files::readFile(path, files::FileKind::List), "kept");
     }
 }
 

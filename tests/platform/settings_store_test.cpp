@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/ini_check.h"
 #include "temp_folder.h"
@@ -47,7 +50,7 @@ TEST(QtSettingsStore, StoresTextBySectionAndKeyInTheKelvaneIniFile) {
 TEST(QtSettingsStore, ADamagedFileCostsOnlyItsBadLines) {
     test::TempFolder folder;
     const std::string original =
-        *files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/platform/fixtures/kelvane_bad_lines.ini");
+        *files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/platform/fixtures/kelvane_bad_lines.ini", files::FileKind::Settings);
     folder.write("kelvane.ini", original);
     {
         QtSettingsStore store(folder.file("kelvane.ini"));
@@ -79,9 +82,53 @@ TEST(QtSettingsStore, ADamagedFileCostsOnlyItsBadLines) {
     for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
         if (e.path().filename().string().rfind("kelvane.ini.unreadable-", 0) != 0) continue;
         ++copies;
-        EXPECT_EQ(files::readFile(e.path().string()), original);
+        EXPECT_EQ(files::readFile(e.path().string(), files::FileKind::Settings), original);
     }
     EXPECT_EQ(copies, 1);
+}
+
+// A settings file that is a device or too large is neither read nor written:
+// the run keeps its settings in memory and says why.
+TEST(QtSettingsStore, AFileThatCannotBeReadIsLeftAloneAndTheRunKeepsItsSettingsInMemory) {
+    test::TempFolder folder;
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.ini"));
+    folder.write("big.ini", "[2.5]\npopup=0\n");
+    ASSERT_EQ(::truncate(folder.file("big.ini").c_str(), (off_t(16) << 20) + 1), 0);
+    struct Case {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"zero.ini", "a device, not a file; not read"},
+        {"big.ini", "larger than 16 MB; not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        struct stat before {};
+        ASSERT_EQ(::lstat(folder.file(c.file).c_str(), &before), 0);
+        {
+            QtSettingsStore store(folder.file(c.file));
+            EXPECT_EQ(store.readNotices(), std::vector<std::string>{folder.file(c.file) + ": " + c.reason +
+                                                                   ". Settings changed in this run are not saved."});
+            EXPECT_EQ(store.get("2.5", "popup", "1"), "1");
+            store.set("2.5", "popup", "0");
+            EXPECT_EQ(store.get("2.5", "popup", "1"), "0");
+            store.remove("2.5", "popup");
+            EXPECT_EQ(store.get("2.5", "popup", "1"), "1");
+            store.set("2.5", "Width", "800");
+            store.sync();
+            EXPECT_EQ(store.fileName(), folder.file(c.file));
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(folder.file(c.file).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    // Nothing was put beside them either.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(IniCheck, LinesTheReaderWouldDropOrMisread) {

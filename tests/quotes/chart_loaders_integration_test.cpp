@@ -206,7 +206,7 @@ TEST_F(LoadersOverHttp, CommandLineCompute) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_NE(printed.find("Summary: "), std::string::npos) << printed;
-    auto lines = files::readTextLines(out.string());
+    auto lines = files::readTextLines(out.string(), files::FileKind::Prices);
     ASSERT_TRUE(lines.has_value());
     ASSERT_GE(lines->size(), 401u);
     EXPECT_EQ(lines->front().substr(0, 31), "Date,Open,High,Low,Close,Volume");
@@ -228,7 +228,7 @@ TEST_F(LoadersOverHttp, CommandLineCompute) {
     const std::string fromFile =
         std::string(TAVRIX_CLI_PROGRAM) + " compute --csv " + prices.string() + " --strategy " + sig.string() + " --out " + out.string();
     EXPECT_EQ(std::system((fromFile + " > /dev/null").c_str()), 0);
-    auto again = files::readTextLines(out.string());
+    auto again = files::readTextLines(out.string(), files::FileKind::Prices);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->size(), 402u);
     // Bad arguments are refused.

@@ -57,7 +57,7 @@ TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto bytes = files::readFile(fixturePath(c.file));
+        const auto bytes = files::readFile(fixturePath(c.file), files::FileKind::Strategy);
         ASSERT_TRUE(bytes);
         const StrategyFileCheck check = checkStrategyText(*bytes);
         EXPECT_EQ(check.notAStrategy, c.notAStrategy);
@@ -68,7 +68,7 @@ TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
 TEST(StrategyFileCheck, GarbageAndHugeFieldsAreRefusedQuickly) {
     std::string binary;
     for (int i = 0; i < (1 << 20); ++i) binary += static_cast<char>((i * 131) % 256);
-    EXPECT_EQ(checkStrategyText(binary).notAStrategy, "it is larger than 65536 bytes");
+    EXPECT_EQ(checkStrategyText(binary).notAStrategy, "it is larger than 64 KB");
     EXPECT_EQ(checkStrategyText(binary.substr(0, 4000)).notAStrategy, "line 1 holds binary data");
     // A 5 MB parameter is never read into the strategy.
     test::TempFolder folder;
@@ -76,9 +76,9 @@ TEST(StrategyFileCheck, GarbageAndHugeFieldsAreRefusedQuickly) {
     test::MemorySettingsStore store;
     Strategy strategy;
     const StrategyFileLoad load = loadStrategyFile(store, strategy, folder.file("big.SIG"));
-    EXPECT_EQ(load.readProblem, "it is larger than 65536 bytes");
-    EXPECT_EQ(load.message(), "Cannot load " + folder.file("big.SIG") + ": it is larger than 65536 bytes");
-    EXPECT_EQ(loadStrategyFile(store, strategy, folder.path()).readProblem, "it is a folder");
+    EXPECT_EQ(load.readProblem, "larger than 64 KB; not read");
+    EXPECT_EQ(load.message(), "Cannot load " + folder.file("big.SIG") + ": larger than 64 KB; not read");
+    EXPECT_EQ(loadStrategyFile(store, strategy, folder.path()).readProblem, "a folder, not a file; not read");
     EXPECT_EQ(store.writes, 0);
 }
 

@@ -57,7 +57,7 @@ TEST_F(StrategyFiles, TheDefaultFileByteForByte) {
     ASSERT_TRUE(saveStrategyFile(store, path("default.SIG")));
     const std::string rule3 = "0,0,0,0,;0,0,0,0,;0,0,0,0,;";
     const std::string rule6 = rule3 + rule3;
-    EXPECT_EQ(*files::readFile(path("default.SIG")),
+    EXPECT_EQ(*files::readFile(path("default.SIG"), files::FileKind::Strategy),
               "0,,,,;0,,,,;0,,,,;0,,,,;0,,,,;0,,,,;0,,,,;0,,,,;\r\n" + rule3 + "\r\n" + rule3 + "\r\n" + rule6 +
                   "\r\n" + rule6 + "\r\n0;0;0;0;0;0;1;1;\r\n");
     EXPECT_EQ(store.writes, 0);
@@ -81,7 +81,7 @@ TEST_F(StrategyFiles, RoundTrip) {
     EXPECT_EQ(loadDisplayChoices(other).frequency, 2);
     // Saving again gives the same bytes.
     ASSERT_TRUE(saveStrategyFile(other, path("again.SIG")));
-    EXPECT_EQ(files::readFile(path("again.SIG")), files::readFile(path("round.SIG")));
+    EXPECT_EQ(files::readFile(path("again.SIG"), files::FileKind::Strategy), files::readFile(path("round.SIG"), files::FileKind::Strategy));
 }
 
 TEST_F(StrategyFiles, AFileWithoutItsSecondLine) {

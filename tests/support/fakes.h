@@ -274,9 +274,9 @@ public:
         c.dy = dy;
         c.source = &source;
     }
-    bool load(const std::string& path) override {
+    PictureLoad load(const std::string& path) override {
         loaded.push_back(path);
-        return loadResult;
+        return {loadResult, loadResult ? std::string() : loadProblem};
     }
     files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
                             files::Durability durability = files::Durability::Replace) const override {
@@ -293,6 +293,7 @@ public:
     std::vector<std::string> loaded;
     mutable std::vector<Saved> saved;
     bool loadResult = true;
+    std::string loadProblem;  // the file problem a failed load gives
     bool saveResult = true;
     std::string saveFailure = "No space left on device";  // the reason a failed save gives
 

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "temp_folder.h"
 
 namespace tavrix {
@@ -105,6 +108,41 @@ TEST_F(CliSymbols, Refusals) {
         EXPECT_FALSE(r.err.empty()) << c.name;
     }
     EXPECT_FALSE(folder.exists("x.wch"));
+}
+
+
+// A page that is no file or too large is refused with the reason, at once;
+// a watchlist file that cannot be read is not replaced by the symbols added to it.
+TEST_F(CliSymbols, PagesAndWatchlistsThatCannotBeRead) {
+    folder.write("big.html", "");
+    ASSERT_EQ(::truncate(folder.file("big.html").c_str(), (off_t(64) << 20) + 1), 0);
+    ASSERT_EQ(::mkfifo(folder.file("page.fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string html;
+        std::string reason;
+    } cases[] = {
+        {"/dev/zero", "a device, not a file; not read"},
+        {folder.file("page.fifo"), "a pipe (FIFO), not a file; not read"},
+        {folder.path(), "a folder, not a file; not read"},
+        {folder.file("big.html"), "larger than 64 MB; not read"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run(QStringList{"--html", QString::fromStdString(c.html), "--link", "http://h.example/q?s=IBM"});
+        EXPECT_EQ(r.exitCode, 1) << c.html;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tavrix-cli symbols: " + c.html + ": " + c.reason + "\n");
+    }
+
+    folder.write("Scan.wch", "");
+    ASSERT_EQ(::truncate(folder.file("Scan.wch").c_str(), (off_t(16) << 20) + 1), 0);
+    const CliRun r = run(QStringList{"--html", page(), "--link", "http://h.example/q/bc?s=IBM", "--wch", "Scan"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Cannot add to the file Scan.wch: " + folder.file("Scan.wch") + ": larger than 16 MB; not read"),
+              std::string::npos)
+        << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.file("Scan.wch").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, (off_t(16) << 20) + 1);
 }
 
 }  // namespace

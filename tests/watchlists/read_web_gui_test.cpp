@@ -135,8 +135,9 @@ TEST_F(ReadWebGuiTest, ARightClickedStockLinkFillsTheBoxWithThePagesSymbolsAndSa
     EXPECT_FALSE(readWeb->isOpen());
 }
 
+// The index lists' pages are the configured server's, written into Index.dat
+// at start: no outside address is needed.
 TEST_F(ReadWebGuiTest, RefWatchListFillsAnIndexListFromTheService) {
-    systemLists->setIndexTable({{base + "/products/sectors/soxcomp.htm", "PH Semi (SOX)", "PHLX"}});
     TreeItem* sox = window->browser().tree().findFirstByText("PH Semi (SOX)");
     ASSERT_NE(sox, nullptr);
     window->browser().tree().select(sox);
@@ -145,6 +146,7 @@ TEST_F(ReadWebGuiTest, RefWatchListFillsAnIndexListFromTheService) {
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(shownChildren("PH Semi (SOX)"), std::vector<std::string>(index->members.begin(), index->members.end()));
     EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window->browser().currentPane().locationURL(), base + "/products/sectors/soxcomp.htm");
 }
 
 }  // namespace

@@ -31,9 +31,11 @@ std::string records(const Texts& lines) {
     return out;
 }
 
+constexpr const char* kServer = "http://127.0.0.1:8642";
+
 class WatchFileTest : public ::testing::Test {
 protected:
-    void build() { buildWatchTree(tree, folder.path(), linkName, &pump); }
+    void build() { buildWatchTree(tree, folder.path(), kServer, linkName, &pump); }
     // The tree after loading a watch.dat with these bytes over the system roots only.
     void loadBytes(const std::string& bytes) {
         folder.write("watch.dat", bytes);
@@ -90,7 +92,7 @@ TEST_F(WatchFileTest, SaveThenBuildGivesTheListsBack) {
     ASSERT_TRUE(saveWatchFile(tree, folder.file("watch.dat")));
 
     WatchTree again;
-    buildWatchTree(again, folder.path(), linkName, &pump);
+    buildWatchTree(again, folder.path(), kServer, linkName, &pump);
     ASSERT_EQ(texts(again.roots()), (Texts{"@ Index Components", "@ Volme Leader", "@ Percent % Gainer",
                                           "@ Percent % Loser", "@ Scan Result Watchlist", "Tech", "Empty"}));
     EXPECT_EQ(again.roots()[0]->children.size(), 28u);  // no duplicate index lists
@@ -226,15 +228,16 @@ TEST_F(WatchFileTest, AQuoteThatSlippedInStillWritesWellFormedRecords) {
 TEST_F(WatchFileTest, IndexDatIsWrittenAtEveryStart) {
     folder.write("Index.dat", "edited by hand\r\nMine (MINE)\r\nAMEX\r\n");
     build();
-    auto lines = files::readTextLines(folder.file("Index.dat"));
+    auto lines = files::readTextLines(folder.file("Index.dat"), files::FileKind::List);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 84u);
-    EXPECT_EQ(folder.read("Index.dat")->substr(0, 97),
-              "https://www.amex.com/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL\r\nAM Airline (XAL)\r\nAMEX\r\n");
-    EXPECT_EQ((*lines)[30], "https://www.cboe.com/Common/PageViewer.asp?SEC=4&DIR=OPIndexComp&FILE=c-gold.doc");
+    // The pages are the data server's, whatever the exchange.
+    EXPECT_EQ(folder.read("Index.dat")->substr(0, 98),
+              "http://127.0.0.1:8642/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL\r\nAM Airline (XAL)\r\nAMEX\r\n");
+    EXPECT_EQ((*lines)[30], "http://127.0.0.1:8642/Common/PageViewer.asp?SEC=4&DIR=OPIndexComp&FILE=c-gold.doc");
     EXPECT_EQ((*lines)[31], "CB Gold (GOX)");
     EXPECT_EQ((*lines)[32], "CBOE");
-    EXPECT_EQ((*lines)[81], "https://www.phlx.com/products/sectors/mwxcomp.htm");
+    EXPECT_EQ((*lines)[81], "http://127.0.0.1:8642/products/sectors/mwxcomp.htm");
     EXPECT_EQ((*lines)[82], "MarketWatch 75 (MWX)");
     EXPECT_EQ((*lines)[83], "PHLX");
     const TreeItem* index = tree.roots()[0];

@@ -99,6 +99,10 @@ void WatchTreeView::showTree(const WatchTree& tree) {
 
 void WatchTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
+    // A right-click acts on the item under the pointer, as it highlights it:
+    // it becomes the selected item before the menu opens.
+    if (event->button() == Qt::RightButton)
+        if (QTreeWidgetItem* under = itemAt(event->position().toPoint())) emit nodeClick(itemOf(under));
     emit treeMouseUp(event->button() == Qt::RightButton);
 }
 

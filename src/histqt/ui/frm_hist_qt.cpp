@@ -321,7 +321,9 @@ void frmHistQT::testDownload() {
     const std::string path = tavrix::downloadHistory(test, symbol, currentRange());
     std::string shown;
     if (!path.empty() && test.errorText().empty()) {
-        for (const auto& line : files::readTextLines(path).value_or(std::vector<std::string>{})) shown += line + "\n";
+        for (const auto& line :
+             files::readTextLines(path, files::FileKind::Prices).value_or(std::vector<std::string>{}))
+            shown += line + "\n";
     }
     if (!test.errorText().empty()) shown = test.errorText();
     else if (shown.size() < 50) shown = "Historical Quote not available right now,\nPlease try again later ...";
@@ -365,14 +367,19 @@ void frmHistQT::download() {
     progressBar->setVisible(false);
     running_ = false;
 
+    // The symbols refused a file are named with the reason after whatever the batch says.
+    std::string refused;
+    for (const RefusedSymbol& r : result.refused) refused += "\n" + shownSymbol(r.symbol) + ": " + r.reason;
+    if (!refused.empty()) refused = "\n\nNo file for these symbols:" + refused;
     if (!result.error.empty()) {
-        s_.dialogs.message("Quote Download Error\n" + result.error, MessageIcon::Warning, kCaption);
+        s_.dialogs.message("Quote Download Error\n" + result.error + refused, MessageIcon::Warning, kCaption);
     } else if (result.stopped) {
         s_.dialogs.message("Download stopped: " + std::to_string(result.written.size()) + " of " +
-                               std::to_string(total) + " files written",
+                               std::to_string(total) + " files written" + refused,
                            MessageIcon::Information, kCaption);
     } else {
-        s_.dialogs.message("Historical Quote Download Finished Successfully", MessageIcon::Information, kCaption);
+        s_.dialogs.message("Historical Quote Download Finished Successfully" + refused,
+                           refused.empty() ? MessageIcon::Information : MessageIcon::Warning, kCaption);
     }
     cmdDownload->setEnabled(true);
     if (closeAfterBatch_) close();

@@ -301,16 +301,22 @@ void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int 
         for (int x = 0; x < w; ++x) setPixel(dx + x, dy + y, source.pixel(sx + x, sy + y));
 }
 
-bool QtCanvas::load(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+PictureLoad QtCanvas::load(const std::string& path) {
+    const files::ReadResult read = files::readBounded(path, files::FileKind::Image);
+    if (!read.ok()) return {false, read.message()};
+    // The bytes read are decoded in place; the reader never opens the file itself.
+    QByteArray bytes = QByteArray::fromRawData(read.bytes->data(), static_cast<qsizetype>(read.bytes->size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QImage loaded = reader.read();
-    if (loaded.isNull()) return false;
+    if (loaded.isNull()) return {};
     finish();
     image_ = loaded.convertToFormat(QImage::Format_RGB32);
     madeHere_ = false;
     pictureChanged();
-    return true;
+    return {true, {}};
 }
 
 files::WriteResult QtCanvas::save(const std::string& path, ImageFormat format, int quality,

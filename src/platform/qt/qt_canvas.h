@@ -44,7 +44,7 @@ public:
 
     void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy) override;
 
-    bool load(const std::string& path) override;
+    PictureLoad load(const std::string& path) override;
     files::WriteResult save(const std::string& path, ImageFormat format, int quality = 98,
                             files::Durability durability = files::Durability::Replace) const override;
 

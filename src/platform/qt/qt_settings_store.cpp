@@ -19,13 +19,20 @@ std::string userIniPath() {
            "/kelvane/kelvane.ini";
 }
 
+struct CheckedFile {
+    std::vector<std::string> notices;
+    bool refused = false;  // not to be read nor written
+};
+
 // Before Qt reads the file: when it holds lines Qt's reader would drop or
 // misread, the file as it was is kept beside it and the file is rewritten
 // without them, so that reading (and every later write) loses only those lines.
-std::vector<std::string> checkBeforeReading(const std::string& path) {
-    const std::optional<std::string> bytes = files::readFile(path);
-    if (!bytes) return {};
-    const IniCheck check = checkIniText(*bytes, path);
+// A file that cannot be read within the settings' limit is refused.
+CheckedFile checkBeforeReading(const std::string& path) {
+    const files::ReadResult read = files::readBounded(path, files::FileKind::Settings);
+    if (read.missing) return {};
+    if (!read.ok()) return {{read.message() + ". Settings changed in this run are not saved."}, true};
+    const IniCheck check = checkIniText(*read.bytes, path);
     if (check.report.clean()) return {};
     bool kept = false;
     std::string notice = keepUnreadable(check.report, std::time(nullptr), &kept);
@@ -33,21 +40,35 @@ std::vector<std::string> checkBeforeReading(const std::string& path) {
         const files::WriteResult written = files::writeFileAtomic(path, check.checked, files::Durability::Durable);
         if (!written) notice += " " + written.message() + ".";
     }
-    return {notice};
+    return {{notice}, false};
 }
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore()
-    : notices_(checkBeforeReading(userIniPath())),
-      settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kelvane"), QStringLiteral("kelvane")) {}
+void QtSettingsStore::start(const std::function<std::unique_ptr<QSettings>()>& open) {
+    CheckedFile checked = checkBeforeReading(path_);
+    notices_ = std::move(checked.notices);
+    if (!checked.refused) settings_ = open();
+}
 
-QtSettingsStore::QtSettingsStore(const std::string& iniPath)
-    : notices_(checkBeforeReading(iniPath)), settings_(QString::fromStdString(iniPath), QSettings::IniFormat) {}
+QtSettingsStore::QtSettingsStore() : path_(userIniPath()) {
+    start([] {
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kelvane"),
+                                           QStringLiteral("kelvane"));
+    });
+}
+
+QtSettingsStore::QtSettingsStore(const std::string& iniPath) : path_(iniPath) {
+    start([&] { return std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat); });
+}
 
 std::string QtSettingsStore::get(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    QVariant v = settings_.value(keyPath(section, key));
+    if (!settings_) {
+        const auto it = unsaved_.find(section + "/" + key);
+        return it == unsaved_.end() ? defaultValue : it->second;
+    }
+    QVariant v = settings_->value(keyPath(section, key));
     if (!v.isValid()) return defaultValue;
     // A value written by hand with commas and without quotes reads as a list;
     // the program stores text, so the list is the text it was.
@@ -56,11 +77,19 @@ std::string QtSettingsStore::get(const std::string& section, const std::string& 
 }
 
 void QtSettingsStore::set(const std::string& section, const std::string& key, const std::string& value) {
-    settings_.setValue(keyPath(section, key), QString::fromStdString(value));
+    if (!settings_) {
+        unsaved_[section + "/" + key] = value;
+        return;
+    }
+    settings_->setValue(keyPath(section, key), QString::fromStdString(value));
 }
 
 void QtSettingsStore::remove(const std::string& section, const std::string& key) {
-    settings_.remove(keyPath(section, key));
+    if (!settings_) {
+        unsaved_.erase(section + "/" + key);
+        return;
+    }
+    settings_->remove(keyPath(section, key));
 }
 
 }  // namespace tavrix

@@ -38,12 +38,13 @@ std::string saveChart(const std::string& programFolder, std::string_view loadedS
     const std::string source = files::programPath(programFolder, "Signal\\TEMP.bmp");
     const std::string target = files::programPath(programFolder, "Signal\\" + savedChartName(loadedSymbol) + ".bmp");
     // Not saying "saved" when nothing was written; the reason is told.
-    auto bytes = files::readFile(source);
-    if (!bytes) {
-        dialogs.message("Cannot save the chart as " + target + ": " + source + " cannot be read", MessageIcon::Warning);
+    const files::ReadResult read = files::readBounded(source, files::FileKind::Image);
+    if (!read.ok()) {
+        dialogs.message("Cannot save the chart as " + target + ": " + read.message(), MessageIcon::Warning);
         return {};
     }
-    if (const files::WriteResult written = files::writeFileAtomic(target, *bytes, files::Durability::Durable); !written) {
+    if (const files::WriteResult written = files::writeFileAtomic(target, *read.bytes, files::Durability::Durable);
+        !written) {
         dialogs.message("Cannot save the chart as " + target + ": " + written.reason, MessageIcon::Warning);
         return {};
     }
