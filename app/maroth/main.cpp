@@ -37,6 +37,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_system.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
@@ -193,6 +194,12 @@ int main(int argc, char** argv) {
     chartOptionTool.setDialog(chartOption);
 
     window.show();
+    // A stop signal closes the window, which saves what a normal exit saves,
+    // and leaves every event loop (a modal dialog's too).
+    tavrix::onStopSignals(&app, [&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
 
     if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {
         const bool ready = window.browser().tablesLoaded();

@@ -108,15 +108,23 @@ bool ResearchBrowser::activated() {
 std::vector<std::string> ResearchBrowser::shutDown() {
     closeTools();
     pageHooks_.release();
-    std::vector<std::string> failed;
-    if (!tablesLoaded_) return failed;
+    if (!tablesLoaded_) return {};
+    return saveTables(true);
+}
+
+std::vector<std::string> ResearchBrowser::saveLinkTables() {
+    if (!tablesLoaded_) return {};
+    return saveTables(false);
+}
+
+std::vector<std::string> ResearchBrowser::saveTables(bool withWatchlists) {
     // Each table on its own, so one that fails does not keep the others from being written.
-    const files::WriteResult saves[] = {
-        saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat")),
-        links_.saveTabTitles(),
-        links_.saveLinkLibrary(),
-        links_.saveQuickLinks(),
-    };
+    std::vector<files::WriteResult> saves;
+    if (withWatchlists) saves.push_back(saveWatchFile(tree_, files::programPath(services_.folder, "watch.dat")));
+    saves.push_back(links_.saveTabTitles());
+    saves.push_back(links_.saveLinkLibrary());
+    saves.push_back(links_.saveQuickLinks());
+    std::vector<std::string> failed;
     std::string text;
     for (const files::WriteResult& save : saves)
         if (!save) {

@@ -83,6 +83,10 @@ public:
     // the tree, so a crash does not lose the user's lists); false when it
     // could not be written. Nothing is written before the tables were loaded.
     bool saveWatchlists();
+    // Writes the tab titles, the link library and the quick links now (Setup
+    // does so when it closes, so a crash does not lose its changes); returns
+    // the files that could not be written, named to the user as at the exit.
+    std::vector<std::string> saveLinkTables();
 
     // The home page and the market activity pages, read when the configuration
     // is requested.
@@ -142,6 +146,8 @@ public:
     void warn(const std::string& text);
 
 private:
+    std::vector<std::string> saveTables(bool withWatchlists);
+
     BrowserServices services_;
     MainView& view_;
     std::array<BrowserPane*, kPaneCount> panes_;

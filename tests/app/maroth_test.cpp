@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
 
 #include "config/remote_config_protocol.h"
@@ -122,6 +123,31 @@ TEST_F(MarothProcessTest, StartsAgainstTheDataServiceAndReportsReady) {
         EXPECT_TRUE(std::filesystem::is_directory(home.file(sub))) << sub;
     for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
         EXPECT_TRUE(home.exists(name)) << name;
+}
+
+// A stop signal (a logout, `kill`, Ctrl+C) ends the program as closing its
+// window does: it exits normally and writes what the exit writes.
+TEST_F(MarothProcessTest, StopSignalsSaveAsANormalExitDoes) {
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(stop);
+        for (const char* name : {"settab.dat", "setsys.dat", "setshow.dat"}) std::filesystem::remove(home.file(name));
+        server.clearRequestLog();
+        QProcessEnvironment env = environment();
+        env.remove("TAVRIX_READY_EXIT");
+        QProcess maroth;
+        maroth.setProcessEnvironment(env);
+        maroth.start(QStringLiteral(TAVRIX_MAROTH));
+        ASSERT_TRUE(maroth.waitForStarted(10000));
+        // Running with its tables loaded: the link library was asked for and the start pages shown.
+        ASSERT_TRUE(test::waitFor([&] { return logged("/start/") || maroth.state() != QProcess::Running; }, 30000));
+        ASSERT_EQ(maroth.state(), QProcess::Running) << maroth.readAllStandardError().toStdString();
+        test::waitFor([] { return false; }, 500);
+        ::kill(static_cast<pid_t>(maroth.processId()), stop);
+        ASSERT_TRUE(maroth.waitForFinished(20000));
+        EXPECT_EQ(maroth.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(maroth.exitCode(), 0) << maroth.readAllStandardError().toStdString();
+        for (const char* name : {"settab.dat", "setsys.dat", "setshow.dat"}) EXPECT_TRUE(home.exists(name)) << name;
+    }
 }
 
 // A server that accepts and never answers: the start ends in the default state

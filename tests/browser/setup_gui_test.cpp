@@ -115,6 +115,13 @@ TEST_F(SetupGuiTest, ALinkAddedInSetupOpensFromAQuickLinkButton) {
     EXPECT_EQ(links.library[60], (LinkEntry{"R&&D", "Desk Quote", "0||", base + "/q?s=MSFT&d=t"}));
     EXPECT_EQ(links.quickLinks[0][7], "60");
     EXPECT_EQ(links.tabTitles[0], "Markets && More");
+    // Already on disk when Setup closed, not only at the exit: what a start
+    // after a crash (kill -9) would read.
+    LinkTables fromDisk(folder.path(), base);
+    fromDisk.loadAtStartUp();
+    EXPECT_EQ(fromDisk.library[60], links.library[60]);
+    EXPECT_EQ(fromDisk.quickLinks[0][7], "60");
+    EXPECT_EQ(fromDisk.tabTitles[0], "Markets && More");
     // The rebuilt tab page shows the button with the name and opens the URL with the typed symbol.
     w->switchTab(0);
     QuickLinkButton* button = ui(*w).option[0][7];

@@ -1,8 +1,8 @@
 #pragma once
 // The Setup dialog as a tool window of the main window: its toolbar command
-// runs it modal; on closing the tab captions become the tab titles and the
-// main window rebuilds its tab pages, and a changed data source restarts the
-// local data service.
+// runs it modal; on closing the tab captions become the tab titles, the link
+// tables are written, the main window rebuilds its tab pages, and a changed
+// data source restarts the local data service.
 #include <QApplication>
 #include <QCursor>
 
@@ -50,6 +50,8 @@ public:
         dialogs.setParent(&dialog);
         runModal(dialog);
         model.close();
+        // Written at once, not only at the exit: a crash keeps the changes.
+        hub.saveLinkTables();
     }
     ToolNeeds needs() const override {
         ToolNeeds n;
