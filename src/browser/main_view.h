@@ -36,6 +36,7 @@ public:
     virtual void setBusyPointer(bool busy) = 0;
     // Status bar panel 1 and the busy picture of panel 3.
     virtual void setStatusText(const std::string& text) = 0;
+    virtual std::string statusText() const = 0;
     virtual void setBusyPicture(bool busy) = 0;
 
     // The address box: its text and its list.

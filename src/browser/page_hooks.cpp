@@ -57,7 +57,9 @@ void PageHooks::killPopupClicked() { storePopupBlocking(hub_.services().settings
 bool PageHooks::isCurrent(int index) const { return index == hub_.currentTab(); }
 
 void PageHooks::statusText(int index, const std::string& text) {
-    if (isCurrent(index)) hub_.view().setStatusText(text);
+    if (!isCurrent(index)) return;
+    hub_.view().setStatusText(text);
+    hoverShown_ = text;
 }
 
 void PageHooks::busy(int index, bool busy) {
@@ -66,6 +68,12 @@ void PageHooks::busy(int index, bool busy) {
 
 void PageHooks::navigateComplete(int index) {
     busy(index, false);
+    // A link of the page left behind is no longer under the pointer; other
+    // texts of the status bar (a warning) stay.
+    if (isCurrent(index) && !hoverShown_.empty() && hub_.view().statusText() == hoverShown_) {
+        hub_.view().setStatusText("");
+        hoverShown_.clear();
+    }
     // The engine may report the new address only after the page finished
     // loading; the address box and the hooks then follow it here.
     if (isCurrent(index) && !hub_.pane(index).busy() && hub_.pane(index).readyState() == 4) documentComplete(index);

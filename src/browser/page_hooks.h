@@ -51,6 +51,7 @@ private:
     std::array<std::unique_ptr<PaneListener>, 7> listeners_;
     PopupBlocker popups_;
     DomLink clickedLink_;
+    std::string hoverShown_;  // the hovered link's address the status bar shows
 };
 
 }  // namespace tavrix

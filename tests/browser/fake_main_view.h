@@ -48,6 +48,7 @@ public:
         busyMax = std::max(busyMax, busyDepth);
     }
     void setStatusText(const std::string& text) override { status = text; }
+    std::string statusText() const override { return status; }
     void setBusyPicture(bool busy) override { busyPicture = busy; }
     void setAddressText(const std::string& text) override { address = text; }
     std::vector<std::string> addressEntries() const override { return entries; }

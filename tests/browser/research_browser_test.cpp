@@ -420,6 +420,21 @@ TEST_F(ResearchBrowserTest, TreeChecksClicksAndTheSymbolBox) {
 
 // ---------------------------------------------------------------- page events
 
+// A hovered link's address leaves the status bar when the page changes; a
+// warning put there meanwhile stays.
+TEST_F(ResearchBrowserTest, AHoveredAddressIsClearedWhenThePageChanges) {
+    ASSERT_TRUE(start());
+    listener(0).statusTextChange("http://q/MSFT");
+    EXPECT_EQ(view.status, "http://q/MSFT");
+    listener(0).navigateComplete("http://q/next");
+    EXPECT_EQ(view.status, "");
+
+    listener(0).statusTextChange("http://q/IBM");
+    view.setStatusText("Cannot write watch.dat");
+    listener(0).navigateComplete("http://q/other");
+    EXPECT_EQ(view.status, "Cannot write watch.dat");
+}
+
 TEST_F(ResearchBrowserTest, PopupBlocking) {
     ASSERT_TRUE(start());
     // The first request after start is allowed.

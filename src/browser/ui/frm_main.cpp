@@ -558,6 +558,7 @@ void frmMain::setBusyPointer(bool busy) {
 }
 
 void frmMain::setStatusText(const std::string& text) { panels[0]->setText(q(text)); }
+std::string frmMain::statusText() const { return panels[0]->text().toStdString(); }
 
 void frmMain::setBusyPicture(bool busy) {
     if (busy) panels[2]->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));

@@ -117,6 +117,7 @@ public:
     void captureCurrentPane() override { captureScreen(); }
     void setBusyPointer(bool busy) override;
     void setStatusText(const std::string& text) override;
+    std::string statusText() const override;
     void setBusyPicture(bool busy) override;
     void setAddressText(const std::string& text) override;
     std::vector<std::string> addressEntries() const override;
