@@ -8,6 +8,8 @@
 
 namespace tavrix {
 
+struct TreeItem;
+
 class MainView {
 public:
     virtual ~MainView() = default;
@@ -21,6 +23,8 @@ public:
     virtual void hideFloatingTree() = 0;
     // The tree's widgets show the model again (after adds, deletes, checks).
     virtual void refreshTree() = 0;
+    // Scrolls the tree so the item shows.
+    virtual void scrollTreeTo(const TreeItem* item) = 0;
 
     // Which quick-link buttons of a tab (0-6) are set.
     virtual std::array<bool, 8> quickLinkButtons(int tab) const = 0;

@@ -65,8 +65,13 @@ void SystemWatchlistService::readIndexComponents(TreeItem* item) {
     if (entry) {
         // A copy: events run while the page loads.
         const IndexEntry page = *entry;
-        tavrix::readIndexComponents(page, hub_.tree(), item, hub_.currentPane(), hub_.services().events, clock_,
-                                    hub_.services().dialogs);
+        const bool filled = tavrix::readIndexComponents(page, hub_.tree(), item, hub_.currentPane(),
+                                                        hub_.services().events, clock_, hub_.services().dialogs);
+        // The list's first symbol is brought into view.
+        if (filled && !item->children.empty()) {
+            view.refreshTree();
+            view.scrollTreeTo(item->children.front());
+        }
     } else if (item->children.empty()) {
         hub_.services().dialogs.message(kCannotGetList, MessageIcon::Warning);
     }

@@ -49,6 +49,8 @@ public:
     }
     void setStatusText(const std::string& text) override { status = text; }
     std::string statusText() const override { return status; }
+    void scrollTreeTo(const TreeItem* item) override { scrolledTo = item; }
+    const TreeItem* scrolledTo = nullptr;
     void setBusyPicture(bool busy) override { busyPicture = busy; }
     void setAddressText(const std::string& text) override { address = text; }
     std::vector<std::string> addressEntries() const override { return entries; }

@@ -147,6 +147,10 @@ TEST_F(ReadWebGuiTest, RefWatchListFillsAnIndexListFromTheService) {
     EXPECT_EQ(shownChildren("PH Semi (SOX)"), std::vector<std::string>(index->members.begin(), index->members.end()));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->browser().currentPane().locationURL(), base + "/products/sectors/soxcomp.htm");
+    // The list's first symbol is scrolled into view.
+    QTreeWidgetItem* first = treeItem("PH Semi (SOX)")->child(0);
+    QTreeWidget* tree = first->treeWidget();
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(first)));
 }
 
 }  // namespace

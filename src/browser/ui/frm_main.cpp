@@ -543,6 +543,10 @@ void frmMain::refreshTree() {
     if (!watchSave_->isActive()) watchSave_->start();
 }
 
+void frmMain::scrollTreeTo(const TreeItem* item) {
+    if (QTreeWidgetItem* shown = tree_->view()->widgetItemOf(item)) tree_->view()->scrollToItem(shown);
+}
+
 std::array<bool, 8> frmMain::quickLinkButtons(int tab) const { return tabs_->checked(tab); }
 
 void frmMain::selectQuickLink(int tab, int button) { tabs_->select(tab, button); }

@@ -118,6 +118,7 @@ public:
     void setBusyPointer(bool busy) override;
     void setStatusText(const std::string& text) override;
     std::string statusText() const override;
+    void scrollTreeTo(const TreeItem* item) override;
     void setBusyPicture(bool busy) override;
     void setAddressText(const std::string& text) override;
     std::vector<std::string> addressEntries() const override;
