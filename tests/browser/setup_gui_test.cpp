@@ -243,7 +243,14 @@ TEST_F(SetupGuiTest, ViewModeHidesThePanel) {
     EXPECT_TRUE(picker.chkLargeView->isChecked());
     EXPECT_FALSE(picker.chkLargeView->isEnabled());
     EXPECT_TRUE(test::waitFor([&] { return picker.txtViewURL->text().toStdString() == base + "/help.htm"; }));
+    // Escape goes back a page and leaves the picker open; Close closes it.
+    picker.webView->navigate(base + "/");
+    EXPECT_TRUE(test::waitFor([&] { return picker.txtViewURL->text().toStdString() == base + "/"; }));
+    QTest::keyClick(&picker, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return picker.webView->locationURL() != base + "/"; }));
+    EXPECT_TRUE(picker.isVisible());
     QTest::mouseClick(picker.cmdClose, Qt::LeftButton);
+    EXPECT_FALSE(picker.isVisible());
     EXPECT_FALSE(picker.result().saved);
 }
 

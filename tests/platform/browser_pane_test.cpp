@@ -205,6 +205,15 @@ TEST_F(BrowserPaneTest, ANewPaneSentOnAtOnceIsCompleteOnTheLastPageAskedFor) {
     }
 }
 
+// Back goes to the page before, whatever the first load was.
+TEST_F(BrowserPaneTest, BackReturnsToThePageBefore) {
+    ASSERT_TRUE(load("about:blank"));
+    ASSERT_TRUE(load(peer_.url("/page")));
+    ASSERT_TRUE(load(peer_.url("/other")));
+    pane_->goBack();
+    EXPECT_TRUE(test::waitFor([&] { return pane_->locationURL() == peer_.url("/page"); })) << pane_->locationURL();
+}
+
 TEST_F(BrowserPaneTest, HookedClicksReachTheProgramWhichDecidesWhetherThePageGoesOn) {
     ASSERT_TRUE(load(peer_.url("/page")));
     pane_->setDocumentHooks(true);

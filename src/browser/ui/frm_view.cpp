@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,15 @@ frmView::frmView(const std::string& caption, std::string url, bool image, QWidge
 }
 
 frmView::~frmView() { webView->setListener(nullptr); }
+
+void frmView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        webView->goBack();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

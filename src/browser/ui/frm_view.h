@@ -50,6 +50,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape goes back a page, as the browser's Back does; Close closes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void documentComplete(const std::string& url) override;
