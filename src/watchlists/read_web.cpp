@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/text_util.h"
+#include "watchlists/record_line.h"
 #include "watchlists/set_operations.h"
 #include "watchlists/watch_edit.h"
 #include "watchlists/watch_files.h"
@@ -92,28 +93,46 @@ bool ReadWeb::save() {
             dialogs_.message(kSelectWatchlist, MessageIcon::Warning);
             return false;
         }
+        // A text watch.dat cannot hold refuses the save; a symbol the tree
+        // does not take ("/", "\", "..") is left out and named.
         std::vector<std::string> pieces;
-        std::string refused;
+        std::string refused, leftOut, leftOutRule;
         for (const std::string& raw : text::split(symbols, ' ')) {
             std::string piece = text::trim(text::upper(raw));
             if (piece.empty()) continue;
-            if (!symbolProblem(piece).empty()) refused += (refused.empty() ? "" : " ") + piece;
+            const std::string problem = symbolProblem(piece);
+            if (!records::storable(piece)) {
+                refused += (refused.empty() ? "" : " ") + piece;
+            } else if (!problem.empty()) {
+                leftOut += (leftOut.empty() ? "" : " ") + piece;
+                if (leftOutRule.find(problem) == std::string::npos) leftOutRule += (leftOutRule.empty() ? "" : "\n") + problem;
+                continue;
+            }
             pieces.push_back(std::move(piece));
         }
         if (!refused.empty()) {
             dialogs_.message("Not saved: " + refused + "\n\n" + symbolProblem("\""), MessageIcon::Warning);
             return false;
         }
-        if (deleteFirst) tree_.removeChildren(item);
-        std::unordered_set<std::string> present;
-        for (const TreeItem* child : item->children) present.insert(child->text);
-        for (std::string& piece : pieces)
-            if (present.insert(piece).second) tree_.addChild(item, std::move(piece), kKindSymbol);
-        item->expanded = true;
-        tree_.select(item);
+        if (!leftOut.empty()) {
+            saveInto(item, std::move(pieces), deleteFirst);
+            dialogs_.message("Saved, except: " + leftOut + "\n\n" + leftOutRule, MessageIcon::Warning);
+            return true;
+        }
+        saveInto(item, std::move(pieces), deleteFirst);
     }
     dialogs_.message(kSavedSuccessfully, MessageIcon::Information);
     return true;
+}
+
+void ReadWeb::saveInto(TreeItem* item, std::vector<std::string> pieces, bool deleteFirst) {
+    if (deleteFirst) tree_.removeChildren(item);
+    std::unordered_set<std::string> present;
+    for (const TreeItem* child : item->children) present.insert(child->text);
+    for (std::string& piece : pieces)
+        if (present.insert(piece).second) tree_.addChild(item, std::move(piece), kKindSymbol);
+    item->expanded = true;
+    tree_.select(item);
 }
 
 void ReadWeb::close() { target_ = nullptr; }

@@ -58,6 +58,8 @@ public:
 
 private:
     TreeItem* saveTarget() const;
+    // Adds the symbols a list does not have yet (after emptying it when asked).
+    void saveInto(TreeItem* item, std::vector<std::string> pieces, bool deleteFirst);
 
     WatchTree& tree_;
     Dialogs& dialogs_;

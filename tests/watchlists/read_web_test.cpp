@@ -149,5 +149,16 @@ TEST_F(ReadWebTest, SymbolsThatCannotBeKeptAreNotSaved) {
     EXPECT_THAT(dialogs.messages.back().text, ::testing::HasSubstr("A\"B"));
 }
 
+// A symbol the tree does not take ("/", "\", "..") is left out and named; the rest is saved.
+TEST_F(ReadWebTest, SymbolsTheTreeDoesNotTakeAreLeftOutAndTheRestSaved) {
+    readWeb.open(nullptr);
+    readWeb.watchlist = "Tech";
+    readWeb.symbols = " GE A/B C..D E\\F MSFT";
+    EXPECT_TRUE(readWeb.save());
+    EXPECT_THAT(childrenOf(tech), ElementsAre("IBM", "GE", "MSFT"));
+    EXPECT_EQ(dialogs.messages.back().text.rfind("Saved, except: A/B C..D E\\F\n\n", 0), 0u) << dialogs.messages.back().text;
+    EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Warning);
+}
+
 }  // namespace
 }  // namespace tavrix
