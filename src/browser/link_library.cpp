@@ -78,6 +78,10 @@ void LinkTables::setDefaultQuickLinks() { quickLinks = defaultQuickLinks(); }
 bool LinkTables::loadTabTitles(const std::string& fileName, ReadReport* report) {
     auto lines = records::readRecordLines(path(fileName), report);
     if (!lines) return false;
+    // Titles past the tabs are no tab's: named, so the file is kept before it is rewritten.
+    for (std::size_t i = tabTitles.size(); report && i < lines->size(); ++i)
+        if (!text::trim((*lines)[i]).empty())
+            report->skip(static_cast<int>(i) + 1, "there are only " + std::to_string(tabTitles.size()) + " tabs");
     for (std::size_t i = 0; i < lines->size() && i < tabTitles.size(); ++i) {
         // An unreadable title keeps the one the tab has; the next line is the next tab's.
         if (std::string tooLong = records::lengthProblem((*lines)[i].size()); !tooLong.empty()) {

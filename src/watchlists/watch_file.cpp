@@ -73,6 +73,9 @@ bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& l
         std::string& text = (*fields)[1];
         if (type == ItemType::Group) {
             parent = text == kIndexRoot ? indexRoot : tree.addRoot(std::move(text), kKindGroup);
+        } else if (!type) {
+            // Not one of the kinds this program writes: named, so the file is kept before it is rewritten.
+            skip("the record kind \"" + (*fields)[0] + "\" is unknown");
         } else if (type == ItemType::Subgroup) {
             if (!parent) continue;
             TreeItem* existing = tree.findFirstByText(text);

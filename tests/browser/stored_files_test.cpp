@@ -95,6 +95,9 @@ TEST(StoredFiles, ABadRecordCostsOnlyItselfAndTheOriginalIsKept) {
              EXPECT_EQ(symbolsOf(l.tree, "Mine"), (Texts{"IBM"}));
              EXPECT_EQ(symbolsOf(l.tree, "Second"), (Texts{"MSFT"}));
          }},
+        {"watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Folder\",\"X\"\r\n\"Symbol\",\"AFTER\"\r\n",
+         ": line 3 could not be read (the record kind \"Folder\" is unknown) and was skipped.",
+         [](const Loaded& l) { EXPECT_EQ(symbolsOf(l.tree, "Mine"), (Texts{"IBM", "AFTER"})); }},
         {"watch.dat", fixture("watchlists", "watch_clean.dat"), "",
          [](const Loaded& l) { EXPECT_EQ(symbolsOf(l.tree, "Second"), (Texts{"MSFT"})); }},
         {"setsys.dat", fixture("browser", "setsys_bad_lines.dat"),
@@ -125,6 +128,9 @@ TEST(StoredFiles, ABadRecordCostsOnlyItselfAndTheOriginalIsKept) {
              EXPECT_EQ(l.links.tabTitles[1], "Quote && News");
              EXPECT_EQ(l.links.tabTitles[2], "Third");
          }},
+        {"settab.dat", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nEighth\r\nNinth\r\n",
+         ": line 8 could not be read (there are only 7 tabs) and was skipped, and 1 more line.",
+         [](const Loaded& l) { EXPECT_EQ(l.links.tabTitles[6], "G"); }},
         {"settab.dat", fixture("browser", "settab_clean.dat"), "",
          [](const Loaded& l) { EXPECT_EQ(l.links.tabTitles[1], "News"); }},
     };

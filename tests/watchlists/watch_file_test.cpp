@@ -181,7 +181,9 @@ TEST_F(WatchFileTest, ABrokenRecordCostsOnlyItself) {
         {"lone CR line ends", "\"Group\",\"Tech\"\r\"Symbol\",\"IBM\"\r\"Symbol\",\"MSFT\"\r", {"IBM", "MSFT"}, {}},
         {"LF line ends, blank lines, no final end", "\"Group\",\"Tech\"\n\n\"Symbol\",\"IBM\"\n\"Symbol\",\"MSFT\"",
          {"IBM", "MSFT"}, {}},
-        {"unknown kinds are ignored", good + records({R"("Folder","X")", R"("Symbol","MSFT")"}), {"IBM", "MSFT"}, {}},
+        // An unknown kind costs only itself, and is named so the file is kept before a rewrite drops it.
+        {"an unknown kind", good + records({R"("Folder","X")", R"("Symbol","MSFT")"}), {"IBM", "MSFT"},
+         {{3, "the record kind \"Folder\" is unknown"}}},
     };
     for (const auto& c : cases) {
         loadBytes(c.bytes);
