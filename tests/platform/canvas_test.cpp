@@ -18,6 +18,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/qt/qt_canvas.h"
 #include "small_tmpfs.h"
 #include "temp_folder.h"
@@ -130,6 +131,45 @@ TEST_F(CanvasTest, WritesFilesThatImageReadersOpen) {
     EXPECT_EQ(loaded.width(), 885);
     EXPECT_EQ(loaded.pixel(200, 150), (Rgb{255, 0, 0}));
     EXPECT_FALSE(loaded.load((dir / "missing.gif").string()));
+    fs::remove_all(dir);
+}
+
+// A picture cut short (a killed copy, a broken download) does not open as if
+// it were whole: the load fails with the reason; the whole file, and one with
+// padding after its end marker, open.
+TEST_F(CanvasTest, APictureCutShortDoesNotOpen) {
+    fs::path dir = fs::temp_directory_path() / ("tavrix-cut-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    QtCanvas canvas(300, 200);
+    canvas.box(10, 10, 290, 190, true, {0, 128, 255});
+    for (const auto& [name, format] : {std::pair{"p.bmp", ImageFormat::Bmp}, std::pair{"p.jpg", ImageFormat::Jpeg},
+                                       std::pair{"p.png", ImageFormat::Png}}) {
+        SCOPED_TRACE(name);
+        const std::string whole = (dir / name).string();
+        ASSERT_TRUE(canvas.save(whole, format, 90));
+        const std::string bytes = *files::readBounded(whole, files::FileKind::Image).bytes;
+        struct Case {
+            const char* what;
+            std::string content;
+            bool opens;
+        };
+        const Case cases[] = {
+            {"whole", bytes, true},
+            {"padded after its end", bytes + std::string(16, '\0'), true},
+            {"cut in half", bytes.substr(0, bytes.size() / 2), false},
+            {"last bytes missing", bytes.substr(0, bytes.size() - 4), false},
+        };
+        for (const Case& c : cases) {
+            const std::string path = (dir / (std::string("case-") + name)).string();
+            ASSERT_TRUE(files::writeFileAtomic(path, c.content));
+            QtCanvas loaded;
+            const PictureLoad load = loaded.load(path);
+            EXPECT_EQ(static_cast<bool>(load), c.opens) << c.what;
+            if (!c.opens) {
+                EXPECT_NE(load.fileProblem.find("the picture is cut short"), std::string::npos) << c.what;
+            }
+        }
+    }
     fs::remove_all(dir);
 }
 

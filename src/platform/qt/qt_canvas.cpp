@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "platform/picture_check.h"
 
 namespace tavrix {
 
@@ -304,6 +307,7 @@ void QtCanvas::copyFrom(const Canvas& source, int sx, int sy, int w, int h, int 
 PictureLoad QtCanvas::load(const std::string& path) {
     const files::ReadResult read = files::readBounded(path, files::FileKind::Image);
     if (!read.ok()) return {false, read.message()};
+    if (auto cut = pictureProblem(*read.bytes)) return {false, path + ": " + *cut};
     // The bytes read are decoded in place; the reader never opens the file itself.
     QByteArray bytes = QByteArray::fromRawData(read.bytes->data(), static_cast<qsizetype>(read.bytes->size()));
     QBuffer buffer(&bytes);
