@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -38,6 +39,7 @@ struct HistoryOptions {
     std::string dateFormat;
     bool noHeader = false;
     std::string extension;
+    int maxLines = kMaxHistoryLines;
 };
 
 [[noreturn]] void failWith(const std::string& message) {
@@ -99,6 +101,8 @@ public:
         } else if (!terminal_) {
             std::fprintf(stderr, "%s: %s\n", shown.c_str(), path.empty() ? "no file" : "written");
         }
+        if (const auto& cut = downloader_.lastCut())
+            std::fprintf(stderr, "%s%s\n", terminal_ ? "\n" : "", cutNote(*cut).c_str());
         std::fflush(stdout);
     }
     void done() const {
@@ -143,6 +147,12 @@ void runHistory(const HistoryOptions& o) {
 
     std::string folder = o.out.empty() ? settings.fileLocation : o.out;
     if (o.out.empty() && folder == defaultHistFolder(programFolder)) files::makeFolder(folder);
+    // A folder named on the command line is made, with its parents, as chart --out does.
+    if (!o.out.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.out, ec);
+        if (!std::filesystem::is_directory(o.out)) failWith("--out: cannot create " + o.out + (ec ? ": " + ec.message() : ""));
+    }
     if (folder.empty() || folder.back() != '/') folder += '/';
 
     const std::vector<std::string> symbols = requestedSymbols(o);
@@ -172,6 +182,7 @@ void runHistory(const HistoryOptions& o) {
 
     HistoryDownloader downloader(fetcher, events, config->HIS, config->SDY);
     downloader.layout() = layout;
+    downloader.setMaxLines(o.maxLines);
     ProgressLines progress(downloader);
     BatchResult result = runHistoryBatch(downloader, symbols, range, progress);
     progress.done();
@@ -203,7 +214,9 @@ void addHistoryCommand(CLI::App& app) {
         ->check(CLI::IsMember({"d", "w", "m"}));
     cmd->add_option("--from", options->from, "Start date YYYY-MM-DD (default: a year before the end date)");
     cmd->add_option("--to", options->to, "End date YYYY-MM-DD (default: today)");
-    cmd->add_option("--out", options->out, "Output folder (default: the saved file location)");
+    cmd->add_option("--out", options->out, "Output folder, made when missing (default: the saved file location)");
+    cmd->add_option("--max-lines", options->maxLines, "Keep the newest N data lines of each file; 0 keeps all (default: 2000)")
+        ->check(CLI::NonNegativeNumber);
     cmd->add_option("--fields", options->fields, "Fields in order: Date,Open,High,Low,Close,Volume,Symbol,00,Finish")
         ->delimiter(',');
     cmd->add_option("--date-format", options->dateFormat, "Date format such as YYYYMMDD or MM/DD/YYYY");

@@ -1,5 +1,7 @@
 #include "histqt/history_batch.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/text_util.h"
 
@@ -33,6 +35,7 @@ BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std
     BatchResult result;
     result.total = static_cast<int>(symbols.size());
     downloader.clearError();
+    downloader.clearStop();
     result.removedTemporaries = files::removeLeftoverTemporaries(range.folder, isHistoryFileName);
     for (int k = 1; k <= result.total; ++k) {
         const std::string& symbol = symbols[static_cast<std::size_t>(k - 1)];
@@ -42,16 +45,42 @@ BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std
             continue;
         }
         const std::string path = downloadHistory(downloader, symbol, range);
+        if (downloader.stopped() && path.empty()) {
+            result.stopped = true;
+            result.skipped.push_back(symbol);
+            continue;
+        }
         if (path.empty()) {
             if (!downloader.errorText().empty()) result.error = downloader.errorText();
             if (!downloader.refusalText().empty()) result.refused.push_back({symbol, downloader.refusalText()});
             result.noData.push_back(symbol);
         } else {
             result.written.push_back(path);
+            if (downloader.lastCut()) result.cut.push_back(*downloader.lastCut());
         }
         observer.finished(k, result.total, symbol, path);
     }
     return result;
+}
+
+std::string batchSummary(const BatchResult& result) {
+    std::string summary;
+    const bool allWritten = !result.stopped && static_cast<int>(result.written.size()) == result.total;
+    if (allWritten) {
+        summary = "Historical Quote Download Finished Successfully";
+    } else {
+        summary = std::string(result.stopped ? "Stopped: " : "Finished: ") + std::to_string(result.written.size()) +
+                  " of " + std::to_string(result.total) + " files written";
+        const int named = std::min(static_cast<int>(result.refused.size()), kNamedFailures);
+        for (int i = 0; i < named; ++i) {
+            const RefusedSymbol& r = result.refused[static_cast<std::size_t>(i)];
+            summary += "; " + shownSymbol(r.symbol) + ": " + r.reason;
+        }
+        if (static_cast<int>(result.refused.size()) > named)
+            summary += "; and " + std::to_string(result.refused.size() - static_cast<std::size_t>(named)) + " more";
+    }
+    for (const HistoryCut& cut : result.cut) summary += "\n" + cutNote(cut);
+    return summary;
 }
 
 }  // namespace tavrix

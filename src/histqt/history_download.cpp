@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 
 #include <date/date.h>
 
@@ -172,6 +173,15 @@ bool insideFolder(const std::string& path, const std::string& folder) {
     return !name.empty() && name != "." && name != "..";
 }
 
+std::string cutNote(const HistoryCut& cut) {
+    static constexpr std::pair<char, const char*> kUnits[] = {{'d', "days"}, {'w', "weeks"}, {'m', "months"}};
+    const char* unit = "lines";
+    for (const auto& [period, name] : kUnits)
+        if (period == cut.period) unit = name;
+    return cut.file + ": the newest " + std::to_string(cut.kept) + " of " + std::to_string(cut.total) + " " + unit +
+           ", from " + cut.from;
+}
+
 std::string writeErrorText(std::error_code error) {
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return kFolderMissingText;
     std::string description = error.message();
@@ -180,20 +190,40 @@ std::string writeErrorText(std::error_code error) {
     return description;
 }
 
+void HistoryDownloader::stop() {
+    stopped_ = true;
+    if (fetcher_.isBusy()) fetcher_.cancel();
+}
+
+FetchOutcome HistoryDownloader::fetchAnswer(const std::string& url, BusyPolicy policy) {
+    // The tries one by one, so that a stop during one is not followed by another.
+    constexpr int kTries = 3;
+    FetchOutcome outcome;
+    for (int attempt = 0; attempt < kTries && outcome.text.empty() && !outcome.gaveUpBusy && !stopped_; ++attempt)
+        outcome = fetchWithRetries(fetcher_, events_, url, policy, 1, [this] { return stopped_; });
+    return outcome;
+}
+
 std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2,
                                                int d2, char period, const std::string& folder) {
-    if (!error_.empty()) return {};
+    refusal_.clear();
+    cut_.reset();
+    if (!error_.empty() || stopped_) return {};
     refusal_ = historySymbolProblem(symbol);
     if (!refusal_.empty()) return {};
     const std::string url = historyUrl(his_, symbol, y1, m1, d1, y2, m2, d2, period);
-    FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::WaitUntilIdle);
-    if (answer.text.empty() || !error_.empty()) return {};
+    const std::string answer = fetchAnswer(url, BusyPolicy::WaitUntilIdle).text;
+    if (stopped_ || !error_.empty()) return {};
+    if (answer.empty()) {
+        refusal_ = kNoDataText;
+        return {};
+    }
     // Checked as a price file is before anything is written from it.
-    if (auto problem = priceAnswerProblem(answer.text)) {
+    if (auto problem = priceAnswerProblem(answer)) {
         refusal_ = "the server's answer is not a valid price table: " + *problem;
         return {};
     }
-    const std::string response = withCrLf(answer.text);
+    const std::string response = withCrLf(answer);
 
     const std::string name = historyFileName(symbol, period, layout_.extension);
     const std::string path = files::programPath(folder, name);
@@ -209,11 +239,16 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
     }
 
     // The header line and the newest data lines (the source lists the newest first).
-    const auto lines = leadingLines(response, kMaxHistoryLines + 1);
-    if (lines.size() < 2) return {};
+    const auto lines = leadingLines(response, std::numeric_limits<std::size_t>::max());
+    if (lines.size() < 2) {
+        refusal_ = kNoDataText;
+        return {};
+    }
+    const std::size_t total = lines.size() - 1;
+    const std::size_t kept = maxLines_ > 0 ? std::min(total, static_cast<std::size_t>(maxLines_)) : total;
     std::vector<Row> rows;
-    rows.reserve(lines.size());
-    for (std::string_view line : lines) rows.push_back(workRow(line, symbol));
+    rows.reserve(kept + 1);
+    for (std::size_t i = 0; i <= kept; ++i) rows.push_back(workRow(lines[i], symbol));
 
     std::string body;
     if (rows[0].size() < kWorkRowFields) {
@@ -228,10 +263,19 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
         if (period == 'd' && !sdy_.empty()) {
             auto newest = parseSourceDate(rows[1][0]);
             if (newest) body += sameDayLine(symbol, *newest, dayOf(y2, m2, d2));
+            // A stop during the same-day fetch writes nothing: the window says what was written.
+            if (stopped_) return {};
+        }
+        if (kept < total) {
+            const std::string& oldest = rows[kept][0];
+            const auto day = parseSourceDate(oldest);
+            cut_ = HistoryCut{name, period, static_cast<int>(kept), static_cast<int>(total),
+                              day ? date::format("%F", date::sys_days{day->time_since_epoch()}) : oldest};
         }
     }
     if (const files::WriteResult written = files::writeFileAtomic(path, body); !written) {
         // The system's description of what went wrong (a folder gone meanwhile reads as missing).
+        cut_.reset();
         if (!error_.empty()) return {};
         if (!std::filesystem::is_directory(folder, ec)) error_ = kFolderMissingText;
         else if (std::filesystem::is_directory(path, ec)) error_ = writeErrorText(std::make_error_code(std::errc::is_a_directory));
@@ -243,9 +287,9 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
 
 std::string HistoryDownloader::sameDayLine(const std::string& symbol, std::chrono::sys_days newest,
                                            std::chrono::sys_days end) {
-    if (end <= newest) return {};
+    if (end <= newest || stopped_) return {};
     const std::string url = text::replaceAll(sdy_, "(symbol)", text::lower(symbol));
-    FetchOutcome answer = fetchWithRetries(fetcher_, events_, url, BusyPolicy::GiveUp);
+    FetchOutcome answer = fetchAnswer(url, BusyPolicy::GiveUp);
     if (answer.gaveUpBusy) return {};
     std::string quote = text::replaceAll(text::replaceAll(answer.text, "\r\n", ""), "\"", "");
     if (text::trim(quote).empty()) return {};

@@ -4,6 +4,7 @@
 // add the same-day quote of the SDY template to daily files, and write it in
 // one piece under the name period letter + "_" + symbol + "." + extension.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "histqt/hist_layout.h"
 #include "platform/event_pump.h"
+#include "platform/fetch_habit.h"
 #include "platform/page_fetcher.h"
 
 namespace tavrix {
@@ -21,6 +23,22 @@ inline constexpr const char* kFolderMissingText =
 
 // At most this many data lines of one symbol are kept: the newest ones.
 inline constexpr int kMaxHistoryLines = 2000;
+
+// Why a symbol has no file when the server sent nothing (an empty answer, an
+// HTTP error, a refused connection: the fetcher makes them all empty).
+inline constexpr const char* kNoDataText = "no data from the server";
+
+// A file that kept only the newest lines of its history.
+struct HistoryCut {
+    std::string file;  // "D_IBM.txt"
+    char period = 'd';
+    int kept = 0;      // data lines written
+    int total = 0;     // data lines the server sent
+    std::string from;  // the oldest date kept, YYYY-MM-DD (the source's text when it is no date)
+    friend bool operator==(const HistoryCut&, const HistoryCut&) = default;
+};
+// "D_IBM.txt: the newest 2000 of 6783 days, from 2019-01-02" (weeks, months for those periods).
+std::string cutNote(const HistoryCut& cut);
 
 // The URL of the HIS template: "(symbol)" the lower-case symbol, "(y1)", "(m1)",
 // "(d1)", "(y2)", "(m2)", "(d2)" the dates (months 0 to 11), "(period)" the letter.
@@ -58,6 +76,9 @@ public:
     }
     HistLayout& layout() { return layout_; }
     const HistLayout& layout() const { return layout_; }
+    // The most data lines one file keeps, the newest; 0 keeps them all.
+    void setMaxLines(int lines) { maxLines_ = lines; }
+    int maxLines() const { return maxLines_; }
 
     // Fetches and writes one symbol's file; the path, or empty text when
     // nothing was written. Months are 0 to 11, period 'd', 'w' or 'm', the folder
@@ -66,14 +87,26 @@ public:
                                 char period, const std::string& folder);
 
     const std::string& errorText() const { return error_; }
-    // Why the last symbol's answer was refused (empty: it was not).
+    // Why the last symbol has no file (empty: it has one, or the download
+    // stopped or met an error).
     const std::string& refusalText() const { return refusal_; }
+    // The last file written, when it kept only the newest lines.
+    const std::optional<HistoryCut>& lastCut() const { return cut_; }
     void clearError() { error_.clear(); }
+
+    // Cancels the request in flight and makes every download return empty
+    // text at once until clearStop; safe to call from an event that runs
+    // while a fetch waits.
+    void stop();
+    bool stopped() const { return stopped_; }
+    void clearStop() { stopped_ = false; }
 
 private:
     // The same-day quote as a laid-out line when it is newer than `newest` and not
     // after `end`; empty otherwise.
     std::string sameDayLine(const std::string& symbol, std::chrono::sys_days newest, std::chrono::sys_days end);
+    // An answer in up to three tries, none after a stop.
+    FetchOutcome fetchAnswer(const std::string& url, BusyPolicy policy);
 
     PageFetcher& fetcher_;
     EventPump& events_;
@@ -82,6 +115,9 @@ private:
     HistLayout layout_;
     std::string error_;
     std::string refusal_;
+    std::optional<HistoryCut> cut_;
+    int maxLines_ = kMaxHistoryLines;
+    bool stopped_ = false;
 };
 
 }  // namespace tavrix

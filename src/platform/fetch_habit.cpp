@@ -31,7 +31,7 @@ std::chrono::steady_clock::time_point limitNow(const Clock* clock) {
 }  // namespace
 
 FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url,
-                              BusyPolicy policy, int tries) {
+                              BusyPolicy policy, int tries, const std::function<bool()>& stopped) {
     FetchOutcome outcome;
     if (!makeIdle(fetcher, events, policy)) {
         outcome.gaveUpBusy = true;
@@ -40,6 +40,7 @@ FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (fetcher.isBusy()) fetcher.cancel();
         events.processEvents();
+        if (stopped && stopped()) break;
         outcome.text = fetcher.fetch(url);
         if (!outcome.text.empty()) break;
     }

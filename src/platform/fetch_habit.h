@@ -4,6 +4,7 @@
 // non-empty answer.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,9 @@ struct FetchOutcome {
     std::string text;         // the first non-empty answer, or empty
 };
 
+// `stopped`, when given, is asked after the events ran: true asks for nothing more.
 FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url,
-                              BusyPolicy policy, int tries = 3);
+                              BusyPolicy policy, int tries = 3, const std::function<bool()>& stopped = {});
 
 // Bounds for a fetch from a peer that may be hostile or dead.
 struct FetchLimits {

@@ -207,10 +207,11 @@ TEST_F(HistQtWindowTest, StopKeepsTheFilesWrittenAndTheCaptionsShowProgress) {
     EXPECT_EQ(captions[0], "Download Historical Quotes - Download in progress ... 1 of 4");
     EXPECT_EQ(captions[1], std::string("Tavrix (v") + kVersionText + ") - Download in progress ... 1 of 4");
     EXPECT_EQ(window->windowTitle(), mainCaption);
-    EXPECT_TRUE(std::filesystem::exists(out.file("D_A.txt")));
+    // Stop came before the first answer: it was not waited for, and nothing was written.
+    EXPECT_FALSE(std::filesystem::exists(out.file("D_A.txt")));
     EXPECT_FALSE(std::filesystem::exists(out.file("D_B.txt")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Download stopped: 1 of 4 files written");
+    EXPECT_EQ(dialogs.messages[0].text, "Stopped: 0 of 4 files written");
 
     // Use Default Location asks first; Explorer opens the folder through the desktop.
     dialogs.questionAnswers = {true};

@@ -1,6 +1,6 @@
 // tavrix-cli history against the local data service: files in the saved or the
-// given layout, a failing symbol, a page that is no table, a long history and a
-// missing output folder.
+// given layout, a failing symbol, a page that is no table, a long history cut
+// to its newest lines and a missing output folder.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -92,6 +92,7 @@ TEST_F(HistoryCliTest, AFailingSymbolExitsWithOneAndTheOthersAreWritten) {
     CliRun r = run("--symbol IBM --symbol BAD --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + out);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("failed: BAD"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("BAD: no file: no data from the server\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("2 of 3 files written"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(out + "/D_IBM.txt"));
     EXPECT_TRUE(std::filesystem::exists(out + "/D_MSFT.txt"));
@@ -137,29 +138,87 @@ TEST_F(HistoryCliTest, TheSavedLayoutAndTheOptionsThatReplaceIt) {
     EXPECT_NE(run("--symbol IBM --fields Date,Price --out " + out).status, 0);
 }
 
-TEST_F(HistoryCliTest, APageLongHistoriesAndAMissingFolder) {
+TEST_F(HistoryCliTest, APageIsNoFile) {
     server->answerPageFor("ZZZ");
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
-    CliRun r = run("--symbol ZZZ --symbol IBM --from 2000-01-01 --to 2010-12-31 --out " + out);
+    CliRun r = run("--symbol ZZZ --symbol IBM --from 2024-01-01 --to 2024-03-15 --out " + out);
     // A page that is no table is no file: the run says why and fails.
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(std::filesystem::exists(out + "/D_ZZZ.txt"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/D_IBM.txt"));
     EXPECT_NE(r.err.find("ZZZ: no file: the server's answer is not a valid price table: line 1: "), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("failed: ZZZ"), std::string::npos) << r.err;
-    // Over 2,800 days: the newest 2000 are kept.
-    Lines ibm = lines(out + "/D_IBM.txt");
-    ASSERT_EQ(ibm.size(), 2001u);
-    EXPECT_EQ(ibm.back().substr(0, 9), "20101231,");
-    EXPECT_GT(ibm[1].substr(0, 8), "20030101");
+}
 
-    r = run("--symbol IBM --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + folder.file("nowhere"));
+// Over 2,800 days of history: the newest 2000 are kept unless --max-lines says
+// otherwise, and a cut file is named on standard error with where it begins.
+TEST_F(HistoryCliTest, MaxLinesKeepsTheNewestAndNamesTheCutFile) {
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    const std::string range = " --from 2000-01-01 --to 2010-12-31 --out " + out;
+    const CliRun all = run("--symbol IBM --max-lines 0" + range);
+    ASSERT_EQ(all.status, 0) << all.err;
+    const Lines every = lines(out + "/D_IBM.txt");
+    ASSERT_GT(every.size(), 2800u);
+    EXPECT_EQ(all.err.find("the newest"), std::string::npos) << all.err;
+    const std::size_t days = every.size() - 1;  // without the header (no same-day line: the range ended long ago)
+    EXPECT_EQ(every[1].substr(0, 4), "2000");
+
+    struct Case {
+        std::string option;
+        std::size_t kept;
+    } cases[] = {{"", 2000}, {" --max-lines 10", 10}, {" --max-lines 2500", 2500}};
+    for (const Case& c : cases) {
+        const CliRun r = run("--symbol IBM" + c.option + range);
+        ASSERT_EQ(r.status, 0) << c.option << r.err;
+        const Lines cut = lines(out + "/D_IBM.txt");
+        ASSERT_EQ(cut.size(), c.kept + 1) << c.option;
+        EXPECT_EQ(cut[1], every[every.size() - c.kept]) << c.option;  // the newest lines, the oldest kept first
+        EXPECT_EQ(cut.back(), every.back()) << c.option;
+        const std::string from = cut[1].substr(0, 4) + "-" + cut[1].substr(4, 2) + "-" + cut[1].substr(6, 2);
+        EXPECT_NE(r.err.find("D_IBM.txt: the newest " + std::to_string(c.kept) + " of " + std::to_string(days) +
+                             " days, from " + from + "\n"),
+                  std::string::npos)
+            << c.option << "\n" << r.err;
+    }
+    for (const char* bad : {"-1", "many"}) EXPECT_NE(run("--symbol IBM --max-lines " + std::string(bad) + range).status, 0) << bad;
+}
+
+// --out makes a missing folder with its parents; one that cannot be made
+// stops the run before anything is asked for. A saved location that is gone is
+// said as the window says it.
+TEST_F(HistoryCliTest, TheOutputFolderIsMadeWhenMissing) {
+    const std::string out = folder.file("new/deeper/out");
+    CliRun r = run("--symbol IBM --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/D_IBM.txt"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/D_MSFT.txt"));
+
+    folder.write("plain", "a file, not a folder");
+    server->clearRequestLog();
+    r = run("--symbol IBM --out " + folder.file("plain/out"));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("tavrix-cli history: --out: cannot create " + folder.file("plain/out")), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(server->requestLog().empty());
+
+    {
+        int argc = 1;
+        char name[] = "settings";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QtSettingsStore saved(folder.file("config/kelvane/kelvane.ini"));
+        saved.set("HistQT", "filelocation", folder.file("gone/"));
+    }
+    r = run("--symbol IBM --symbol MSFT --from 2024-01-01 --to 2024-03-15");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("File Location not correct Please make sure the file location directory exist"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("failed: IBM MSFT"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
 }
 
 

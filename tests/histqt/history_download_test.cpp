@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "fakes.h"
 #include "histqt/history_batch.h"
@@ -290,6 +292,163 @@ TEST_F(HistoryDownloadTest, AnEmptyAnswerLetsTheBatchGoOnAndAStopKeepsWhatWasWri
     EXPECT_EQ(result.error, "");
 }
 
+
+// A stop that lands while a request is in flight cancels it, asks for nothing
+// more (no further try, no same-day quote, no later symbol) and writes nothing
+// for the interrupted symbol.
+TEST_F(HistoryDownloadTest, AStopDuringAFetchCancelsItAndEndsTheBatch) {
+    struct Case {
+        const char* what;
+        std::string stopAt;  // the request during which Stop is pressed; empty: in the events before B's
+        Lines requests;
+        int cancels;
+    } cases[] = {
+        {"during the history", "http://h/hist?s=b&",
+         {"http://h/hist?s=a&", "http://h/sdy?s=a", "http://h/hist?s=b&"}, 1},
+        {"during the same-day quote", "http://h/sdy?s=b",
+         {"http://h/hist?s=a&", "http://h/sdy?s=a", "http://h/hist?s=b&", "http://h/sdy?s=b"}, 1},
+        {"in the events just before the request", "", {"http://h/hist?s=a&", "http://h/sdy?s=a"}, 0},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder out;
+        test::ScriptedFetcher slow;
+        test::CountingEventPump pump;
+        HistoryDownloader stoppable{slow, pump, kHis, kSdy};
+        pump.onEvents = [&] {
+            if (c.stopAt.empty() && !stoppable.stopped() && std::filesystem::exists(out.file("D_A.txt"))) stoppable.stop();
+        };
+        slow.handler = [&](const std::string& url) {
+            if (!c.stopAt.empty() && url.rfind(c.stopAt, 0) == 0) {
+                slow.busy = true;  // the request is still running when Stop comes
+                stoppable.stop();
+                return std::string();  // what a cancelled fetch returns
+            }
+            return url.rfind("http://h/sdy", 0) == 0 ? sameDay("12-Mar-24") : std::string(kTable);
+        };
+        HistoryRange range{2023, 2, 8, 2024, 2, 15, 'd', out.path()};
+        BatchObserver quiet;
+        const BatchResult result = runHistoryBatch(stoppable, Lines{"A", "B", "C"}, range, quiet);
+        EXPECT_TRUE(result.stopped) << c.what;
+        EXPECT_EQ(result.written, Lines{out.file("D_A.txt")}) << c.what;
+        EXPECT_EQ(result.skipped, (Lines{"B", "C"})) << c.what;
+        EXPECT_TRUE(result.noData.empty()) << c.what;
+        EXPECT_TRUE(result.refused.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out.file("D_B.txt"))) << c.what;
+        EXPECT_EQ(slow.cancels, c.cancels) << c.what;
+        ASSERT_EQ(slow.requests.size(), c.requests.size()) << c.what;
+        for (std::size_t i = 0; i < c.requests.size(); ++i)
+            EXPECT_EQ(slow.requests[i].rfind(c.requests[i], 0), 0u) << c.what << ": " << slow.requests[i];
+        // The next batch starts afresh.
+        pump.onEvents = nullptr;
+        slow.handler = [](const std::string& url) { return url.rfind("http://h/sdy", 0) == 0 ? "" : kTable; };
+        EXPECT_EQ(runHistoryBatch(stoppable, Lines{"B"}, range, quiet).written, Lines{out.file("D_B.txt")}) << c.what;
+    }
+}
+
+// Every symbol without a file says why.
+TEST_F(HistoryDownloadTest, EverySymbolWithoutAFileHasItsReason) {
+    const std::string page = "<html><body>No such symbol</body></html>\n";
+    const std::map<std::string, std::string> answers = {
+        {"ok", kTable}, {"empty", ""}, {"header", "Date,Open,High,Low,Close,Volume\n"}, {"page", page}};
+    fetcher.handler = [&](const std::string& url) {
+        if (url.rfind("http://h/sdy", 0) == 0) return std::string();
+        const std::string symbol = url.substr(url.find("s=") + 2, url.find('&') - url.find("s=") - 2);
+        return answers.at(symbol);
+    };
+    HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.path()};
+    BatchObserver quiet;
+    const BatchResult result = runHistoryBatch(downloader, Lines{"OK", "EMPTY", "HEADER", "PAGE"}, range, quiet);
+    EXPECT_EQ(result.written, Lines{folder.file("D_OK.txt")});
+    ASSERT_EQ(result.refused.size(), 3u);
+    EXPECT_EQ(result.refused[0], (RefusedSymbol{"EMPTY", "no data from the server"}));
+    EXPECT_EQ(result.refused[1].symbol, "HEADER");
+    EXPECT_FALSE(result.refused[1].reason.empty());
+    EXPECT_EQ(result.refused[2].symbol, "PAGE");
+    EXPECT_EQ(result.refused[2].reason.rfind("the server's answer is not a valid price table: ", 0), 0u)
+        << result.refused[2].reason;
+    EXPECT_EQ(batchSummary(result).rfind("Finished: 1 of 4 files written; EMPTY: no data from the server; HEADER: ", 0),
+              0u)
+        << batchSummary(result);
+    // An empty answer was asked for three times before it counted as none.
+    EXPECT_EQ(std::count_if(fetcher.requests.begin(), fetcher.requests.end(),
+                            [](const std::string& r) { return r.rfind("http://h/hist?s=empty&", 0) == 0; }),
+              3);
+}
+
+// The newest lines are kept up to the limit; a cut file says how many of how
+// many and from which date.
+TEST_F(HistoryDownloadTest, TheLineLimitKeepsTheNewestAndSaysWhereTheFileBegins) {
+    struct Case {
+        int maxLines;
+        char period;
+        std::size_t fileLines;  // with the header
+        std::optional<HistoryCut> cut;
+        std::string note;
+    } cases[] = {
+        {2, 'd', 3, HistoryCut{"D_IBM.txt", 'd', 2, 3, "2024-03-11"}, "D_IBM.txt: the newest 2 of 3 days, from 2024-03-11"},
+        {1, 'w', 2, HistoryCut{"W_IBM.txt", 'w', 1, 3, "2024-03-12"}, "W_IBM.txt: the newest 1 of 3 weeks, from 2024-03-12"},
+        {1, 'm', 2, HistoryCut{"M_IBM.txt", 'm', 1, 3, "2024-03-12"}, "M_IBM.txt: the newest 1 of 3 months, from 2024-03-12"},
+        {3, 'd', 4, std::nullopt, ""},
+        {0, 'd', 4, std::nullopt, ""},  // 0 keeps every line
+    };
+    for (const Case& c : cases) {
+        downloader.setMaxLines(c.maxLines);
+        const std::string path = download("IBM", 12, c.period);
+        ASSERT_FALSE(path.empty()) << c.maxLines;
+        const Lines lines = fileLines(std::filesystem::path(path).filename().string());
+        EXPECT_EQ(lines.size(), c.fileLines) << c.maxLines << c.period;
+        EXPECT_EQ(downloader.lastCut(), c.cut) << c.maxLines << c.period;
+        if (c.cut) {
+            EXPECT_EQ(cutNote(*c.cut), c.note);
+        }
+    }
+    // The oldest line kept is the one the note names.
+    downloader.setMaxLines(2);
+    download("IBM");
+    EXPECT_EQ(fileLines("D_IBM.txt")[1].substr(0, 8), "20240311");
+}
+
+TEST(HistoryBatchSummary, SaysWhatWasWrittenWhatFailedAndWhatWasCut) {
+    const HistoryCut cut{"D_IBM.txt", 'd', 2000, 6783, "2019-01-02"};
+    const std::string cutText = "D_IBM.txt: the newest 2000 of 6783 days, from 2019-01-02";
+    std::vector<RefusedSymbol> twelve;
+    std::string twelveText = "Finished: 0 of 12 files written";
+    for (int i = 0; i < 12; ++i) {
+        twelve.push_back({"S" + std::to_string(i), "no data from the server"});
+        if (i < kNamedFailures) twelveText += "; S" + std::to_string(i) + ": no data from the server";
+    }
+    twelveText += "; and 2 more";
+    struct Case {
+        const char* what;
+        int total;
+        std::size_t written;
+        std::vector<RefusedSymbol> refused;
+        std::vector<HistoryCut> cut;
+        bool stopped;
+        std::string text;
+    } cases[] = {
+        {"all written", 2, 2, {}, {}, false, "Historical Quote Download Finished Successfully"},
+        {"all written, one cut", 2, 2, {}, {cut}, false, "Historical Quote Download Finished Successfully\n" + cutText},
+        {"one failed", 60, 59, {{"ZZ@@9", "no data from the server"}}, {}, false,
+         "Finished: 59 of 60 files written; ZZ@@9: no data from the server"},
+        {"a symbol that is no text is shown escaped", 1, 0, {{"A\x01", "the symbol is not printable text"}}, {}, false,
+         "Finished: 0 of 1 files written; A\\x01: the symbol is not printable text"},
+        {"stopped", 60, 3, {}, {}, true, "Stopped: 3 of 60 files written"},
+        {"stopped after a failure and a cut", 5, 1, {{"B", "no data from the server"}}, {cut}, true,
+         "Stopped: 1 of 5 files written; B: no data from the server\n" + cutText},
+        {"more failures than are named", 12, 0, twelve, {}, false, twelveText},
+    };
+    for (const Case& c : cases) {
+        BatchResult result;
+        result.total = c.total;
+        result.written.assign(c.written, "file");
+        result.refused = c.refused;
+        for (const RefusedSymbol& r : c.refused) result.noData.push_back(r.symbol);
+        result.cut = c.cut;
+        result.stopped = c.stopped;
+        EXPECT_EQ(batchSummary(result), c.text) << c.what;
+    }
+}
 
 TEST(HistoryFileName, OrdinarySymbolsKeepTheirNamesAndUnsafeCharactersBecomeUnderscores) {
     using namespace std::string_literals;

@@ -367,26 +367,21 @@ void frmHistQT::download() {
     progressBar->setVisible(false);
     running_ = false;
 
-    // The symbols refused a file are named with the reason after whatever the batch says.
-    std::string refused;
-    for (const RefusedSymbol& r : result.refused) refused += "\n" + shownSymbol(r.symbol) + ": " + r.reason;
-    if (!refused.empty()) refused = "\n\nNo file for these symbols:" + refused;
-    if (!result.error.empty()) {
-        s_.dialogs.message("Quote Download Error\n" + result.error + refused, MessageIcon::Warning, kCaption);
-    } else if (result.stopped) {
-        s_.dialogs.message("Download stopped: " + std::to_string(result.written.size()) + " of " +
-                               std::to_string(total) + " files written" + refused,
-                           MessageIcon::Information, kCaption);
-    } else {
-        s_.dialogs.message("Historical Quote Download Finished Successfully" + refused,
-                           refused.empty() ? MessageIcon::Information : MessageIcon::Warning, kCaption);
-    }
+    // What was written, the symbols without a file and why, and the files that were cut.
+    const bool failed = !result.error.empty() || !result.refused.empty();
+    std::string message = batchSummary(result);
+    if (!result.error.empty()) message = "Quote Download Error\n" + result.error + "\n\n" + message;
+    s_.dialogs.message(message, failed ? MessageIcon::Warning : MessageIcon::Information, kCaption);
     cmdDownload->setEnabled(true);
     if (closeAfterBatch_) close();
 }
 
 void frmHistQT::stop() {
-    if (running_) stopRequested_ = true;
+    if (!running_) return;
+    // The request in flight is cancelled too: the batch ends now, not after a slow symbol.
+    stopRequested_ = true;
+    cmdStop->setEnabled(false);
+    downloader_.stop();
 }
 
 void frmHistQT::useDefaultLocation() {
@@ -403,9 +398,9 @@ bool frmHistQT::event(QEvent* e) {
 
 void frmHistQT::closeEvent(QCloseEvent* e) {
     if (running_) {
-        // A running batch ends after its current symbol; the window closes then.
-        stopRequested_ = true;
+        // A running batch is stopped; the window closes when it has ended.
         closeAfterBatch_ = true;
+        stop();
         e->ignore();
         return;
     }
