@@ -119,7 +119,7 @@ TEST_F(HistQtStopTest, StopCancelsTheRequestTheServerHolds) {
     ASSERT_TRUE(sinceStop.isValid()) << "the held request never arrived";
     EXPECT_TRUE(stopWasEnabled);
     EXPECT_TRUE(stopDisabledAtOnce);
-    // Far below the 10 s the server holds the request (about 0.1 s here); the
+    // Far below the 10 s the server holds the request; the
     // slack is for a loaded machine, not a goal.
     EXPECT_LT(answeredIn, 3000);
     EXPECT_FALSE(w.downloading());
