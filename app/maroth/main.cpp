@@ -37,6 +37,7 @@
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_on_screen.h"
 #include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_system.h"
 #include "quotes/quote_table.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     sinceStart.start();
     tavrix::prepareWebEngine();
     QApplication app(argc, argv);
+    // Every window, tool windows too, opens inside the screen's available area.
+    tavrix::keepWindowsOnScreen(&app);
     QApplication::setApplicationName(QStringLiteral("kelvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrix"));
 
