@@ -220,8 +220,17 @@ TEST_F(HistQtWindowTest, StopKeepsTheFilesWrittenAndTheCaptionsShowProgress) {
     EXPECT_EQ(dialogs.questions[0], "Set the file location to " + folder.path() + "HistQT/");
     EXPECT_EQ(dialogs.questionTitles[0], "Are You Sure?");
     EXPECT_EQ(w.txtFileLocation->text().toStdString(), folder.path() + "HistQT/");
+    const std::size_t messages = dialogs.messages.size();
     QTest::mouseClick(w.CmdExplorer, Qt::LeftButton);
     EXPECT_EQ(shell.openedFiles, Texts{folder.path() + "HistQT/"});
+    EXPECT_EQ(dialogs.messages.size(), messages);  // opened: nothing to say
+    // Without a file manager the user is told so, and where the files are.
+    shell.desktopOpensFiles = false;
+    QTest::mouseClick(w.CmdExplorer, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), messages + 1);
+    EXPECT_EQ(dialogs.messages.back().text,
+              "No file manager could open the output folder.\nThe files are in " + folder.path() + "HistQT/");
+    EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Warning);
 }
 
 }  // namespace

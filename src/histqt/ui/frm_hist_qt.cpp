@@ -389,7 +389,13 @@ void frmHistQT::useDefaultLocation() {
     if (s_.dialogs.question("Set the file location to " + folder, "Are You Sure?")) txtFileLocation->setText(q(folder));
 }
 
-void frmHistQT::exploreOutputFolder() { s_.shell.openFile(text::trim(str(txtFileLocation->text()))); }
+void frmHistQT::exploreOutputFolder() {
+    const std::string folder = text::trim(str(txtFileLocation->text()));
+    // Without a file manager the desktop opens nothing: the user is told where the files are.
+    if (!s_.shell.openFile(folder))
+        s_.dialogs.message("No file manager could open the output folder.\nThe files are in " + folder,
+                           MessageIcon::Warning, kCaption);
+}
 
 bool frmHistQT::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) addTreeSymbols();
