@@ -359,13 +359,15 @@ TEST_F(MainWindowGuiTest, ARightClickedItemIsTheOneCommandsActOn) {
         QTreeWidgetItem* item = treeItem(*w, text);
         ASSERT_NE(item, nullptr) << text;
         tree->scrollToItem(item);
-        // The menu a right-click opens is closed once it shows.
-        if (button == Qt::RightButton) {
-            QTimer::singleShot(100, [] {
-                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-            });
-        }
+        // The menu a right-click opens is closed once it shows, however long that takes.
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        if (button == Qt::RightButton) closer.start();
         QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(item).center());
+        closer.stop();
     };
     click("A", Qt::LeftButton);
     ASSERT_EQ(w->browser().tree().selected()->text, "A");
