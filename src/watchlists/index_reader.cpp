@@ -15,6 +15,7 @@ namespace tavrix {
 namespace {
 
 constexpr int kWaitStepMs = 50;
+constexpr int kEmptyPageRereads = 40;
 
 // The pane reached the ready state "complete" before the time limit.
 bool waitUntilComplete(BrowserPane& pane, EventPump& events, const Clock& clock) {
@@ -71,7 +72,14 @@ bool readIndexComponents(const IndexEntry& entry, WatchTree& tree, TreeItem* ite
     // Events ran while waiting: the list may have been deleted meanwhile.
     const std::vector<TreeItem*> items = tree.treeOrder();
     if (std::find(items.begin(), items.end(), item) == items.end()) return false;
-    const IndexPageRead read = readIndexPage(pane.document().bodyHtml, entry.exchange);
+    // A page reported complete a moment before its text arrives reads as
+    // empty: it is read again a few times (two seconds in all).
+    std::string body = pane.document().bodyHtml;
+    for (int again = 0; again < kEmptyPageRereads && text::trim(body).empty(); ++again) {
+        events.waitForEvents(kWaitStepMs);
+        body = pane.document().bodyHtml;
+    }
+    const IndexPageRead read = readIndexPage(body, entry.exchange);
     if (read.headed) {
         tree.removeChildren(item);
         for (const std::string& symbol : read.symbols) tree.addChild(item, symbol, kKindSymbol);

@@ -125,6 +125,18 @@ TEST_F(ReadIndexComponents, ThePageReplacesTheSymbolsOnceItIsComplete) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A page reported complete a moment before its text arrives is read again.
+TEST_F(ReadIndexComponents, APageWhoseTextArrivesAfterItsCompletionIsReadAgain) {
+    pane.state = 4;
+    const std::string page = dataserver::DataService().handle("/products/sectors/soxcomp.htm").body;
+    events.onEvents = [&] {
+        if (events.count == 3) pane.doc.bodyHtml = page;
+    };
+    EXPECT_TRUE(readIndexComponents(entry, tree, list, pane, events, clock, dialogs));
+    EXPECT_EQ(symbols(), membersOf(dataserver::ComponentStyle::Phlx, "soxcomp.htm"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ReadIndexComponents, APageWithoutAHeadingKeepsTheSymbolsAndAnEmptyListWarns) {
     pane.doc.bodyHtml = "<p>Service unavailable</p>";
     EXPECT_FALSE(readIndexComponents(entry, tree, list, pane, events, clock, dialogs));
