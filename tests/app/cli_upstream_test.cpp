@@ -59,18 +59,23 @@ std::string recent(const std::string& csv) {
     return out;
 }
 
+// Options of a service taking Stooq's prices from its stand-in on loopback.
+DataServerOptions stooqOptions(const test::FakeUpstream& stooq, const std::string& cacheDir) {
+    DataServerOptions options;
+    options.upstream.source = "stooq";
+    options.upstream.apiKey = "stooq-test-key";
+    options.upstream.cacheDir = cacheDir;
+    options.upstream.origin = stooq.origin();
+    options.upstream.log = [](const std::string&) {};
+    return options;
+}
+
 TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     test::FakeUpstream stooq;
     const std::string recording = recent(*files::readFile(kRecording, files::FileKind::Prices));
     stooq.record("ibm.us", recording);
     test::TempFolder scratch;
-    DataServerOptions options;
-    options.upstream.source = "stooq";
-    options.upstream.apiKey = "stooq-test-key";
-    options.upstream.cacheDir = scratch.file("cache");
-    options.upstream.origin = stooq.origin();
-    options.upstream.log = [](const std::string&) {};
-    DataServer server(options);
+    DataServer server(stooqOptions(stooq, scratch.file("cache")));
     ASSERT_TRUE(server.start());
 
     // Market prices carry no sample mark.
@@ -108,13 +113,7 @@ TEST(CliUpstream, TheSourcesRefusalIsWhatTheCommandsSay) {
     checkPage.contentType = "text/html";
     stooq.fail("ibm.us", checkPage);
     test::TempFolder scratch;
-    DataServerOptions options;
-    options.upstream.source = "stooq";
-    options.upstream.apiKey = "stooq-test-key";
-    options.upstream.cacheDir = scratch.file("cache");
-    options.upstream.origin = stooq.origin();
-    options.upstream.log = [](const std::string&) {};
-    DataServer server(options);
+    DataServer server(stooqOptions(stooq, scratch.file("cache")));
     ASSERT_TRUE(server.start());
     const std::string said = "no prices: the source answered with a web page; it may need an API key or a browser check";
     for (const std::string& command : {"chart --symbol IBM --out " + scratch.file("out"),

@@ -32,15 +32,12 @@
 #include "platform/qt/qt_settings_store.h"
 #include "service_process.h"
 
+#include "window_shots.h"
+
 namespace tavrix {
 namespace {
 
-void shot(QWidget* widget, const std::string& name) {
-    const char* folder = std::getenv("TAVRIX_SHOTS");
-    if (!folder || !widget) return;
-    std::filesystem::create_directories(folder);
-    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-}
+using test::shot;
 
 // Clicks a radio button on its indicator, as a user does (a button as wide as
 // the page takes no click right of its text).

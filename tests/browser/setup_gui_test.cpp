@@ -29,15 +29,12 @@
 #include "temp_folder.h"
 #include "web_test_support.h"
 
+#include "window_shots.h"
+
 namespace tavrix {
 namespace {
 
-void shot(QWidget* widget, const std::string& name) {
-    const char* folder = std::getenv("TAVRIX_SHOTS");
-    if (!folder || !widget) return;
-    std::filesystem::create_directories(folder);
-    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-}
+using test::shot;
 
 // Runs f once the event loop turns (inside a modal dialog's or a menu's own loop).
 void later(std::function<void()> f) { QTimer::singleShot(200, qApp, std::move(f)); }

@@ -71,20 +71,25 @@ protected:
         setenv("ALPHAVANTAGE_API_KEY", "av-test-key", 1);
         setenv("TIINGO_API_KEY", "tiingo-test-key", 1);
     }
-    std::unique_ptr<DataService> service(const std::string& source, Date today,
-                                         std::chrono::milliseconds retry = std::chrono::milliseconds(0),
-                                         bool premium = false) {
+    // A service of the source's stand-in on loopback, its log kept in log_.
+    DataServerOptions optionsFor(const std::string& source, const std::string& cacheDir, Date today) {
         DataServerOptions options;
-        options.upstream.premium = premium;
         options.today = today;
         options.upstream.source = source;
-        options.upstream.cacheDir = cache_.path();
+        options.upstream.cacheDir = cacheDir;
         options.upstream.origin = fake_.origin();
-        options.upstream.retryAfterFailure = retry;
         options.upstream.log = [this](const std::string& line) {
             std::lock_guard lock(log_.mutex);
             log_.lines.push_back(line);
         };
+        return options;
+    }
+    std::unique_ptr<DataService> service(const std::string& source, Date today,
+                                         std::chrono::milliseconds retry = std::chrono::milliseconds(0),
+                                         bool premium = false) {
+        DataServerOptions options = optionsFor(source, cache_.path(), today);
+        options.upstream.premium = premium;
+        options.upstream.retryAfterFailure = retry;
         auto s = std::make_unique<DataService>(options);
         EXPECT_TRUE(s->hasUpstream()) << (s->loadWarnings().empty() ? "" : s->loadWarnings().front());
         return s;
@@ -265,13 +270,8 @@ TEST_F(UpstreamTest, PresetsAskAsTheSourcesWantTheirKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.preset) + (c.premium ? " (paid key)" : ""));
         test::TempFolder cache;
-        DataServerOptions options;
-        options.today = d(2024, 3, 15);
-        options.upstream.source = c.preset;
-        options.upstream.cacheDir = cache.path();
-        options.upstream.origin = fake_.origin();
+        DataServerOptions options = optionsFor(c.preset, cache.path(), d(2024, 3, 15));
         options.upstream.premium = c.premium;
-        options.upstream.log = [](const std::string&) {};
         DataService s(options);
         EXPECT_THAT(s.handle(daily("IBM")).body, HasSubstr("14-Mar-24"));
         const std::string target = fake_.targets().back();
@@ -318,16 +318,7 @@ TEST_F(UpstreamTest, RefusalsOfTodaysKindsAreNamedInTheLogAndTheAnswer) {
         log_.lines.clear();
         fake_.fail(c.spelled, c.failure);
         test::TempFolder cache;
-        DataServerOptions options;
-        options.today = d(2024, 3, 15);
-        options.upstream.source = c.preset;
-        options.upstream.cacheDir = cache.path();
-        options.upstream.origin = fake_.origin();
-        options.upstream.log = [this](const std::string& line) {
-            std::lock_guard lock(log_.mutex);
-            log_.lines.push_back(line);
-        };
-        DataService s(options);
+        DataService s(optionsFor(c.preset, cache.path(), d(2024, 3, 15)));
         const Reply reply = s.handle(daily("IBM"));
         EXPECT_EQ(reply.body, "");
         EXPECT_EQ(reply.noDataReason.rfind(c.reason, 0), 0u) << reply.noDataReason;
@@ -402,16 +393,7 @@ TEST_F(UpstreamTest, AStaleAnswerKeepsLaterCachedDaysAndChangedPricesBringTheWho
     test::TempFolder cache;
     fake_.record("ibm.us", original);
     fake_.setLatest("2024-03-14");
-    DataServerOptions options;
-    options.today = d(2024, 3, 15);
-    options.upstream.source = "stooq";
-    options.upstream.cacheDir = cache.path();
-    options.upstream.origin = fake_.origin();
-    options.upstream.log = [this](const std::string& line) {
-        std::lock_guard lock(log_.mutex);
-        log_.lines.push_back(line);
-    };
-    DataService stooq(options);
+    DataService stooq(optionsFor("stooq", cache.path(), d(2024, 3, 15)));
     ASSERT_THAT(stooq.handle(daily("IBM")).body, HasSubstr("02-Jan-24,162.53"));
     const int before = fake_.calls("ibm.us");
     fake_.record("ibm.us", halved);
