@@ -215,7 +215,8 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
     const std::string answer = fetchAnswer(url, BusyPolicy::WaitUntilIdle).text;
     if (stopped_ || !error_.empty()) return {};
     if (answer.empty()) {
-        refusal_ = kNoDataText;
+        const std::string failure = fetcher_.failureText();
+        refusal_ = failure.empty() ? kNoDataText : failure;
         return {};
     }
     // Checked as a price file is before anything is written from it.

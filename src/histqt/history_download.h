@@ -24,8 +24,8 @@ inline constexpr const char* kFolderMissingText =
 // At most this many data lines of one symbol are kept: the newest ones.
 inline constexpr int kMaxHistoryLines = 2000;
 
-// Why a symbol has no file when the server sent nothing (an empty answer, an
-// HTTP error, a refused connection: the fetcher makes them all empty).
+// Why a symbol has no file when the server sent nothing and the fetcher knows
+// no better reason (an HTTP error or a refused connection names itself).
 inline constexpr const char* kNoDataText = "no data from the server";
 
 // A file that kept only the newest lines of its history.

@@ -29,6 +29,10 @@ public:
         (void)name;
         return {};
     }
+    // Why the last fetch gave an empty answer, in a few words a message can
+    // carry ("the server answered 400 Bad Request: malformed symbol"); empty
+    // after a fetch that gave text, after a cancel, or when nothing is known.
+    virtual std::string failureText() const { return {}; }
 };
 
 }  // namespace tavrix

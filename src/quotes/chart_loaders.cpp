@@ -110,6 +110,20 @@ bool fail(QuoteTable& table, LoadError error) {
     return false;
 }
 
+// Too little to chart, with the server's reason where there is one: its own
+// words, the fetcher's (an HTTP error, no connection), or how much it sent.
+bool tooLittle(QuoteTable& table, const PageFetcher& fetcher, std::string_view answer, int dataLines) {
+    if (table.noDataReason.empty()) {
+        const std::string failure = fetcher.failureText();
+        if (answer.empty()) table.noDataReason = failure.empty() ? "the server sent no prices" : failure;
+        else if (dataLines <= 0) table.noDataReason = "the server's answer is not a price table";
+        else
+            table.noDataReason = "the server sent only " + std::to_string(dataLines) +
+                                 (dataLines == 1 ? " bar" : " bars") + " of prices, too few for a chart";
+    }
+    return fail(table, LoadError::NotEnoughHistory);
+}
+
 // An answer the checker refuses is no data, with the reason to show.
 bool refuseAnswer(QuoteTable& table, const std::string& problem) {
     table.barCount = 0;
@@ -283,9 +297,9 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     }
 
     table.setHeader(lineAt(page1.text, 0), false);
-    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
+    if (!table.hasRequiredColumns()) return tooLittle(table, env.fetcher, page1.text, 0);
     const int j = firstEmptyLine(page1.text);
-    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
+    if (j <= 29) return tooLittle(table, env.fetcher, page1.text, j - 1);
     if (auto problem = priceAnswerProblem(page1.text)) return refuseAnswer(table, *problem);
     const int dateColumn = table.columns().date;
 
@@ -370,7 +384,7 @@ bool loadPlainIntradaySeries(QuoteTable& table, LoadEnvironment& env, const std:
     table.setHeader(cfg.SF3, true);
     if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
     const int last = lastNonEmptyLine(got.text);
-    if (last <= 29) return fail(table, LoadError::NotEnoughHistory);
+    if (last <= 29) return tooLittle(table, env.fetcher, got.text, last + 1);
     const int bars = std::min(last, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, last - bars + 1, last);
     std::string buffer;
@@ -409,9 +423,9 @@ bool loadExchangeIntradaySeries(QuoteTable& table, LoadEnvironment& env, const s
     if (got.gaveUpBusy) return fail(table, LoadError::ServerBusyRetry);
     noteAnswerMarks(table, env.fetcher);
     table.setHeader(withoutChars(lineAt(got.text, 0), "\""), true);
-    if (!table.hasRequiredColumns()) return fail(table, LoadError::NotEnoughHistory);
+    if (!table.hasRequiredColumns()) return tooLittle(table, env.fetcher, got.text, 0);
     const int j = firstEmptyLine(got.text);
-    if (j <= 29) return fail(table, LoadError::NotEnoughHistory);
+    if (j <= 29) return tooLittle(table, env.fetcher, got.text, j - 1);
     // The newest lines that fit (the source lists oldest first).
     const int bars = std::min(j - 1, kIntradayBars);
     std::vector<std::string_view> lines = linesBetween(got.text, j - bars, j - 1);

@@ -5,6 +5,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -143,6 +148,53 @@ TEST_F(HistQtStopTest, StopCancelsTheRequestTheServerHolds) {
     EXPECT_EQ(dialogs.messages[1].text, "Historical Quote Download Finished Successfully");
 }
 
+// A long list minimises the window; its progress and a Stop show in the main
+// window's status bar meanwhile, and that Stop ends the batch.
+TEST_F(HistQtStopTest, AMinimisedDownloadShowsProgressAndStopInTheMainWindow) {
+    QMainWindow main;
+    main.statusBar()->showMessage("ready");
+    main.show();
+    frmHistQT w(HistQtServices{settings, dialogs, shell, fetcher, events, clock,
+                               [this]() -> const RemoteConfig& { return config; },
+                               []() -> const TreeItem* { return nullptr; }, folder.path(), &main});
+    w.show();
+    std::string list = "A  B  HELD";
+    for (int i = 4; i <= 22; ++i) list += "  S" + std::to_string(i);
+    w.txtStockList->setPlainText(QString::fromStdString(list));
+
+    QString labelWhileHeld;
+    int barWhileHeld = -1;
+    bool minimisedWhileHeld = false, clicked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!heldArrived || clicked) return;
+        auto* strip = main.findChild<QWidget*>("downloadStatusStrip");
+        auto* stop = main.findChild<QPushButton*>("downloadStatusStop");
+        if (!strip || !stop) return;
+        labelWhileHeld = strip->findChild<QLabel*>()->text();
+        barWhileHeld = strip->findChild<QProgressBar*>()->value();
+        minimisedWhileHeld = w.isMinimized() || w.windowState().testFlag(Qt::WindowMinimized);
+        clicked = true;
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(w.cmdDownload, Qt::LeftButton);  // returns when the batch has ended
+    poll.stop();
+
+    ASSERT_TRUE(clicked) << "no Stop in the main window's status bar while the request was held";
+    EXPECT_EQ(labelWhileHeld, "Downloading quotes: 3 of 22");
+    EXPECT_EQ(barWhileHeld, 2);
+    EXPECT_TRUE(minimisedWhileHeld);
+    EXPECT_FALSE(w.downloading());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Stopped: 2 of 22 files written");
+    // The strip goes with the batch; the status bar keeps the rest.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.findChild<QWidget*>("downloadStatusStrip"), nullptr);
+    EXPECT_EQ(asked.load(), 2);
+}
+
 // What the finish message says for a clean batch, a failed symbol, a cut file
 // and a missing folder.
 TEST_F(HistQtStopTest, TheFinishMessageNamesFailedSymbolsAndCutFiles) {
@@ -153,13 +205,14 @@ TEST_F(HistQtStopTest, TheFinishMessageNamesFailedSymbolsAndCutFiles) {
         MessageIcon icon;
     } cases[] = {
         {"A  B", "", "Historical Quote Download Finished Successfully", MessageIcon::Information},
-        {"A  BAD  B", "", "Finished: 2 of 3 files written; BAD: no data from the server", MessageIcon::Warning},
+        {"A  BAD  B", "", "Finished: 2 of 3 files written; BAD: the server answered 400 Bad Request",
+         MessageIcon::Warning},
         {"A  LONG", "",
          "Historical Quote Download Finished Successfully\n"
          "D_LONG.txt: the newest 2000 of 2010 days, from 2018-09-21",
          MessageIcon::Information},
         {"BAD  LONG", "",
-         "Finished: 1 of 2 files written; BAD: no data from the server\n"
+         "Finished: 1 of 2 files written; BAD: the server answered 400 Bad Request\n"
          "D_LONG.txt: the newest 2000 of 2010 days, from 2018-09-21",
          MessageIcon::Warning},
         {"A  B", out.file("missing"),

@@ -349,24 +349,31 @@ TEST_F(HistoryDownloadTest, AStopDuringAFetchCancelsItAndEndsTheBatch) {
 TEST_F(HistoryDownloadTest, EverySymbolWithoutAFileHasItsReason) {
     const std::string page = "<html><body>No such symbol</body></html>\n";
     const std::map<std::string, std::string> answers = {
-        {"ok", kTable}, {"empty", ""}, {"header", "Date,Open,High,Low,Close,Volume\n"}, {"page", page}};
+        {"ok", kTable}, {"empty", ""}, {"header", "Date,Open,High,Low,Close,Volume\n"}, {"page", page},
+        {"zz@@9", ""}};
+    const std::string refusedWords = "the server answered 400 Bad Request: malformed symbol";
     fetcher.handler = [&](const std::string& url) {
+        fetcher.failure.clear();
         if (url.rfind("http://h/sdy", 0) == 0) return std::string();
         const std::string symbol = url.substr(url.find("s=") + 2, url.find('&') - url.find("s=") - 2);
+        if (symbol == "zz@@9") fetcher.failure = refusedWords;
         return answers.at(symbol);
     };
     HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.path()};
     BatchObserver quiet;
-    const BatchResult result = runHistoryBatch(downloader, Lines{"OK", "EMPTY", "HEADER", "PAGE"}, range, quiet);
+    const BatchResult result =
+        runHistoryBatch(downloader, Lines{"OK", "EMPTY", "HEADER", "PAGE", "ZZ@@9"}, range, quiet);
     EXPECT_EQ(result.written, Lines{folder.file("D_OK.txt")});
-    ASSERT_EQ(result.refused.size(), 3u);
+    ASSERT_EQ(result.refused.size(), 4u);
+    // The server's own reason where the fetcher knows it.
+    EXPECT_EQ(result.refused[3], (RefusedSymbol{"ZZ@@9", refusedWords}));
     EXPECT_EQ(result.refused[0], (RefusedSymbol{"EMPTY", "no data from the server"}));
     EXPECT_EQ(result.refused[1].symbol, "HEADER");
     EXPECT_FALSE(result.refused[1].reason.empty());
     EXPECT_EQ(result.refused[2].symbol, "PAGE");
     EXPECT_EQ(result.refused[2].reason.rfind("the server's answer is not a valid price table: ", 0), 0u)
         << result.refused[2].reason;
-    EXPECT_EQ(batchSummary(result).rfind("Finished: 1 of 4 files written; EMPTY: no data from the server; HEADER: ", 0),
+    EXPECT_EQ(batchSummary(result).rfind("Finished: 1 of 5 files written; EMPTY: no data from the server; HEADER: ", 0),
               0u)
         << batchSummary(result);
     // An empty answer was asked for three times before it counted as none.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/fetch_failure.h"
 #include "platform/fetch_habit.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_system.h"
@@ -37,6 +38,14 @@ protected:
         peer_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not found page", "text/html");
+        });
+        peer_.server.Get("/bad", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 400;
+            res.set_content("Bad Request: malformed symbol\n", "text/plain");
+        });
+        peer_.server.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 503;
+            res.set_content("<html><body><script>alert(1)</script></body></html>", "text/html");
         });
         peer_.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             std::string body(20 * 1024 * 1024, 'x');
@@ -97,18 +106,23 @@ TEST_F(PageFetcherTest, ABodyOverTheSetLimitIsRefusedAndTheLimitCanBeLifted) {
 // Every failure is an empty answer, within the time-out, and never an exception.
 TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
     test::SilentPeer silent;
+    // `said` is how failureText() begins: the reason a message names.
     struct Case {
         const char* what;
         std::string url;
+        std::string said;
     } cases[] = {
-        {"refused port", "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/"},
-        {"peer that never answers", silent.url()},
-        {"HTTP 500", peer_.url("/error")},
-        {"HTTP 404", peer_.url("/missing")},
-        {"redirect loop", peer_.url("/loop")},
-        {"peer that stalls mid-body", peer_.url("/stall")},
-        {"not a URL", "::not a url::"},
-        {"unknown scheme", "gopher://127.0.0.1/"},
+        {"refused port", "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/",
+         "the server could not be reached: Connection refused"},
+        {"peer that never answers", silent.url(), "the server did not answer within 1 s"},
+        {"HTTP 500", peer_.url("/error"), "the server answered 500 Internal Server Error: internal error page"},
+        {"HTTP 404", peer_.url("/missing"), "the server answered 404 Not Found: not found page"},
+        {"HTTP 400 with a plain reason", peer_.url("/bad"), "the server answered 400 Bad Request: malformed symbol"},
+        {"HTTP 503 with a web page", peer_.url("/busy"), "the server answered 503 Service Unavailable"},
+        {"redirect loop", peer_.url("/loop"), "the server could not be reached"},
+        {"peer that stalls mid-body", peer_.url("/stall"), "the server did not answer within 1 s"},
+        {"not a URL", "::not a url::", "the address is not valid"},
+        {"unknown scheme", "gopher://127.0.0.1/", "the server could not be reached"},
     };
     for (const auto& c : cases) {
         QtPageFetcher fetcher;
@@ -120,7 +134,38 @@ TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
         EXPECT_EQ(body, "") << c.what;
         EXPECT_LT(timer.elapsed(), 2500) << c.what;
         EXPECT_FALSE(fetcher.isBusy()) << c.what;
+        const std::string said = fetcher.failureText();
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.what << ": " << said;
+        // Whole reasons are exact; the network layer's own words after a prefix vary.
+        if (c.said != "the server could not be reached") {
+            EXPECT_EQ(said, c.said) << c.what;
+        }
     }
+    // A success clears the reason of the failure before it.
+    QtPageFetcher fetcher;
+    fetcher.fetch(peer_.url("/bad"));
+    EXPECT_FALSE(fetcher.failureText().empty());
+    EXPECT_EQ(fetcher.fetch(peer_.url("/hello")), "hello\r\nworld");
+    EXPECT_EQ(fetcher.failureText(), "");
+}
+
+// A reason taken from a peer's body is one short printable line, never markup.
+TEST(FetchFailureText, KeepsOnlyAShortPrintableFirstLine) {
+    struct Case {
+        int status;
+        const char* phrase;
+        std::string body;
+        std::string said;
+    } cases[] = {
+        {400, "Bad Request", "Bad Request: malformed symbol", "the server answered 400 Bad Request: malformed symbol"},
+        {404, "Not Found", "no such symbol\nsecond line", "the server answered 404 Not Found: no such symbol"},
+        {429, "Too Many Requests", "slow\x1b[31m down\x01", "the server answered 429 Too Many Requests: slow[31m down"},
+        {500, "", "", "the server answered 500"},
+        {502, "Bad Gateway", "<h1>Bad Gateway</h1>", "the server answered 502 Bad Gateway"},
+        {403, "Forbidden", std::string(300, 'x'), "the server answered 403 Forbidden: " + std::string(120, 'x')},
+        {401, "Unauthorized", "Unauthorized", "the server answered 401 Unauthorized"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(httpFailureText(c.status, c.phrase, c.body), c.said) << c.body;
 }
 
 // A body shorter than its declared length is no answer. (Chunks cut short

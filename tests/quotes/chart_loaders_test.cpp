@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "config/remote_config_protocol.h"
 #include "fakes.h"
 #include "quotes/number_text.h"
 #include "quotes/source_date.h"
@@ -201,6 +202,7 @@ TEST_F(Loaders, DailyFailures) {
         const char* what;
         std::function<void(Loaders&)> arrange;
         LoadError error;
+        std::string reason = {};  // what the message names beside the symbol
     };
     const Case cases[] = {
         {"no SHI", [](Loaders& f) { f.cfg.SHI.clear(); }, LoadError::ServerBusy},
@@ -210,12 +212,21 @@ TEST_F(Loaders, DailyFailures) {
              f.fetcher.busyAfterCancel = true;
          },
          LoadError::ServerBusyRetry},
-        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory},
+        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory, "the server sent no prices"},
+        {"an HTTP error",
+         [](Loaders& f) { f.fetcher.failure = "the server answered 400 Bad Request: malformed symbol"; },
+         LoadError::NotEnoughHistory, "the server answered 400 Bad Request: malformed symbol"},
+        {"the service's own reason",
+         [](Loaders& f) {
+             f.fetcher.failure = "the server sent an empty answer";
+             f.fetcher.headers[protocol::kNoDataHeader] = "the source has no prices for ZZZQ";
+         },
+         LoadError::NotEnoughHistory, "the source has no prices for ZZZQ"},
         {"no DATE column",
          [](Loaders& f) { f.fetcher.answers[f.page1Url] = "Day,Open,High,Low,Close\n1,2,3,4,5\n"; },
-         LoadError::NotEnoughHistory},
+         LoadError::NotEnoughHistory, "the server's answer is not a price table"},
         {"28 data lines", [](Loaders& f) { f.fetcher.answers[f.page1Url] = dailyPage(28, f.today); },
-         LoadError::NotEnoughHistory},
+         LoadError::NotEnoughHistory, "the server sent only 28 bars of prices, too few for a chart"},
         {"busy at the same-day quote",
          [](Loaders& f) {
              f.cfg.SDY = "http://d/sameday?s=(symbol)";
@@ -238,6 +249,7 @@ TEST_F(Loaders, DailyFailures) {
         EXPECT_EQ(table.loadError, c.error);
         EXPECT_EQ(table.barCount, 0);
         EXPECT_EQ(table.loadedSymbol, "MSFT");
+        EXPECT_EQ(table.noDataReason, c.reason);
     }
     // 29 data lines are enough.
     fetcher = test::ScriptedFetcher{};

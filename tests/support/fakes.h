@@ -36,12 +36,14 @@ public:
     std::size_t maxBodySize = 0;        // the last setMaxBodySize
     std::vector<std::size_t> maxBodySizes;
     std::map<std::string, std::string> headers;  // what answerHeader() reports for every answer
+    std::string failure;                         // what failureText() reports
 
     bool isBusy() const override { return busy; }
     std::string answerHeader(const std::string& name) const override {
         auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
     }
+    std::string failureText() const override { return failure; }
     void cancel() override {
         ++cancels;
         if (!busyAfterCancel) busy = false;

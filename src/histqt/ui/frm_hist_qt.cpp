@@ -68,10 +68,12 @@ public:
                                              QString::number(kVersionMinor) + "." + QString::number(kVersionRevision) +
                                              ")" + step);
         w_.progressBar->setValue(k - 1);
+        if (w_.strip_) w_.strip_->starting(k);
         return true;
     }
     void finished(int k, int, const std::string&, const std::string&) override {
         w_.progressBar->setValue(k);
+        if (w_.strip_) w_.strip_->finished(k);
         // Events run between symbols even when the answers come at once.
         w_.s_.events.processEvents();
     }
@@ -326,6 +328,7 @@ void frmHistQT::testDownload() {
             shown += line + "\n";
     }
     if (!test.errorText().empty()) shown = test.errorText();
+    else if (!test.refusalText().empty()) shown = symbol + ": " + test.refusalText();
     else if (shown.size() < 50) shown = "Historical Quote not available right now,\nPlease try again later ...";
     textTestDownload->setPlainText(q(shown));
 
@@ -351,7 +354,10 @@ void frmHistQT::download() {
     const HistoryRange range = currentRange();
     const int total = static_cast<int>(symbols.size());
     const bool minimise = total > kMinimiseAbove;
-    if (minimise) showMinimized();
+    if (minimise) {
+        showMinimized();
+        strip_ = DownloadStatusStrip::inStatusBarOf(s_.mainWindow, total, [this] { stop(); });
+    }
     progressBar->setRange(0, total);
     progressBar->setValue(0);
     progressBar->setVisible(true);
@@ -363,6 +369,7 @@ void frmHistQT::download() {
     setWindowTitle(kCaption);
     if (s_.mainWindow) s_.mainWindow->setWindowTitle(mainCaption_);
     if (minimise) showNormal();
+    delete strip_;
     cmdStop->setEnabled(false);
     progressBar->setVisible(false);
     running_ = false;
@@ -381,6 +388,7 @@ void frmHistQT::stop() {
     // The request in flight is cancelled too: the batch ends now, not after a slow symbol.
     stopRequested_ = true;
     cmdStop->setEnabled(false);
+    if (strip_) strip_->stopping();
     downloader_.stop();
 }
 

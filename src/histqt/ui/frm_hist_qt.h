@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include "config/remote_config.h"
 #include "histqt/hist_settings.h"
 #include "histqt/history_batch.h"
+#include "histqt/ui/download_status_strip.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -104,6 +106,7 @@ private:
     QString mainCaption_;
     bool running_ = false;
     bool stopRequested_ = false;
+    QPointer<DownloadStatusStrip> strip_;  // in the main window's status bar while minimised
     bool closeAfterBatch_ = false;
 };
 

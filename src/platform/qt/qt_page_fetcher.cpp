@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/fetch_failure.h"
 #include "platform/version.h"
 
 namespace tavrix {
@@ -33,9 +34,25 @@ void QtPageFetcher::setMaxBodySize(std::size_t bytes) {
     maxBody_ = bytes > 0 && bytes < static_cast<std::size_t>(kMaxBody) ? static_cast<qint64>(bytes) : kMaxBody;
 }
 
+std::string QtPageFetcher::failureOf(QNetworkReply& reply, int status, bool tooLarge, bool outOfTime) const {
+    if (tooLarge) return tooLargeText(static_cast<std::size_t>(maxBody_));
+    if (outOfTime || reply.error() == QNetworkReply::TimeoutError) return outOfTimeText((timeoutMs_ + 999) / 1000);
+    if (status >= 400) {
+        // A short error text is all a message needs; the body stays unread beyond it.
+        const QByteArray said = reply.read(512);
+        const QByteArray phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        return httpFailureText(status, phrase.toStdString(), said.toStdString());
+    }
+    return unreachableText(reply.errorString().toStdString());
+}
+
 QByteArray QtPageFetcher::get(const std::string& url) {
     QUrl target(QString::fromStdString(url), QUrl::TolerantMode);
-    if (!target.isValid() || target.scheme().isEmpty()) return {};
+    failure_.clear();
+    if (!target.isValid() || target.scheme().isEmpty()) {
+        failure_ = "the address is not valid";
+        return {};
+    }
     if (isBusy()) cancel();
 
     QNetworkRequest request(target);
@@ -60,9 +77,11 @@ QByteArray QtPageFetcher::get(const std::string& url) {
                          }
                      });
     // A whole-request deadline: a peer that trickles bytes is cut off too.
+    bool outOfTime = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        outOfTime = true;
         if (guard) guard->abort();
     });
     deadline.start(timeoutMs_);
@@ -79,6 +98,9 @@ QByteArray QtPageFetcher::get(const std::string& url) {
         if (!cancelled && !tooLarge && reply->error() == QNetworkReply::NoError && !httpError) {
             body = reply->readAll();
             answerHeaders_ = reply->rawHeaderPairs();
+            if (body.isEmpty()) failure_ = kEmptyAnswerText;
+        } else if (!cancelled) {
+            failure_ = failureOf(*reply, status, tooLarge, outOfTime);
         }
         if (current_ == reply) current_ = nullptr;
         reply->deleteLater();

@@ -22,18 +22,21 @@ public:
     void setTimeout(int seconds) override;
     void setMaxBodySize(std::size_t bytes) override;
     std::string answerHeader(const std::string& name) const override;
+    std::string failureText() const override { return failure_; }
 
     // Largest body accepted; a longer one is a failure (empty answer).
     static constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
 
 private:
     QByteArray get(const std::string& url);
+    std::string failureOf(QNetworkReply& reply, int status, bool tooLarge, bool outOfTime) const;
 
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> current_;
     int timeoutMs_ = 20000;
     qint64 maxBody_ = kMaxBody;
     QList<QNetworkReply::RawHeaderPair> answerHeaders_;
+    std::string failure_;
 };
 
 }  // namespace tavrix
