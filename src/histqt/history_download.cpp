@@ -9,6 +9,7 @@
 #include <date/date.h>
 
 #include "histqt/date_format.h"
+#include "platform/fetch_failure.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
 #include "platform/text_util.h"
@@ -216,7 +217,9 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
     if (stopped_ || !error_.empty()) return {};
     if (answer.empty()) {
         const std::string failure = fetcher_.failureText();
-        refusal_ = failure.empty() ? kNoDataText : failure;
+        if (failure.empty()) refusal_ = kNoDataText;
+        else if (failure == kEmptyAnswerText) refusal_ = kNoPricesText;
+        else refusal_ = failure;
         return {};
     }
     // Checked as a price file is before anything is written from it.

@@ -27,6 +27,8 @@ inline constexpr int kMaxHistoryLines = 2000;
 // Why a symbol has no file when the server sent nothing and the fetcher knows
 // no better reason (an HTTP error or a refused connection names itself).
 inline constexpr const char* kNoDataText = "no data from the server";
+// Why, when the server answered with nothing at all.
+inline constexpr const char* kNoPricesText = "the server has no prices for this symbol";
 
 // A file that kept only the newest lines of its history.
 struct HistoryCut {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/remote_config_protocol.h"
+#include "platform/fetch_failure.h"
 #include "platform/fetch_habit.h"
 #include "platform/text_util.h"
 #include "quotes/number_text.h"
@@ -115,7 +116,9 @@ bool fail(QuoteTable& table, LoadError error) {
 bool tooLittle(QuoteTable& table, const PageFetcher& fetcher, std::string_view answer, int dataLines) {
     if (table.noDataReason.empty()) {
         const std::string failure = fetcher.failureText();
-        if (answer.empty()) table.noDataReason = failure.empty() ? "the server sent no prices" : failure;
+        if (answer.empty())
+            table.noDataReason = failure.empty() || failure == kEmptyAnswerText ? "the server has no prices for this symbol"
+                                                                                 : failure;
         else if (dataLines <= 0) table.noDataReason = "the server's answer is not a price table";
         else
             table.noDataReason = "the server sent only " + std::to_string(dataLines) +

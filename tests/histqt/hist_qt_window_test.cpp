@@ -151,8 +151,7 @@ TEST_F(HistQtWindowTest, TestDownloadShowsTheFilesLines) {
     server.withhold("NONE");
     test::typeInto(w.txtTest, "none");
     QTest::keyClick(w.txtTest, Qt::Key_Return);
-    EXPECT_EQ(w.textTestDownload->toPlainText().toStdString(),
-              "Historical Quote not available right now,\nPlease try again later ...");
+    EXPECT_EQ(w.textTestDownload->toPlainText().toStdString(), "NONE: the server has no prices for this symbol");
     // A missing folder.
     test::typeInto(w.txtTest, "ibm");
     test::typeInto(w.txtFileLocation, QString::fromStdString(out.file("missing")));

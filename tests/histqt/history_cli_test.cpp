@@ -92,7 +92,7 @@ TEST_F(HistoryCliTest, AFailingSymbolExitsWithOneAndTheOthersAreWritten) {
     CliRun r = run("--symbol IBM --symbol BAD --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + out);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("failed: BAD"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("BAD: no file: no data from the server\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("BAD: no file: the server has no prices for this symbol\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("2 of 3 files written"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(out + "/D_IBM.txt"));
     EXPECT_TRUE(std::filesystem::exists(out + "/D_MSFT.txt"));

@@ -212,7 +212,7 @@ TEST_F(Loaders, DailyFailures) {
              f.fetcher.busyAfterCancel = true;
          },
          LoadError::ServerBusyRetry},
-        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory, "the server sent no prices"},
+        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory, "the server has no prices for this symbol"},
         {"an HTTP error",
          [](Loaders& f) { f.fetcher.failure = "the server answered 400 Bad Request: malformed symbol"; },
          LoadError::NotEnoughHistory, "the server answered 400 Bad Request: malformed symbol"},
