@@ -96,6 +96,7 @@ void CanvasEditor::clearObjects() {
     if (m_SelectedObject) m_SelectedObject->Selected = false;
     m_SelectedObject.reset();
     undo_.clear();
+    redo_.clear();
 }
 
 // ---------------------------------------------------------------- dirty flag
@@ -558,12 +559,26 @@ CanvasEditor::ObjectList CanvasEditor::cloneList() const {
 void CanvasEditor::rememberForUndo() {
     undo_.push_back(cloneList());
     if (undo_.size() > kUndoSteps) undo_.pop_front();
+    redo_.clear();
 }
 
 void CanvasEditor::undo() {
     if (undo_.empty() || drawing_) return;
+    redo_.push_back(cloneList());
     objects_ = undo_.back();
     undo_.pop_back();
+    if (m_SelectedObject) m_SelectedObject->Selected = false;
+    m_SelectedObject.reset();
+    SetDirty();
+    Redraw();
+}
+
+void CanvasEditor::redo() {
+    if (redo_.empty() || drawing_) return;
+    undo_.push_back(cloneList());
+    if (undo_.size() > kUndoSteps) undo_.pop_front();
+    objects_ = redo_.back();
+    redo_.pop_back();
     if (m_SelectedObject) m_SelectedObject->Selected = false;
     m_SelectedObject.reset();
     SetDirty();

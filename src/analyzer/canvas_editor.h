@@ -129,6 +129,9 @@ public:
     void escape();
     bool canUndo() const { return !undo_.empty(); }
     void undo();
+    // Takes back the last undo; any new change forgets what could be redone.
+    bool canRedo() const { return !redo_.empty(); }
+    void redo();
 
 private:
     using ObjectList = std::vector<std::shared_ptr<DrawObject>>;
@@ -178,6 +181,7 @@ private:
     std::string caption_;
     float storedW_ = 0, storedH_ = 0;
     std::deque<ObjectList> undo_;
+    std::deque<ObjectList> redo_;
 };
 
 }  // namespace tavrix

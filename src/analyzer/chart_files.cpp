@@ -1,5 +1,7 @@
 #include "analyzer/chart_files.h"
 
+#include <filesystem>
+
 #include "analyzer/file_types.h"
 #include "platform/files.h"
 #include "platform/text_util.h"
@@ -76,9 +78,22 @@ void ChartFiles::openPicture(const std::string& path) {
     editor_.Redraw();
 }
 
+// The save dialog starts where the picture being edited lives; a new picture
+// (or one whose folder is gone) starts in the folder the list shows.
+std::string ChartFiles::saveFolderFor(const std::string& path) const {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!path.empty() && !folder.empty() && std::filesystem::is_directory(folder, ec)) {
+        std::string shown = folder.string();
+        if (shown.back() != '/') shown += '/';
+        return shown;
+    }
+    return view_.fileListFolder();
+}
+
 void ChartFiles::savePicture(const std::string& path, bool fromToolbar) {
     editor_.renderPreview();
-    const auto chosen = dialogs_.saveFile("Save Picture As", saveFilter(path), view_.fileListFolder(),
+    const auto chosen = dialogs_.saveFile("Save Picture As", saveFilter(path), saveFolderFor(path),
                                           path.empty() ? std::string() : fileNamePart(path));
     if (!chosen) {
         editor_.Redraw();

@@ -46,6 +46,7 @@ public:
 
 private:
     PictureLoad loadPicture(const std::string& path);
+    std::string saveFolderFor(const std::string& path) const;
 
     CanvasEditor& editor_;
     Canvas& surface_;

@@ -38,14 +38,20 @@ std::vector<float> fiboLevelYs(float y1, float y2) {
 
 void drawFibonacci(Canvas& canvas, float x1, float y1, float x2, float y2, bool labels, Rgb color) {
     const std::vector<float> ys = fiboLevelYs(y1, y2);
-    const float right = std::max(x1, x2);
+    for (const float y : ys) canvas.line(px(x1), px(y), px(x2), px(y));
+    if (!labels) return;
+    // Each label on a white ground at the grid's right end, so candles or
+    // bars under it do not make it unreadable.
+    const Rgb ground{255, 255, 255};
+    canvas.setPen({ground, 1, DashStyle::Solid});
+    const double right = px(std::max(x1, x2));
     for (std::size_t i = 0; i < ys.size(); ++i) {
-        canvas.line(px(x1), px(ys[i]), px(x2), px(ys[i]));
-        if (!labels) continue;
         const std::string label = kFiboLevels[i].label;
         const double w = canvas.textWidth(label);
         const double h = canvas.textHeight(label);
-        canvas.text(px(right) - w, px(ys[i]) - h, label, color);
+        const double top = px(ys[i]) - h;
+        canvas.box(right - w - 2, top, right, px(ys[i]) - 1, true, ground);
+        canvas.text(right - w, top, label, color);
     }
 }
 

@@ -427,6 +427,32 @@ TEST_F(EditorTest, UndoTakesBackEachChange) {
     EXPECT_EQ(editor.selection(), nullptr);
 }
 
+TEST_F(EditorTest, RedoTakesBackUndosUntilANewChange) {
+    for (int i = 0; i < 3; ++i) draw(kKindRectangle, float(i) * 600, 0, float(i) * 600 + 300, 300);
+    EXPECT_FALSE(editor.canRedo());
+    editor.undo();
+    editor.undo();
+    ASSERT_EQ(editor.objects().size(), 1u);
+    editor.redo();
+    ASSERT_EQ(editor.objects().size(), 2u);
+    EXPECT_EQ(editor.objects().back()->m_X1, 600);
+    editor.redo();
+    ASSERT_EQ(editor.objects().size(), 3u);
+    EXPECT_EQ(editor.objects().back()->m_X1, 1200);
+    EXPECT_FALSE(editor.canRedo());
+    editor.redo();  // nothing left: no change
+    EXPECT_EQ(editor.objects().size(), 3u);
+    // An undo after a redo goes back again; a new drawing forgets the redo.
+    editor.undo();
+    EXPECT_TRUE(editor.canRedo());
+    draw(kKindEllipse, 0, 900, 300, 1200);
+    EXPECT_FALSE(editor.canRedo());
+    ASSERT_EQ(editor.objects().size(), 3u);
+    EXPECT_EQ(editor.objects().back()->m_Y1, 900);
+    editor.redo();
+    EXPECT_EQ(editor.objects().back()->m_Y1, 900);
+}
+
 TEST_F(EditorTest, KeysNudgeAndEscape) {
     draw(kKindRectangle, 0, 0, 1000, 1000);
     editor.nudge(1, -1);

@@ -131,6 +131,27 @@ TEST_F(ChartFilesTest, SavingAsJpegWritesAJpegThatReadersOpen) {
     EXPECT_EQ(saveFilter("a.JPE").rfind("JPEG Files", 0), 0u);
 }
 
+// The save dialog starts in the edited picture's folder, not the one the list shows.
+TEST_F(ChartFilesTest, TheSaveDialogStartsInThePicturesFolder) {
+    fs::create_directories(dir.path() + "elsewhere");
+    const std::string moved = dir.path() + "elsewhere/chart.bmp";
+    fs::copy_file(chartPath, moved);
+    struct Case {
+        const char* what;
+        std::string picture;  // the file being edited; empty: a new picture
+        std::string folder;   // where the dialog starts
+    } cases[] = {
+        {"a picture in another folder", moved, dir.path() + "elsewhere/"},
+        {"a picture whose folder is gone", dir.path() + "gone/chart.bmp", dir.path()},
+        {"a new picture", "", dir.path()},
+    };
+    for (const Case& c : cases) {
+        dialogs.fileAnswers = {std::nullopt};  // cancelled: only where it starts matters
+        files.savePicture(c.picture, true);
+        EXPECT_EQ(dialogs.fileFolders.back(), c.folder) << c.what;
+    }
+}
+
 TEST_F(ChartFilesTest, SavingAsBitmapFlattensAndAMoveLeavesTheOldImage) {
     drawRedLine();
     const std::string out = dir.path() + "lines.BMP";

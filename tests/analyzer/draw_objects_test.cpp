@@ -238,6 +238,22 @@ TEST(DrawObjects, FibonacciLooksTheSameDraggedUpOrDown) {
     EXPECT_DOUBLE_EQ(texts[0].x1, 100 - 24);
     EXPECT_DOUBLE_EQ(texts[0].y1, 10 - 12);
     EXPECT_DOUBLE_EQ(texts[4].y1, 110 - 12);
+    // Each label sits on a white ground drawn after every line and before its text.
+    const auto& calls = c.calls;
+    std::size_t lastLine = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].op == Op::Line) lastLine = i;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op != Op::Text) continue;
+        ASSERT_GT(i, lastLine + 1) << calls[i].text;
+        const auto& ground = calls[i - 1];
+        EXPECT_EQ(ground.op, Op::Box) << calls[i].text;
+        EXPECT_TRUE(ground.filled) << calls[i].text;
+        EXPECT_EQ(ground.fill, (Rgb{255, 255, 255})) << calls[i].text;
+        EXPECT_LE(ground.x1, calls[i].x1) << calls[i].text;
+        EXPECT_LE(ground.y1, calls[i].y1) << calls[i].text;
+        EXPECT_GE(ground.x2, calls[i].x1 + 6.0 * calls[i].text.size()) << calls[i].text;
+    }
     // The drag preview: lines only.
     RecordingCanvas preview;
     drawFibonacci(preview, 0, 0, 1500, 1500, false, {});

@@ -198,7 +198,7 @@ TEST_F(DrawWindowGuiTest, SizeDialogAndScrollBars) {
     EXPECT_FALSE(tool.isOpen());
 }
 
-TEST_F(DrawWindowGuiTest, EditSavedChartOpensTheSignalFolderWithTheChartHighlighted) {
+TEST_F(DrawWindowGuiTest, EditSavedChartOpensTheHighlightedChartInTheSignalFolder) {
     fs::create_directories(folder.path() + "Signal");
     fs::create_directories(folder.path() + "Image");
     QImage chart(120, 80, QImage::Format_RGB32);
@@ -233,8 +233,7 @@ TEST_F(DrawWindowGuiTest, EditSavedChartOpensTheSignalFolderWithTheChartHighligh
     const auto selected = w.FileList->selectedItems();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0]->text(), "MSFT.bmp");
-    // A click on the file opens it.
-    QTest::mouseClick(w.FileList->viewport(), Qt::LeftButton, {}, w.FileList->visualItemRect(selected[0]).center());
+    // The highlighted chart is open at once, without a click.
     EXPECT_EQ(w.windowTitle().toStdString(), "Chart Analyzer [" + folder.file("Signal/MSFT.bmp") + "]");
     EXPECT_EQ(w.picture().width(), 120);
     tool.close();

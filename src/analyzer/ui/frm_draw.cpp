@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <cmath>
+#include <filesystem>
 
 #include "analyzer/ui/frm_pic_size.h"
 #include "analyzer/viewport_layout.h"
@@ -254,6 +255,8 @@ void frmDraw::buildShortcuts() {
     window(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { toolbarCommand("Paste"); });
     window(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { toolbarCommand("Save"); });
     window(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { editor_->undo(); });
+    window(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { editor_->redo(); });
+    window(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { editor_->redo(); });
     canvas(QKeySequence(Qt::Key_Delete), [this] { editor_->deleteSelectedObject(); });
     canvas(QKeySequence(Qt::Key_Left), [this] { editor_->nudge(-1, 0); });
     canvas(QKeySequence(Qt::Key_Right), [this] { editor_->nudge(1, 0); });
@@ -306,7 +309,11 @@ void frmDraw::showSignalChart(const std::string& fileName) {
     setPattern(0);
     setDrive(s_.folder);
     setFolder(files::programPath(s_.folder, "Signal"));
-    files_->FileList_HighLight(files::programPath(s_.folder, "Signal/" + fileName));
+    const std::string path = files::programPath(s_.folder, "Signal/" + fileName);
+    files_->FileList_HighLight(path);
+    // The chart the user asked for is opened, not only shown in the list.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) files_->openPicture(path);
 }
 
 void frmDraw::closeEvent(QCloseEvent* e) {

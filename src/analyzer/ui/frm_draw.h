@@ -50,7 +50,7 @@ public:
     // Opening: the pane capture "SCREEN.bmp" on the canvas, the stored
     // browser settings, the place over the main window.
     void openWindow();
-    // "Edit Saved Chart": bitmaps, the program folder's "Signal" folder, the file highlighted.
+    // "Edit Saved Chart": bitmaps, the program folder's "Signal" folder, the file highlighted and open.
     void showSignalChart(const std::string& fileName);
 
     CanvasEditor& editor() { return *editor_; }
