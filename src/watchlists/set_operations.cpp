@@ -29,6 +29,17 @@ std::vector<std::string_view> pieces(std::string_view s) {
 
 }  // namespace
 
+std::string sourceDisplayName(std::string_view listItem) {
+    struct Kind {
+        std::string_view prefix;
+        std::string_view word;
+    };
+    static constexpr Kind kKinds[] = {{kFilePrefix, " (file)"}, {kScanPrefix, " (scan)"}, {kIndexPrefix, " (index)"}};
+    for (const Kind& k : kKinds)
+        if (text::startsWith(listItem, k.prefix)) return std::string(listItem.substr(k.prefix.size())) + std::string(k.word);
+    return std::string(listItem);
+}
+
 SourceLists sourceLists(const WatchTree& tree, const std::string& folder) {
     SourceLists lists;
     for (const std::string& name : listWatchFiles(folder)) {

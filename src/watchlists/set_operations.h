@@ -18,6 +18,11 @@ inline constexpr const char* kFilePrefix = "@File@--";
 inline constexpr const char* kIndexPrefix = "@Index@-";
 inline constexpr const char* kScanPrefix = "@Scan@--";
 
+// A list item as a person reads it: "@File@--tech20" is "tech20 (file)",
+// "@Scan@--Gappers" "Gappers (scan)", "@Index@-SOX" "SOX (index)"; a user
+// watchlist's bare text stays as it is.
+std::string sourceDisplayName(std::string_view listItem);
+
 enum class SetOperation { And, Or, Not };
 
 struct SourceLists {

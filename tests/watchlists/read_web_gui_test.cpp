@@ -120,6 +120,12 @@ TEST_F(ReadWebGuiTest, ARightClickedStockLinkFillsTheBoxWithThePagesSymbolsAndSa
     EXPECT_NE(w.txturl->text().toStdString().find("/q?s="), std::string::npos);
     EXPECT_FALSE(w.txtSymbol->text().isEmpty());
 
+    // Lists are chosen by their readable names, and the window stands clear of the tree.
+    EXPECT_FALSE(w.WatchListCombo->isEditable());
+    for (int i = 0; i < w.WatchListCombo->count(); ++i)
+        EXPECT_FALSE(w.WatchListCombo->itemText(i).startsWith('@')) << w.WatchListCombo->itemText(i).toStdString();
+    QTreeWidget* treeWidget = treeItem("Movers")->treeWidget();
+    EXPECT_GE(w.frameGeometry().left(), treeWidget->mapToGlobal(QPoint(treeWidget->width(), 0)).x());
     const int movers = w.WatchListCombo->findText("Movers");
     ASSERT_GE(movers, 0);
     w.WatchListCombo->setCurrentIndex(movers);

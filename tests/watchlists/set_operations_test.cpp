@@ -40,6 +40,16 @@ TEST(SetOperations, ComputeOutput) {
     for (const auto& c : cases) EXPECT_EQ(computeOutput(c.one, c.two, c.op), c.expected) << c.what;
 }
 
+TEST(SetOperations, SourceDisplayNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"@File@--tech20", "tech20 (file)"}, {"@Scan@--Gappers", "Gappers (scan)"},
+        {"@Index@-PH Semi (SOX)", "PH Semi (SOX) (index)"}, {"Movers", "Movers"},
+        {"@File@-", "@File@-"},  // not a whole prefix: a user list's own text
+        {"", ""},
+    };
+    for (const auto& [raw, shown] : cases) EXPECT_EQ(sourceDisplayName(raw), shown) << raw;
+}
+
 TEST(SetOperations, NormaliseSymbols) {
     EXPECT_EQ(normaliseSymbols("  msft ibm  MSFT ibm "), "IBM MSFT");
     EXPECT_EQ(normaliseSymbols("b A a $X 1 B"), "$X 1 A B");

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "watchlists/set_operations.h"
+
 namespace tavrix {
 
 namespace {
@@ -105,7 +107,8 @@ frmSave2::frmSave2(WatchTree& tree, Dialogs& dialogs, std::string folder, ReadWe
     root->addWidget(new QLabel("4. Select a WatchList or Filename you want to save to", this));
     WatchListCombo = new QComboBox(this);
     WatchListCombo->setObjectName("WatchListCombo");
-    WatchListCombo->setEditable(true);
+    // A list is chosen, not typed: a typed name that matched nothing could only be refused.
+    WatchListCombo->setEditable(false);
     WatchListCombo->setMinimumWidth(260);
     root->addWidget(WatchListCombo);
     chkDelete = check("chkDelete", "Delete symbols in this WatchList before add new ones", this);
@@ -133,9 +136,9 @@ void frmSave2::prepare(TreeItem* target) {
     model_.open(target);
     pushing_ = true;
     WatchListCombo->clear();
-    for (const std::string& item : model_.watchlists) WatchListCombo->addItem(q(item));
-    WatchListCombo->setCurrentIndex(target ? 0 : -1);
-    WatchListCombo->setEditText(q(model_.watchlist));
+    // Shown as a person reads them ("tech20 (file)"); the item keeps its raw name.
+    for (const std::string& item : model_.watchlists) WatchListCombo->addItem(q(sourceDisplayName(item)), q(item));
+    WatchListCombo->setCurrentIndex(WatchListCombo->findData(q(model_.watchlist)));
     chkDelete->setChecked(model_.deleteFirst);
     pushing_ = false;
 }
@@ -174,7 +177,7 @@ void frmSave2::pull() {
     model_.options.stripTrailing = chkstriptailing->isChecked();
     model_.options.addTrailing = chkaddtrailing->isChecked();
     model_.options.addTrailingText = s(txtAddTrailing->text());
-    model_.watchlist = s(WatchListCombo->currentText());
+    model_.watchlist = WatchListCombo->currentIndex() < 0 ? std::string() : s(WatchListCombo->currentData().toString());
     model_.deleteFirst = chkDelete->isChecked();
 }
 

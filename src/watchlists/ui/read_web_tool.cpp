@@ -1,5 +1,6 @@
 #include "watchlists/ui/read_web_tool.h"
 
+
 namespace tavrix {
 
 ReadWebTool::ReadWebTool(std::function<WatchTree&()> tree, std::string folder, ReadWebSources sources,
@@ -16,7 +17,13 @@ void ReadWebTool::openFor(TreeItem* target) {
     if (!window_) {
         window_ = new frmSave2(tree_(), *dialogs_, folder_, sources_, owner_);
         ownDialogs_.setParent(window_);
-        if (owner_) window_->move(owner_->mapToGlobal(QPoint(40, 60)));
+        // Beside the watchlist tree, at the height of the pages, so the tree
+        // stays in view (the screen clamp moves it back if it would stick out).
+        if (owner_) {
+            const auto* tree = owner_->findChild<QWidget*>(QStringLiteral("TreeView1"));
+            const int x = tree && tree->isVisible() ? tree->mapTo(owner_, QPoint(tree->width(), 0)).x() + 8 : 40;
+            window_->move(owner_->mapToGlobal(QPoint(x, 60)));
+        }
     }
     window_->prepare(target);
     showWindow();
