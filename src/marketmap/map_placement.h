@@ -1,7 +1,7 @@
 #pragma once
 // Where the map window goes beside the main window, in twips: the full
-// layout below the main toolbar across the window, or the docked layout over
-// the watchlist tree.
+// layout below the main toolbar across the window, or the docked layout just
+// right of the watchlist tree.
 #include <algorithm>
 
 namespace tavrix {
@@ -19,6 +19,7 @@ struct MainWindowFrame {
     int toolbarHeight = 0;
     int statusBarHeight = 0;
     int treeWidth = 0;
+    int treeRight = 0;  // the tree's right edge inside the window; 0 when the tree is hidden
 };
 
 // Twice the width of a toolbar button: the unit of the map's buttons and smallest size.
@@ -31,9 +32,11 @@ inline MapRect fullMapPlacement(const MainWindowFrame& m) {
             m.window.height - m.toolbarHeight - m.statusBarHeight * 5 / 2};
 }
 
-// The same left, top and height; as wide as the tree + 60, at least 2.5 base widths.
+// The same top and height, 50 right of the tree so the tree stays in view; as
+// wide as the tree + 60, at least 2.5 base widths.
 inline MapRect dockedMapPlacement(const MainWindowFrame& m) {
     MapRect r = fullMapPlacement(m);
+    r.left += m.treeRight;
     r.width = std::max(mapBaseWidth(m) * 5 / 2, m.treeWidth + 60);
     return r;
 }

@@ -58,11 +58,12 @@ void MarketMap::loadMapFile(const std::string& path) {
     render();
 }
 
-void MarketMap::chooseMapFile() {
+bool MarketMap::chooseMapFile() {
     if (host_.clearAutoHide) host_.clearAutoHide();
     const auto path = host_.dialogs.openFile("Load Map", kMapFileFilter, host_.folder);
-    if (!path || path->empty()) return;
+    if (!path || path->empty()) return false;
     loadMapFile(*path);
+    return true;
 }
 
 void MarketMap::render() {

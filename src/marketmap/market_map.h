@@ -76,8 +76,9 @@ public:
     void open();
     // Reads, normalises, keeps as "marketmap.wch" and shows a map file.
     void loadMapFile(const std::string& path);
-    // "Load Map": a file from the open dialog (in the program folder); cancelling changes nothing.
-    void chooseMapFile();
+    // "Load Map": a file from the open dialog (in the program folder); cancelling
+    // changes nothing. True when a file was chosen and loaded.
+    bool chooseMapFile();
     // Writes "TEMK.htm" from the sorted map and shows it.
     void render();
     // Fetches every symbol's quote in batches and shows the map; in Browser

@@ -427,6 +427,10 @@ TEST(MapPlacement, FullAndDockedAgainstTheMainWindow) {
     EXPECT_EQ(dockedMapPlacement(m), (MapRect{1050, 1500, 3000, 9000 - 540 - 750}));  // 2.5 x 1200 > 2460
     m.treeWidth = 4000;
     EXPECT_EQ(dockedMapPlacement(m).width, 4060);
+    // With the tree shown, the docked map starts right of it and leaves it in view.
+    m.treeRight = 60 + 4000;
+    EXPECT_EQ(dockedMapPlacement(m), (MapRect{1050 + 4060, 1500, 4060, 9000 - 540 - 750}));
+    EXPECT_EQ(fullMapPlacement(m).left, 1050);
 }
 
 }  // namespace

@@ -156,6 +156,11 @@ TEST_F(MarketMapWindowTest, RefreshFillsTheMapAndAClickOpensTheSymbolInTheMainWi
     EXPECT_EQ(w.cmdSetup->text(), "Full");
     EXPECT_FALSE(w.Frame1->isVisible());
     EXPECT_LT(w.width(), window->width() / 2);
+    // Docked beside the tree, not over it.
+    const auto treeRightOnScreen = [&] {
+        return window->geometry().left() + window->toPixels(window->layoutState().tree.right());
+    };
+    EXPECT_GE(w.geometry().left(), treeRightOnScreen());
     ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));
     EXPECT_NE(folder.read("TEMK.htm")->find("<tr><td>Symbol</td><td>Chg</td><td>Chg%</td></tr>"), std::string::npos);
     // The map page never opens a page of its own: it still shows the map.
@@ -175,6 +180,7 @@ TEST_F(MarketMapWindowTest, RefreshFillsTheMapAndAClickOpensTheSymbolInTheMainWi
     dragSplitter(window->toPixels(window->layoutState().tree.right()) + 80);
     const int treeWidth = window->layoutState().tree.width;
     EXPECT_EQ(w.width(), static_cast<int>(std::lround((treeWidth + 60) / window->twipsPerPixel())));
+    EXPECT_GE(w.geometry().left(), treeRightOnScreen());
 
     // Back to the full layout; the choices are kept.
     QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
@@ -190,16 +196,37 @@ TEST_F(MarketMapWindowTest, RefreshFillsTheMapAndAClickOpensTheSymbolInTheMainWi
     EXPECT_EQ(settings.get("MarketMap", "AutoRefresh"), "15");
 }
 
+// Load Map shows the loaded symbols' changes at once, without a Refresh; the
+// Sort box is wide enough for its longest entry.
+TEST_F(MarketMapWindowTest, LoadMapRefreshesAtOnce) {
+    frmMarketMap& w = openFromToolbar();
+    const int longest = w.cboSortBy->fontMetrics().horizontalAdvance(QStringLiteral("Chagne %"));
+    EXPECT_TRUE(test::waitFor([&] { return w.cboSortBy->width() >= longest + 16; }))
+        << w.cboSortBy->width() << " for a text " << longest << " wide";
+    EXPECT_GE(w.pane().view()->geometry().top(), w.Frame1->geometry().bottom());
+    folder.write("five.wch", "s1 s2 s3 s4 s5\r\n");
+    dialogs.fileAnswers = {folder.file("five.wch")};
+    QTest::mouseClick(w.cmdLoadMap, Qt::LeftButton);
+    const MapList& list = w.map().list();
+    int quoted = 0;
+    for (std::size_t i = 0; i < list.symbols.size(); ++i)
+        if (!list.symbols[i].empty() && list.change[i] != kNoQuote) ++quoted;
+    EXPECT_EQ(quoted, 5);
+    EXPECT_FALSE(w.map().refreshedAt().empty());
+    EXPECT_TRUE(std::any_of(list.change.begin(), list.change.end(), [](float c) { return c != 0 && c != kNoQuote; }));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(MarketMapWindowTest, ClosingDuringARefreshClosesOnceTheRunningBatchIsDone) {
     frmMarketMap& w = openFromToolbar();
     ASSERT_TRUE(test::paneShows(w.pane(), mapPage()));
     QPointer<frmMarketMap> alive(&w);
-    server.clearRequestLog();
+    server.service().clearRequestLog();
     // The close comes while the first batch is being fetched.
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
     int quoteRequests = 0;
-    for (const auto& r : server.requestLog()) quoteRequests += r.starts_with("/data/quote");
+    for (const auto& r : server.service().requestLog()) quoteRequests += r.starts_with("/data/quote");
     EXPECT_EQ(quoteRequests, 1);
     EXPECT_FALSE(tool->isOpen());
     EXPECT_TRUE(test::waitFor([&] { return alive.isNull(); }));

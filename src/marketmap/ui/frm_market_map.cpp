@@ -69,6 +69,9 @@ void frmMarketMap::buildControls() {
     cboColCount = list("cboColCount", Frame1);
     cboFontSize = list("cboFontSize", Frame1);
     cboSortBy = list("cboSortBy", Frame1);
+    // Each box as wide as its longest entry, so "Chagne %" is read whole.
+    for (QComboBox* box : {cboColCount, cboFontSize, cboSortBy})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboAutoRefresh = list("cboAutoRefresh", Frame1);
     cboAutoRefresh->setToolTip(QString::fromLatin1(kAutoRefreshTip));
     cmdWatch = button("cmdWatch", "Browser Watch", Frame1, kWatchTip);
@@ -137,7 +140,13 @@ void frmMarketMap::refresh() {
 }
 
 void frmMarketMap::switchLayout() { guarded([this] { map_->switchLayout(); }); }
-void frmMarketMap::loadMap() { guarded([this] { map_->chooseMapFile(); }); }
+// A map loaded from a file is refreshed at once, so its changes show without a Refresh.
+void frmMarketMap::loadMap() {
+    guarded([this] {
+        if (map_->chooseMapFile()) map_->refresh();
+    });
+    scheduleAutoRefresh();
+}
 void frmMarketMap::browserWatch() { guarded([this] { map_->browserWatch(); }); }
 
 int frmMarketMap::autoRefreshSeconds() const {
@@ -213,6 +222,8 @@ void frmMarketMap::applyLayout(bool dock) {
 
 void frmMarketMap::followTree(int treeWidth) {
     if (!docked() || windowState() != Qt::WindowNoState) return;
+    // It keeps standing just right of the tree as the splitter moves.
+    if (s_.mainFrame) move(px(dockedMapPlacement(s_.mainFrame()).left), y());
     resize(std::max(px(dockedWidthForTree(treeWidth)), minimumWidth()), height());
 }
 
@@ -222,13 +233,15 @@ void frmMarketMap::resizeEvent(QResizeEvent* e) {
 }
 
 // Buttons along the top, 20 twips apart: in the full layout Refresh and
-// Docking 1.2 base widths wide with Frame1 50 twips right of them; docked,
-// the two buttons share the width. The pane fills the rest 20 twips below.
+// Docking 1.2 base widths wide with Frame1 50 twips right of them (or under
+// them when it does not fit); docked, the two buttons share the width. The
+// pane fills the rest 20 twips below.
 void frmMarketMap::placeControls() {
     if (!cmdSetup) return;
     const int gap = std::max(px(20), 2);
     const int h = cmdRefresh->sizeHint().height();
     const int inner = width();
+    int rows = 1;
     if (docked()) {
         const int w = std::max((inner - 3 * gap) / 2, 10);
         cmdRefresh->setGeometry(gap, gap, w, h);
@@ -239,9 +252,16 @@ void frmMarketMap::placeControls() {
         cmdRefresh->setGeometry(gap, gap, w, h);
         cmdSetup->setGeometry(gap + w + gap, gap, w, h);
         const int left = cmdSetup->geometry().right() + 1 + std::max(px(50), 4);
-        Frame1->setGeometry(left, gap, std::max(inner - left - gap, 0), h);
+        if (Frame1->sizeHint().width() <= inner - left - gap) {
+            Frame1->setGeometry(left, gap, inner - left - gap, h);
+        } else {
+            // Too narrow for the row beside the buttons: it goes under them
+            // whole rather than squeezing its boxes below their texts.
+            Frame1->setGeometry(gap, gap + h + gap, std::max(inner - 2 * gap, 0), h);
+            rows = 2;
+        }
     }
-    const int top = gap + h + gap;
+    const int top = gap + rows * (h + gap);
     WebHeat->setGeometry(0, top, inner, std::max(height() - top, 0));
 }
 

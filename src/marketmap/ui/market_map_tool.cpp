@@ -40,6 +40,7 @@ MarketMapServices MarketMapTool::services() {
                                  f.toolbarHeight = l.m.toolbarHeight;
                                  f.statusBarHeight = l.m.statusBarHeight;
                                  f.treeWidth = l.tree.width;
+                                 f.treeRight = l.treeShown ? l.tree.left + l.tree.width : 0;
                                  return f;
                              },
                              main_.twipsPerPixel()};
