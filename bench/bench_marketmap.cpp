@@ -38,7 +38,7 @@ std::string mapFile() {
 void putShortSeries(dataserver::DataServer& s) {
     for (int i = 1; i <= kSymbols; ++i) {
         const double previous = 20.0 + i % 97, close = previous * (1.0 + ((i * 37) % 21 - 10) / 100.0);
-        s.putSeries("M" + std::to_string(i),
+        s.service().putSeries("M" + std::to_string(i),
                     {{*dataserver::makeDate(2024, 3, 14), previous, previous, previous, previous, 1e6},
                      {*dataserver::makeDate(2024, 3, 15), previous, close, close, close, 2e6}});
     }

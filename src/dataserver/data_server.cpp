@@ -408,7 +408,7 @@ struct DataServer::Impl {
         : requestDeadline(options.requestDeadline), maxConnections(options.maxConnections), service(std::move(options)) {}
     std::chrono::milliseconds requestDeadline;
     std::size_t maxConnections;
-    DataService service;
+    FaultInjectingService service;
     RestartHook restart;
     // Declared before the context: sessions leave the registry when the context destroys them.
     std::unique_ptr<Connections> connections;
@@ -487,7 +487,8 @@ int DataServer::port() const { return impl_->port; }
 
 std::string DataServer::baseUrl() const { return "http://" + impl_->host + ":" + std::to_string(impl_->port); }
 
-DataService& DataServer::service() { return impl_->service; }
+FaultInjectingService& DataServer::service() { return impl_->service; }
+const FaultInjectingService& DataServer::service() const { return impl_->service; }
 
 void DataServer::setRestartHandler(std::function<void()> restart, bool fromSetup) {
     impl_->restart.restart = std::move(restart);
@@ -495,26 +496,5 @@ void DataServer::setRestartHandler(std::function<void()> restart, bool fromSetup
 }
 
 const std::vector<std::string>& DataServer::loadWarnings() const { return impl_->service.loadWarnings(); }
-
-void DataServer::setConfigOptions(const ConfigReplyOptions& options) { impl_->service.setConfigOptions(options); }
-ConfigReplyOptions DataServer::configOptions() const { return impl_->service.configOptions(); }
-void DataServer::setVersionText(const std::string& text) { impl_->service.setVersionText(text); }
-void DataServer::setUpgradeBytes(const std::string& bytes) { impl_->service.setUpgradeBytes(bytes); }
-void DataServer::setUpgradeSignatureOverride(const std::string& signature) {
-    impl_->service.setUpgradeSignatureOverride(signature);
-}
-bool DataServer::setUpdateKey(const std::string& pemText) { return impl_->service.setUpdateKey(pemText); }
-void DataServer::setToday(std::optional<Date> today) { impl_->service.setToday(today); }
-void DataServer::setHistoryIncludesToday(bool include) { impl_->service.setHistoryIncludesToday(include); }
-void DataServer::withhold(const std::string& symbol) { impl_->service.withhold(symbol); }
-void DataServer::release(const std::string& symbol) { impl_->service.release(symbol); }
-void DataServer::withholdAll(bool on) { impl_->service.withholdAll(on); }
-void DataServer::answerPageFor(const std::string& symbol) { impl_->service.answerPageFor(symbol); }
-void DataServer::setWithholdMode(WithholdMode mode) { impl_->service.setWithholdMode(mode); }
-void DataServer::putSeries(const std::string& symbol, std::vector<DailyBar> bars) {
-    impl_->service.putSeries(symbol, std::move(bars));
-}
-std::vector<std::string> DataServer::requestLog() const { return impl_->service.requestLog(); }
-void DataServer::clearRequestLog() { impl_->service.clearRequestLog(); }
 
 }  // namespace tavrix::dataserver

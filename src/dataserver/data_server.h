@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/fault_injecting_service.h"
 #include "dataserver/service_options.h"
 
 namespace tavrix::dataserver {
-
-class DataService;
 
 class DataServer {
 public:
@@ -30,9 +29,10 @@ public:
     int port() const;             // the bound port; 0 before start
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" (the bind address as given)
 
-    // The answers without sockets: the same object the HTTP handlers call.
-    // Every setter below forwards to it; all of them are safe while serving.
-    DataService& service();
+    // The answers without sockets: the same object the HTTP handlers call. Its
+    // options and its injected faults may be changed while serving.
+    FaultInjectingService& service();
+    const FaultInjectingService& service() const;
 
     const std::vector<std::string>& loadWarnings() const;
 
@@ -43,28 +43,6 @@ public:
     // answer says. Without a handler such a request is answered 501. Set it
     // before start().
     void setRestartHandler(std::function<void()> restart, bool fromSetup);
-
-    void setConfigOptions(const ConfigReplyOptions& options);
-    ConfigReplyOptions configOptions() const;
-    void setVersionText(const std::string& text);
-    void setUpgradeBytes(const std::string& bytes);
-    // Serves this text as the signature instead of the real one (empty: the real one).
-    void setUpgradeSignatureOverride(const std::string& signature);
-    // Signs the upgrade with this PEM private key; false when it holds no Ed25519 key.
-    bool setUpdateKey(const std::string& pemText);
-    void setToday(std::optional<Date> today);  // nullopt: the machine's local date
-    void setHistoryIncludesToday(bool include);
-    void withhold(const std::string& symbol);  // any form: msft, ^IXIC, NASDAQ:MSFT ...
-    void release(const std::string& symbol);
-    void withholdAll(bool on);
-    // The historical table of this symbol answers a web page instead (a source that
-    // knows no such symbol).
-    void answerPageFor(const std::string& symbol);
-    void setWithholdMode(WithholdMode mode);
-    // Replaces the prices of a symbol (any form) by these bars, oldest first.
-    void putSeries(const std::string& symbol, std::vector<DailyBar> bars);
-    std::vector<std::string> requestLog() const;  // "path?query" of every request, in order
-    void clearRequestLog();
 
 private:
     struct Impl;

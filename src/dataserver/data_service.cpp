@@ -18,8 +18,6 @@
 namespace tavrix::dataserver {
 namespace {
 
-constexpr std::size_t kRequestLogLimit = 20000;
-constexpr std::size_t kRequestLogTarget = 1024;
 // The market map asks for 51 symbols at a time.
 constexpr std::size_t kMaxQuoteSymbols = 100;
 constexpr int kDailyPageLines = 200;
@@ -123,6 +121,82 @@ std::optional<int> intervalMinutes(const std::string& text) {
     return std::nullopt;
 }
 
+// The symbols of a quote list ("IBM+MSFT", "ibm,msft"), upper case, as given.
+std::vector<std::string> symbolList(const std::string& list) {
+    std::vector<std::string> symbols;
+    std::string current;
+    for (char c : list + " ") {
+        if (c == ' ' || c == ',' || c == '+') {
+            if (!current.empty()) symbols.push_back(text::upper(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return symbols;
+}
+
+// The exchange a market activity page names by its "e" parameter; empty when none.
+std::string exchangeParam(const QueryParams& params) {
+    static const std::map<std::string, std::string> kExchanges = {{"O", "NASDAQ"}, {"AQ", "AMEX"}, {"NQ", "NYSE"}};
+    const std::string* e = param(params, "e");
+    auto it = e ? kExchanges.find(*e) : kExchanges.end();
+    return it == kExchanges.end() ? std::string() : it->second;
+}
+
+// How an index component page names its index: by a parameter (AMEX, CBOE),
+// or by the page's own name (PHLX: /products/sectors/NAME) when null.
+const char* indexKeyParam(ComponentStyle style) {
+    switch (style) {
+        case ComponentStyle::Amex:
+            return "Product_Symbol";
+        case ComponentStyle::Cboe:
+            return "FILE";
+        case ComponentStyle::Phlx:
+            break;
+    }
+    return nullptr;
+}
+
+// The key of the index a component page asks for; nullopt when its parameter is missing.
+std::optional<std::string> indexKey(ComponentStyle style, const Request& request) {
+    if (const char* name = indexKeyParam(style)) {
+        const std::string* key = param(request.params, name);
+        return key ? std::optional<std::string>(*key) : std::nullopt;
+    }
+    return request.path.substr(request.path.rfind('/') + 1);
+}
+
+// The symbols whose prices a route's answer reads.
+
+std::vector<std::string> oneSymbol(const Request& request) {
+    const std::string* s = param(request.params, "s");
+    if (s && isValidSymbol(*s)) return {text::upper(*s)};
+    return {};
+}
+
+std::vector<std::string> quoteSymbols(const Request& request) {
+    const std::string* s = param(request.params, "s");
+    std::vector<std::string> symbols = s ? symbolList(*s) : std::vector<std::string>{};
+    if (symbols.size() > kMaxQuoteSymbols) return {};  // refused when answered
+    std::erase_if(symbols, [](const std::string& symbol) { return !isValidSymbol(symbol); });
+    return symbols;
+}
+
+template <ComponentStyle style>
+std::vector<std::string> indexMembers(const Request& request) {
+    const auto key = indexKey(style, request);
+    const IndexComponents* index = key ? findIndexComponents(style, *key) : nullptr;
+    if (!index) return {};
+    return {index->members.begin(), index->members.end()};
+}
+
+std::vector<std::string> listedSymbols(const Request& request) {
+    std::vector<std::string> symbols;
+    for (const auto& listing : exchangeListings(exchangeParam(request.params))) symbols.push_back(listing.symbol);
+    return symbols;
+}
+
 StockRow stockRow(const std::string& symbol, const PriceSeries& series) {
     StockRow row;
     row.symbol = symbol;
@@ -159,6 +233,14 @@ std::optional<QueryParams> parseQuery(const std::string& query) {
         start = end + 1;
     }
     return params;
+}
+
+std::optional<Request> parseTarget(const std::string& target) {
+    const std::size_t q = target.find('?');
+    auto path = decode(target.substr(0, q), false);
+    auto params = parseQuery(q == std::string::npos ? std::string() : target.substr(q + 1));
+    if (!path || !params) return std::nullopt;
+    return Request{std::move(*path), std::move(*params)};
 }
 
 DataService::DataService(DataServerOptions options) : options_(std::move(options)) {
@@ -211,172 +293,142 @@ DataService::Snapshot DataService::snapshot() const {
             options_.config,
             options_.versionText,
             options_.upgradeBytes,
-            upgradeSignatureOverride_,
             signer_,
             options_.today ? *options_.today : localToday(),
             options_.historyIncludesToday,
             options_.plainIntradayBars,
-            options_.exchangeIntradayBars,
-            withheld_,
-            withholdAll_,
-            pageFor_,
-            withholdMode_};
+            options_.exchangeIntradayBars};
+}
+
+// Every path the service answers, with the symbols whose prices its answer reads.
+const std::vector<DataService::Route>& DataService::routes() {
+    static const std::vector<Route> table = {
+        {"/cgi-bin/lc.cgi", false, &DataService::configuration, nullptr},
+        {"/cgi-bin/link.cgi", false, &DataService::libraryList, nullptr},
+        {"/cgi-bin/banner2.cgi", false, &DataService::banner, nullptr},
+        {"/download/marothversion.htm", false, &DataService::versionText, nullptr},
+        {"/download/maroth2", false, &DataService::upgrade, nullptr},
+        {"/download/maroth2.sig", false, &DataService::upgradeSignature, nullptr},
+        {"/", false, &DataService::home, nullptr},
+        {"/help.htm", false, &DataService::help, nullptr},
+        {"/start/", true, &DataService::startPages, nullptr},
+        {"/data/daily", false, &DataService::dailyHistory, oneSymbol},
+        {"/data/history", false, &DataService::historicalTable, oneSymbol},
+        {"/data/sameday", false, &DataService::sameDay, oneSymbol},
+        {"/data/quote", false, &DataService::quotes, quoteSymbols},
+        {"/data/intraday/plain", false, &DataService::intraday<false>, oneSymbol},
+        {"/data/intraday/exchange", false, &DataService::intraday<true>, oneSymbol},
+        {"/data/lookup", false, &DataService::lookup, nullptr},
+        {"/q", false, &DataService::stockPage<false>, oneSymbol},
+        {"/q/bc", false, &DataService::stockPage<true>, oneSymbol},
+        {"/chart/image", false, &DataService::chartImage, oneSymbol},
+        {"/othProd/prodInf/OpPiIndComp.jsp", false, &DataService::indexComponents<ComponentStyle::Amex>,
+         indexMembers<ComponentStyle::Amex>},
+        {"/Common/PageViewer.asp", false, &DataService::indexComponents<ComponentStyle::Cboe>,
+         indexMembers<ComponentStyle::Cboe>},
+        {"/products/sectors/", true, &DataService::indexComponents<ComponentStyle::Phlx>,
+         indexMembers<ComponentStyle::Phlx>},
+        {"/mnvl", false, &DataService::marketActivity<ActivityKind::VolumeLeaders>, listedSymbols},
+        {"/mnpg", false, &DataService::marketActivity<ActivityKind::Gainers>, listedSymbols},
+        {"/mnpl", false, &DataService::marketActivity<ActivityKind::Losers>, listedSymbols},
+    };
+    return table;
+}
+
+std::vector<std::string> DataService::routePaths() {
+    std::vector<std::string> paths;
+    for (const Route& route : routes()) paths.emplace_back(route.path);
+    return paths;
+}
+
+const DataService::Route* DataService::routeOf(const std::string& path) {
+    for (const Route& route : routes()) {
+        if (route.prefix ? path.starts_with(route.path) : path == route.path) return &route;
+    }
+    return nullptr;
 }
 
 Reply DataService::handle(const std::string& target) {
-    {
-        std::lock_guard lock(mutex_);
-        if (requestLog_.size() >= kRequestLogLimit) requestLog_.erase(requestLog_.begin(), requestLog_.begin() + kRequestLogLimit / 2);
-        // Long targets are kept shortened: the log's memory stays bounded whatever clients send.
-        requestLog_.push_back(target.size() > kRequestLogTarget ? target.substr(0, kRequestLogTarget) : target);
-    }
-    std::size_t q = target.find('?');
-    auto path = decode(target.substr(0, q), false);
-    auto params = parseQuery(q == std::string::npos ? std::string() : target.substr(q + 1));
-    if (!path || !params) return badRequest("malformed escape");
+    auto request = parseTarget(target);
+    if (!request) return badRequest("malformed escape");
     try {
-        return route(*path, *params, snapshot());
+        return route(*request, snapshot());
     } catch (const std::exception& e) {
         return {500, "text/plain", std::string("Internal Server Error: ") + e.what() + "\n"};
     }
 }
 
+Reply DataService::route(const Request& request, const Snapshot& s) {
+    if (const Route* route = routeOf(request.path)) return (this->*route->answer)(request, s);
+    // Any other page name: one of the information pages the home page links to.
+    if (request.path.size() > 1) {
+        if (auto page = infoPage(request.path.substr(1))) return html(*page);
+    }
+    return notFound();
+}
+
 void DataService::prepare(const std::string& target, std::function<void()> done) {
     if (!upstream_) return done();
-    std::size_t q = target.find('?');
-    auto path = decode(target.substr(0, q), false);
-    auto params = parseQuery(q == std::string::npos ? std::string() : target.substr(q + 1));
-    if (!path || !params) return done();
-    store_->prepare(seriesSymbols(*path, *params), today(), std::move(done));
+    auto request = parseTarget(target);
+    const Route* route = request ? routeOf(request->path) : nullptr;
+    if (!route || !route->symbols) return done();
+    store_->prepare(route->symbols(*request), today(), std::move(done));
 }
 
 void DataService::waitForUpstream() {
     if (upstream_) upstream_->waitIdle();
 }
 
-std::vector<std::string> DataService::seriesSymbols(const std::string& path, const QueryParams& params) const {
-    static const std::set<std::string> oneSymbol = {"/data/daily", "/data/history", "/data/sameday",
-                                                    "/data/intraday/plain", "/data/intraday/exchange", "/q",
-                                                    "/q/bc", "/chart/image"};
-    std::vector<std::string> symbols;
-    const std::string* s = param(params, "s");
-    if (oneSymbol.count(path)) {
-        if (s && isValidSymbol(*s)) symbols.push_back(text::upper(*s));
-    } else if (path == "/data/quote") {
-        if (!s) return symbols;
-        std::string current;
-        for (char c : *s + " ") {
-            if (c == ' ' || c == ',' || c == '+') {
-                if (isValidSymbol(current)) symbols.push_back(text::upper(current));
-                current.clear();
-                if (symbols.size() > kMaxQuoteSymbols) return {};  // refused when answered
-            } else {
-                current += c;
-            }
-        }
-    } else if (path == "/mnvl" || path == "/mnpg" || path == "/mnpl") {
-        static const std::map<std::string, std::string> exchanges = {{"O", "NASDAQ"}, {"AQ", "AMEX"}, {"NQ", "NYSE"}};
-        const std::string* e = param(params, "e");
-        if (auto it = e ? exchanges.find(*e) : exchanges.end(); it != exchanges.end())
-            for (const auto& listing : exchangeListings(it->second)) symbols.push_back(listing.symbol);
-    } else {
-        const IndexComponents* index = nullptr;
-        if (path == "/othProd/prodInf/OpPiIndComp.jsp") {
-            if (const std::string* key = param(params, "Product_Symbol")) index = findIndexComponents(ComponentStyle::Amex, *key);
-        } else if (path == "/Common/PageViewer.asp") {
-            if (const std::string* key = param(params, "FILE")) index = findIndexComponents(ComponentStyle::Cboe, *key);
-        } else if (path.rfind("/products/sectors/", 0) == 0) {
-            index = findIndexComponents(ComponentStyle::Phlx, path.substr(path.rfind('/') + 1));
-        }
-        if (index)
-            for (const char* member : index->members) symbols.push_back(member);
-    }
-    return symbols;
+std::shared_ptr<const PriceSeries> DataService::series(const std::string& symbol, Date today) {
+    return store_->series(symbol, today);
 }
 
-Reply DataService::route(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    using Handler = Reply (DataService::*)(const std::string&, const QueryParams&, const Snapshot&);
-    static const std::vector<std::pair<std::string, Handler>> routes = {
-        {"/cgi-bin/lc.cgi", &DataService::configuration},
-        {"/cgi-bin/link.cgi", &DataService::libraryList},
-        {"/cgi-bin/banner2.cgi", &DataService::makersFile},
-        {"/download/marothversion.htm", &DataService::makersFile},
-        {"/download/maroth2", &DataService::makersFile},
-        {"/download/maroth2.sig", &DataService::makersFile},
-        {"/", &DataService::makersFile},
-        {"/help.htm", &DataService::makersFile},
-        {"/data/daily", &DataService::dailyHistory},
-        {"/data/history", &DataService::historicalTable},
-        {"/data/sameday", &DataService::sameDay},
-        {"/data/quote", &DataService::quotes},
-        {"/data/intraday/plain", &DataService::intraday},
-        {"/data/intraday/exchange", &DataService::intraday},
-        {"/data/lookup", &DataService::lookup},
-        {"/q", &DataService::quotePageFor},
-        {"/q/bc", &DataService::quotePageFor},
-        {"/chart/image", &DataService::chartImage},
-        {"/othProd/prodInf/OpPiIndComp.jsp", &DataService::indexComponents},
-        {"/Common/PageViewer.asp", &DataService::indexComponents},
-        {"/mnvl", &DataService::marketActivity},
-        {"/mnpg", &DataService::marketActivity},
-        {"/mnpl", &DataService::marketActivity},
-    };
-    for (const auto& [routePath, handler] : routes) {
-        if (path == routePath) return (this->*handler)(path, params, s);
-    }
-    const std::string startPrefix = "/start/";
-    if (path.rfind(startPrefix, 0) == 0) {
-        std::string name = path.substr(startPrefix.size());
-        std::optional<std::string> page;
-        if (name == "home.htm") page = startPage(0);
-        else if (name.size() == 7 && name.rfind("pu", 0) == 0 && name.substr(3) == ".htm") page = startPage(name[2] - '0');
-        return page ? html(*page) : notFound();
-    }
-    if (path.rfind("/products/sectors/", 0) == 0) return indexComponents(path, params, s);
-    if (path.size() > 1) {
-        if (auto page = infoPage(path.substr(1))) return html(*page);
-    }
-    return notFound();
+Reply DataService::noDataReply() {
+    Reply reply = text("");
+    reply.noData = true;
+    return reply;
 }
 
-bool DataService::isWithheld(const std::string& symbol, const Snapshot& s) const {
-    return s.withholdAll || s.withheld.count(seriesKey(symbol)) > 0;
-}
-
-Reply DataService::withheldReply(const Snapshot& s) const {
-    if (s.withholdMode == WithholdMode::ServerError) return {503, "text/plain", "Service Unavailable\n"};
-    return text("");
-}
-
-Reply DataService::unavailableReply(const std::string& key, const Snapshot& s) const {
-    Reply reply = withheldReply(s);
+Reply DataService::unavailableReply(const std::string& key) const {
+    Reply reply = noDataReply();
     if (upstream_) reply.noDataReason = upstream_->problem(key);
     else reply.noDataReason = options_.upstream.unusable;  // the chosen source cannot be used
     return reply;
 }
 
-Reply DataService::libraryList(const std::string&, const QueryParams& params, const Snapshot& s) {
-    return param(params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft");
-}
-
-Reply DataService::makersFile(const std::string& path, const QueryParams&, const Snapshot& s) {
-    if (path == "/cgi-bin/banner2.cgi") return text(bannerScript(), "application/javascript");
-    if (path == "/download/marothversion.htm") return text(s.versionText);
-    if (path == "/download/maroth2") return text(s.upgradeBytes, "application/octet-stream");
-    if (path == "/download/maroth2.sig") {
-        if (!s.upgradeSignature.empty()) return text(s.upgradeSignature);
-        return s.signer ? text(signatureText(s.signer->sign(s.upgradeBytes))) : notFound();
-    }
-    if (path == "/help.htm") return html(helpPage());
-    return html(homePage());
-}
-
-Reply DataService::configuration(const std::string&, const QueryParams& params, const Snapshot& s) {
-    const std::string* a1 = param(params, "a1");
-    const std::string* a2 = param(params, "a2");
-    const std::string* a8 = param(params, "a8");
+Reply DataService::configuration(const Request& request, const Snapshot& s) {
+    const std::string* a1 = param(request.params, "a1");
+    const std::string* a2 = param(request.params, "a2");
+    const std::string* a8 = param(request.params, "a8");
     if (!a1 || *a1 != "QX" || !a2 || a2->empty() || !a8 || a8->empty()) return badRequest("expected a1=QX, a2 and a8");
     return text(configReply(s.config, s.base));
+}
+
+Reply DataService::libraryList(const Request& request, const Snapshot& s) {
+    return param(request.params, "msft") ? text(systemLibraryList(s.base)) : badRequest("missing msft");
+}
+
+Reply DataService::banner(const Request&, const Snapshot&) { return text(bannerScript(), "application/javascript"); }
+
+Reply DataService::versionText(const Request&, const Snapshot& s) { return text(s.versionText); }
+
+Reply DataService::upgrade(const Request&, const Snapshot& s) { return text(s.upgradeBytes, "application/octet-stream"); }
+
+Reply DataService::upgradeSignature(const Request&, const Snapshot& s) {
+    return s.signer ? text(signatureText(s.signer->sign(s.upgradeBytes))) : notFound();
+}
+
+Reply DataService::home(const Request&, const Snapshot&) { return html(homePage()); }
+
+Reply DataService::help(const Request&, const Snapshot&) { return html(helpPage()); }
+
+// /start/home.htm and /start/pu1.htm ... /start/pu9.htm.
+Reply DataService::startPages(const Request& request, const Snapshot&) {
+    const std::string name = request.path.substr(std::string("/start/").size());
+    std::optional<std::string> page;
+    if (name == "home.htm") page = startPage(0);
+    else if (name.size() == 7 && name.rfind("pu", 0) == 0 && name.substr(3) == ".htm") page = startPage(name[2] - '0');
+    return page ? html(*page) : notFound();
 }
 
 DataService::HistoryBars DataService::historyBars(const QueryParams& params, const Snapshot& s) {
@@ -393,24 +445,21 @@ DataService::HistoryBars DataService::historyBars(const QueryParams& params, con
         out.refusal = badRequest(error);
         return out;
     }
-    if (isWithheld(*symbol, s)) {
-        out.refusal = withheldReply(s);
+    auto found = series(*symbol, s.today);
+    if (!found->available) {
+        out.refusal = unavailableReply(found->key);
         return out;
     }
-    auto series = store_->series(*symbol, s.today);
-    if (!series->available) {
-        out.refusal = unavailableReply(series->key, s);
-        return out;
-    }
-    out.bars = barsInRange(series->bars, *from, *to);
-    out.sample = series->sample;
-    out.adjusted = series->adjusted;
+    out.bars = barsInRange(found->bars, *from, *to);
+    out.sample = found->sample;
+    out.adjusted = found->adjusted;
     if (!s.historyIncludesToday && !out.bars.empty() && out.bars.back().date >= s.today) out.bars.pop_back();
-    out.decimals = series->decimals;
+    out.decimals = found->decimals;
     return out;
 }
 
-Reply DataService::dailyHistory(const std::string&, const QueryParams& params, const Snapshot& s) {
+Reply DataService::dailyHistory(const Request& request, const Snapshot& s) {
+    const QueryParams& params = request.params;
     const std::string* y = param(params, "y");
     const std::string* z = param(params, "z");
     auto offset = y ? toInt(*y) : std::optional<int>(0);
@@ -425,111 +474,94 @@ Reply DataService::dailyHistory(const std::string&, const QueryParams& params, c
     return prices(dailyHistoryPage(history.bars, *offset, *count, history.decimals), history.sample, history.adjusted);
 }
 
-Reply DataService::historicalTable(const std::string&, const QueryParams& params, const Snapshot& s) {
-    const std::string* g = param(params, "g");
+Reply DataService::historicalTable(const Request& request, const Snapshot& s) {
+    const std::string* g = param(request.params, "g");
     char period = 'd';
     if (g) {
         std::string p = text::upper(*g);
         if (p != "D" && p != "W" && p != "M") return badRequest("period g must be d, w or m");
         period = static_cast<char>(p[0] - 'A' + 'a');
     }
-    HistoryBars history = historyBars(params, s);
+    HistoryBars history = historyBars(request.params, s);
     if (history.refusal) return *history.refusal;
-    const std::string* symbol = param(params, "s");
-    if (s.pageFor.count(seriesKey(*symbol)) > 0)
-        return html("<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
-                    text::upper(*symbol) + "</p>\n</body></html>\n");
     return prices(historyTable(periodBars(history.bars, period), history.decimals), history.sample, history.adjusted);
 }
 
-Reply DataService::sameDay(const std::string&, const QueryParams& params, const Snapshot& s) {
+Reply DataService::sameDay(const Request& request, const Snapshot& s) {
     std::string error;
-    auto symbol = symbolParam(params, error);
+    auto symbol = symbolParam(request.params, error);
     if (!symbol) return badRequest(error);
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-    auto series = store_->series(*symbol, s.today);
-    if (!series->available) return unavailableReply(series->key, s);
-    if (series->bars.empty()) return text("");
-    const auto& bars = series->bars;
+    auto found = series(*symbol, s.today);
+    if (!found->available) return unavailableReply(found->key);
+    if (found->bars.empty()) return text("");
+    const auto& bars = found->bars;
     const DailyBar* before = bars.size() > 1 ? &bars[bars.size() - 2] : nullptr;
-    return prices(sameDayQuote(*symbol, bars.back(), before, series->decimals), series->sample, series->adjusted);
+    return prices(sameDayQuote(*symbol, bars.back(), before, found->decimals), found->sample, found->adjusted);
 }
 
-Reply DataService::quotes(const std::string&, const QueryParams& params, const Snapshot& s) {
-    const std::string* list = param(params, "s");
+Reply DataService::quotes(const Request& request, const Snapshot& s) {
+    const std::string* list = param(request.params, "s");
     if (!list) return badRequest("missing symbol");
-    std::vector<std::string> symbols;
-    std::string current;
-    for (char c : *list + " ") {
-        if (c == ' ' || c == ',' || c == '+') {
-            if (!current.empty()) symbols.push_back(text::upper(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-        // Each symbol may cost a whole price series: a list is bounded.
-        if (symbols.size() > kMaxQuoteSymbols) return badRequest("at most 100 symbols in a quote list");
-    }
+    // Each symbol may cost a whole price series: a list is bounded.
+    const std::vector<std::string> symbols = symbolList(*list);
+    if (symbols.size() > kMaxQuoteSymbols) return badRequest("at most 100 symbols in a quote list");
     bool anyValid = false;
     std::string body;
     for (const auto& symbol : symbols) {
         if (!isValidSymbol(symbol)) continue;  // one bad name in a list does not spoil the others
         anyValid = true;
-        if (isWithheld(symbol, s)) continue;
-        auto series = store_->series(symbol, s.today);
-        if (series->bars.empty()) continue;
-        const auto& bars = series->bars;
-        body += quoteLine(symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, series->decimals);
+        auto found = series(symbol, s.today);
+        if (found->bars.empty()) continue;
+        const auto& bars = found->bars;
+        body += quoteLine(symbol, bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr, found->decimals);
     }
     if (!anyValid) return badRequest("no well-formed symbol");
-    if (body.empty()) return withheldReply(s);
+    if (body.empty()) return noDataReply();
     return text(std::move(body));
 }
 
-Reply DataService::intraday(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    const bool exchangeForm = path == "/data/intraday/exchange";
+template <bool exchangeForm>
+Reply DataService::intraday(const Request& request, const Snapshot& s) {
     std::string error;
-    auto symbol = symbolParam(params, error);
+    auto symbol = symbolParam(request.params, error);
     if (!symbol) return badRequest(error);
-    const std::string* i = param(params, "i");
+    const std::string* i = param(request.params, "i");
     auto minutes = i ? intervalMinutes(*i) : std::nullopt;
     if (!minutes) return badRequest("interval i must be 5, 10, 15, 30, 60 or D");
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-    auto series = store_->series(*symbol, s.today);
-    if (!series->available) return unavailableReply(series->key, s);
+    auto found = series(*symbol, s.today);
+    if (!found->available) return unavailableReply(found->key);
     int count = exchangeForm ? s.exchangeIntradayBars : s.plainIntradayBars;
-    auto bars = intradaySeries(series->key, series->bars, *minutes, count, series->decimals);
-    return prices(exchangeForm ? exchangeIntraday(bars, series->decimals) : plainIntraday(bars, series->decimals),
-                  series->sample, series->adjusted);
+    auto bars = intradaySeries(found->key, found->bars, *minutes, count, found->decimals);
+    return prices(exchangeForm ? exchangeIntraday(bars, found->decimals) : plainIntraday(bars, found->decimals),
+                  found->sample, found->adjusted);
 }
 
-Reply DataService::lookup(const std::string&, const QueryParams& params, const Snapshot& s) {
+Reply DataService::lookup(const Request& request, const Snapshot&) {
     std::string error;
-    auto symbol = symbolParam(params, error);
+    auto symbol = symbolParam(request.params, error);
     if (!symbol) return badRequest(error);
-    if (isWithheld(*symbol, s)) return withheldReply(s);
     return html(lookupPage(*symbol, exchangeOf(*symbol)));
 }
 
-Reply DataService::quotePageFor(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    const bool chartOnly = path == "/q/bc";
+template <bool chartOnly>
+Reply DataService::stockPage(const Request& request, const Snapshot& s) {
     std::string error;
-    auto symbol = symbolParam(params, error);
+    auto symbol = symbolParam(request.params, error);
     if (!symbol) return badRequest(error);
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-    auto series = store_->series(*symbol, s.today);
-    if (!series->available) return unavailableReply(series->key, s);
-    StockRow row = stockRow(*symbol, *series);
+    auto found = series(*symbol, s.today);
+    if (!found->available) return unavailableReply(found->key);
+    StockRow row = stockRow(*symbol, *found);
     if (chartOnly) {
         return html("<html><head><title>" + row.symbol + " Chart</title></head><body><img src=\"/chart/image?s=" +
                     row.symbol + "&amp;p=d\"></body></html>\n");
     }
-    Reply reply = html(quotePage(row, series->sample));
-    reply.samplePrices = series->sample;
+    Reply reply = html(quotePage(row, found->sample));
+    reply.samplePrices = found->sample;
     return reply;
 }
 
-Reply DataService::chartImage(const std::string&, const QueryParams& params, const Snapshot& s) {
+Reply DataService::chartImage(const Request& request, const Snapshot& s) {
+    const QueryParams& params = request.params;
     std::string error;
     auto symbol = symbolParam(params, error);
     if (!symbol) return badRequest(error);
@@ -538,70 +570,54 @@ Reply DataService::chartImage(const std::string&, const QueryParams& params, con
     const std::string* z = param(params, "z");
     bool small = z && *z == "small";
     if (period != "d" && period != "w" && period != "60") return badRequest("period p must be d, w or 60");
-    if (isWithheld(*symbol, s)) return withheldReply(s);
-    auto series = store_->series(*symbol, s.today);
-    if (!series->available) return unavailableReply(series->key, s);
+    auto found = series(*symbol, s.today);
+    if (!found->available) return unavailableReply(found->key);
     std::vector<double> closes;
     std::string caption;
     if (period == "60") {
         caption = "60 minutes";
-        for (const auto& bar : intradaySeries(series->key, series->bars, 60, 120, series->decimals)) closes.push_back(bar.close);
+        for (const auto& bar : intradaySeries(found->key, found->bars, 60, 120, found->decimals)) closes.push_back(bar.close);
     } else {
         caption = period == "w" ? "weekly" : "daily";
-        auto bars = periodBars(series->bars, period[0]);
+        auto bars = periodBars(found->bars, period[0]);
         std::size_t keep = period == "w" ? 104 : 120;
         for (std::size_t k = bars.size() > keep ? bars.size() - keep : 0; k < bars.size(); ++k) closes.push_back(bars[k].close);
     }
-    if (series->sample) caption += " - SAMPLE PRICES, generated";
+    if (found->sample) caption += " - SAMPLE PRICES, generated";
     Reply reply = text(chartSvg(*symbol, caption, closes, small), "image/svg+xml");
-    reply.samplePrices = series->sample;
+    reply.samplePrices = found->sample;
     return reply;
 }
 
-Reply DataService::indexComponents(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    const IndexComponents* index = nullptr;
-    if (path == "/othProd/prodInf/OpPiIndComp.jsp") {
-        const std::string* key = param(params, "Product_Symbol");
-        if (!key) return badRequest("missing Product_Symbol");
-        index = findIndexComponents(ComponentStyle::Amex, *key);
-    } else if (path == "/Common/PageViewer.asp") {
-        const std::string* key = param(params, "FILE");
-        if (!key) return badRequest("missing FILE");
-        index = findIndexComponents(ComponentStyle::Cboe, *key);
-    } else {
-        index = findIndexComponents(ComponentStyle::Phlx, path.substr(path.rfind('/') + 1));
-    }
+template <ComponentStyle style>
+Reply DataService::indexComponents(const Request& request, const Snapshot& s) {
+    const auto key = indexKey(style, request);
+    if (!key) return badRequest(std::string("missing ") + indexKeyParam(style));
+    const IndexComponents* index = findIndexComponents(style, *key);
     if (!index) return notFound();
     std::vector<StockRow> members;
     for (const char* member : index->members) {
-        if (isWithheld(member, s)) continue;
-        auto series = store_->series(member, s.today);
-        if (!series->available) continue;
-        members.push_back(stockRow(member, *series));
+        auto found = series(member, s.today);
+        if (!found->available) continue;
+        members.push_back(stockRow(member, *found));
     }
     return html(indexComponentPage(*index, members));
 }
 
-Reply DataService::marketActivity(const std::string& path, const QueryParams& params, const Snapshot& s) {
-    static const std::vector<std::pair<std::string, std::string>> kExchanges = {
-        {"O", "NASDAQ"}, {"AQ", "AMEX"}, {"NQ", "NYSE"}};
-    const std::string* e = param(params, "e");
-    if (!e) return badRequest("missing exchange e");
-    auto exchange = std::find_if(kExchanges.begin(), kExchanges.end(), [&](const auto& x) { return x.first == *e; });
-    if (exchange == kExchanges.end()) return badRequest("exchange e must be O, AQ or NQ");
-    ActivityKind kind = path == "/mnvl" ? ActivityKind::VolumeLeaders
-                        : path == "/mnpg" ? ActivityKind::Gainers
-                                          : ActivityKind::Losers;
+template <ActivityKind kind>
+Reply DataService::marketActivity(const Request& request, const Snapshot& s) {
+    if (!param(request.params, "e")) return badRequest("missing exchange e");
+    const std::string exchange = exchangeParam(request.params);
+    if (exchange.empty()) return badRequest("exchange e must be O, AQ or NQ");
     std::vector<StockRow> rows;
-    for (const auto& listing : exchangeListings(exchange->second)) {
-        if (isWithheld(listing.symbol, s)) continue;
-        auto series = store_->series(listing.symbol, s.today);
-        if (series->bars.empty()) continue;
-        StockRow row = stockRow(listing.symbol, *series);
+    for (const auto& listing : exchangeListings(exchange)) {
+        auto found = series(listing.symbol, s.today);
+        if (found->bars.empty()) continue;
+        StockRow row = stockRow(listing.symbol, *found);
         row.company = listing.company;
         rows.push_back(std::move(row));
     }
-    return html(marketActivityPage(kind, exchange->second, std::move(rows)));
+    return html(marketActivityPage(kind, exchange, std::move(rows)));
 }
 
 void DataService::setConfigOptions(const ConfigReplyOptions& options) {
@@ -622,11 +638,6 @@ void DataService::setVersionText(const std::string& text) {
 void DataService::setUpgradeBytes(const std::string& bytes) {
     std::lock_guard lock(mutex_);
     options_.upgradeBytes = bytes;
-}
-
-void DataService::setUpgradeSignatureOverride(const std::string& signature) {
-    std::lock_guard lock(mutex_);
-    upgradeSignatureOverride_ = signature;
 }
 
 bool DataService::setUpdateKey(const std::string& pemText) {
@@ -651,43 +662,8 @@ void DataService::setHistoryIncludesToday(bool include) {
     options_.historyIncludesToday = include;
 }
 
-void DataService::withhold(const std::string& symbol) {
-    std::lock_guard lock(mutex_);
-    withheld_.insert(seriesKey(symbol));
-}
-
-void DataService::release(const std::string& symbol) {
-    std::lock_guard lock(mutex_);
-    withheld_.erase(seriesKey(symbol));
-}
-
-void DataService::withholdAll(bool on) {
-    std::lock_guard lock(mutex_);
-    withholdAll_ = on;
-}
-
-void DataService::answerPageFor(const std::string& symbol) {
-    std::lock_guard lock(mutex_);
-    pageFor_.insert(seriesKey(symbol));
-}
-
-void DataService::setWithholdMode(WithholdMode mode) {
-    std::lock_guard lock(mutex_);
-    withholdMode_ = mode;
-}
-
 void DataService::putSeries(const std::string& symbol, std::vector<DailyBar> bars) {
     store_->put(symbol, std::move(bars));
-}
-
-std::vector<std::string> DataService::requestLog() const {
-    std::lock_guard lock(mutex_);
-    return requestLog_;
-}
-
-void DataService::clearRequestLog() {
-    std::lock_guard lock(mutex_);
-    requestLog_.clear();
 }
 
 }  // namespace tavrix::dataserver

@@ -1,20 +1,25 @@
 #include "dataserver/http_fetch.h"
 
-// Boost.Beast over Asio, with OpenSSL for HTTPS. Each fetch runs its own
-// event loop until the deadline: a slow or silent server costs this fetch its
-// time limit and nothing else.
+// Boost.Beast over Asio, with OpenSSL for HTTPS. A fetch is a coroutine on an
+// event loop; a timer ends it at its deadline, so a slow or silent server
+// costs this fetch its time limit and nothing else.
 #include <utility>  // std::exchange, which boost/asio/awaitable.hpp uses without including
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
 #include <optional>
+#include <thread>
 
 namespace tavrix::dataserver {
 namespace {
@@ -110,7 +115,7 @@ net::awaitable<HttpAnswer> exchange(Stream& stream, const Address& a, const Http
     co_return answerOf(parser.get());
 }
 
-net::awaitable<HttpAnswer> fetchOnce(const Address a, const HttpLimits limits, const HttpHeaders headers,
+net::awaitable<HttpAnswer> fetchOnce(Address a, HttpLimits limits, HttpHeaders headers,
                                      std::chrono::steady_clock::time_point deadline, ssl::context* tls) {
     auto executor = co_await net::this_coro::executor;
     tcp::resolver resolver(executor);
@@ -147,62 +152,116 @@ std::string describe(const beast::error_code& ec) {
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
+// The HTTPS settings every fetch of one loop shares, made at the first HTTPS address.
+class TlsSettings {
+public:
+    ssl::context& context() {
+        if (!context_) {
+            context_.emplace(ssl::context::tls_client);
+            context_->set_default_verify_paths();
+            context_->set_verify_mode(ssl::verify_peer);
+        }
+        return *context_;
+    }
+
+private:
+    std::optional<ssl::context> context_;
+};
+
+HttpAnswer failure(std::string why) {
+    HttpAnswer answer;
+    answer.error = std::move(why);
+    return answer;
+}
+
+// The answer at the end of the redirects, all of them within one deadline.
+net::awaitable<HttpAnswer> getFollowingRedirects(std::string url, HttpLimits limits, HttpHeaders headers,
+                                                 std::chrono::steady_clock::time_point deadline, TlsSettings& tls) {
+    std::string current = url;
+    const auto first = parseAddress(url);
+    for (int hop = 0;; ++hop) {
+        const auto address = parseAddress(current);
+        if (!address) co_return failure("not an http:// or https:// address");
+        // A key in the headers is for the host it was given for.
+        const bool sameHost = first && address->host == first->host && address->port == first->port;
+        // Arguments as named values: GCC 12 destroys temporaries inside a co_await twice.
+        HttpHeaders sent;
+        if (sameHost) sent = headers;
+        ssl::context* context = address->tls ? &tls.context() : nullptr;
+        HttpAnswer answer;
+        try {
+            answer = co_await fetchOnce(*address, limits, sent, deadline, context);
+        } catch (const beast::system_error& e) {
+            co_return failure(describe(e.code()));
+        } catch (const std::exception& e) {
+            co_return failure(e.what());
+        }
+        if (!answer.reached || !isRedirect(answer.status) || hop >= limits.maxRedirects) co_return answer;
+        // A redirect: an absolute address, or a path on the same server. HTTPS never drops to HTTP.
+        std::string next = answer.location;
+        if (next.empty()) co_return answer;
+        if (next[0] == '/') next = (address->tls ? "https://" : "http://") + hostHeader(*address) + next;
+        if (address->tls && next.rfind("https://", 0) != 0) co_return failure("redirected from HTTPS to an unencrypted address");
+        current = next;
+    }
+}
+
+constexpr const char* kTooLate = "no answer within the time limit";
+
 }  // namespace
 
 HttpAnswer httpGet(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers) {
     const auto deadline = std::chrono::steady_clock::now() + limits.deadline;
-    std::string current = url;
-    const auto first = parseAddress(url);
-    for (int hop = 0;; ++hop) {
-        auto address = parseAddress(current);
-        HttpAnswer answer;
-        if (!address) {
-            answer.error = "not an http:// or https:// address";
-            return answer;
+    net::io_context io;
+    TlsSettings tls;
+    std::optional<HttpAnswer> answer;
+    net::co_spawn(io, getFollowingRedirects(url, limits, headers, deadline, tls),
+                  [&](std::exception_ptr failed, HttpAnswer result) {
+                      answer = failed ? failure("the fetch failed") : std::move(result);
+                  });
+    io.run_until(deadline);
+    return answer ? std::move(*answer) : failure(kTooLate);
+}
+
+struct HttpClient::Loop {
+    TlsSettings tls;  // used on the loop's thread only; outlives the fetches' streams
+    net::io_context io;
+    net::executor_work_guard<net::io_context::executor_type> work{io.get_executor()};
+    std::thread thread{[this] { io.run(); }};
+};
+
+HttpClient::HttpClient() : loop_(std::make_unique<Loop>()) {}
+
+HttpClient::~HttpClient() {
+    loop_->work.reset();
+    loop_->io.stop();
+    loop_->thread.join();
+}
+
+void HttpClient::get(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers, HttpDone done) {
+    // Whichever ends first, the fetch or its deadline, answers; the other finds it answered.
+    struct Fetch {
+        explicit Fetch(net::io_context& io, HttpDone done) : timer(io), done(std::move(done)) {}
+        net::steady_timer timer;
+        HttpDone done;
+        void answer(HttpAnswer a) {
+            if (!done) return;
+            timer.cancel();
+            std::exchange(done, {})(std::move(a));
         }
-        std::optional<ssl::context> tls;
-        if (address->tls) {
-            tls.emplace(ssl::context::tls_client);
-            tls->set_default_verify_paths();
-            tls->set_verify_mode(ssl::verify_peer);
-        }
-        bool done = false;
-        net::io_context io;
-        // A key in the headers is for the host it was given for.
-        const bool sameHost = first && address->host == first->host && address->port == first->port;
-        net::co_spawn(io, fetchOnce(*address, limits, sameHost ? headers : HttpHeaders{}, deadline, tls ? &*tls : nullptr),
-                      [&](std::exception_ptr failure, HttpAnswer result) {
-                          done = true;
-                          if (!failure) {
-                              answer = std::move(result);
-                              return;
-                          }
-                          try {
-                              std::rethrow_exception(failure);
-                          } catch (const beast::system_error& e) {
-                              answer.error = describe(e.code());
-                          } catch (const std::exception& e) {
-                              answer.error = e.what();
-                          }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limits.deadline;
+    auto fetch = std::make_shared<Fetch>(loop_->io, std::move(done));
+    net::post(loop_->io, [this, fetch, deadline, url, limits, headers] {
+        fetch->timer.expires_at(deadline);
+        fetch->timer.async_wait([fetch](beast::error_code ec) {
+            if (!ec) fetch->answer(failure(kTooLate));
+        });
+        net::co_spawn(loop_->io, getFollowingRedirects(url, limits, headers, deadline, loop_->tls),
+                      [fetch](std::exception_ptr failed, HttpAnswer result) {
+                          fetch->answer(failed ? failure("the fetch failed") : std::move(result));
                       });
-        io.run_until(deadline);
-        if (!done) {
-            answer = {};
-            answer.error = "no answer within the time limit";
-            return answer;
-        }
-        if (!answer.reached || !isRedirect(answer.status) || hop >= limits.maxRedirects) return answer;
-        // A redirect: an absolute address, or a path on the same server. HTTPS never drops to HTTP.
-        std::string next = answer.location;
-        if (next.empty()) return answer;
-        if (next[0] == '/') next = (address->tls ? "https://" : "http://") + hostHeader(*address) + next;
-        if (address->tls && next.rfind("https://", 0) != 0) {
-            answer = {};
-            answer.error = "redirected from HTTPS to an unencrypted address";
-            return answer;
-        }
-        current = next;
-    }
+    });
 }
 
 }  // namespace tavrix::dataserver

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "dataserver/csv_prices.h"
 #include "dataserver/symbols.h"
@@ -26,22 +25,24 @@ ImportResult importPriceFile(const std::string& path, const std::string& cacheDi
                              const PriceReadOptions& read) {
     namespace fs = std::filesystem;
     ImportResult result;
+    // A folder is said to be one, whatever it is named ("AAPL/" names no symbol).
+    if (std::error_code ec; fs::is_directory(path, ec)) {
+        result.error = "it is a folder, not a price file";
+        return result;
+    }
     const std::string symbol = given.empty() ? symbolOfFileName(path) : text::upper(given);
     if (!isValidSymbol(symbol)) {
         result.error = given.empty() ? "the file name is not a symbol (name it with --symbol SYM)"
                                      : "\"" + given + "\" is not a symbol";
         return result;
     }
-    if (std::error_code ec; fs::is_directory(path, ec)) {
-        result.error = "it is a folder, not a price file";
+    // Regular files only, within the size of a price file: a device or a pipe is refused unread.
+    const files::ReadResult file = files::readBounded(path, files::FileKind::Prices);
+    if (!file.ok()) {
+        result.error = file.reason;
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        result.error = "cannot be read";
-        return result;
-    }
-    CsvParseResult parsed = parseCsvPrices(in, read);
+    CsvParseResult parsed = parseCsvPrices(*file.bytes, read);
     result.refused = parsed.problems;
     result.notes = parsed.notes;
     if (!parsed.ok) {

@@ -65,7 +65,9 @@ std::vector<DailyBar> generateDailySeries(const std::string& key, Date through) 
     int first = daysSinceEpoch(generatorAnchor());
     int last = daysSinceEpoch(through);
     if (last < first) return bars;
-    bars.reserve(static_cast<std::size_t>((last - first) * 5 / 7 + 2));
+    // Room for every weekday of the range (at most five a week, five in a part
+    // week): a push past the reserve would double the memory the series holds.
+    bars.reserve(static_cast<std::size_t>((last - first + 1) / 7 * 5 + 5));
 
     WalkShape shape = shapeFor(key);
     Stream rng(symbolHash(key) ^ 0x5DEECE66DULL);

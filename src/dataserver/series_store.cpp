@@ -8,6 +8,12 @@
 #include "dataserver/upstream_cache.h"
 
 namespace tavrix::dataserver {
+namespace {
+
+// The bars a cached series holds memory for.
+std::size_t held(const std::shared_ptr<const PriceSeries>& series) { return series->bars.capacity(); }
+
+}  // namespace
 
 SeriesStore::SeriesStore(std::vector<PriceFile> files, UpstreamCache* upstream, SeriesCacheLimits limits)
     : upstream_(upstream), limits_(limits) {
@@ -27,7 +33,7 @@ void SeriesStore::put(const std::string& symbol, std::vector<DailyBar> bars) {
     fixed_[key] = std::move(bars);
     adjustedFixed_.erase(key);
     if (auto old = index_.find(key); old != index_.end()) {
-        cachedBars_ -= old->second->series->bars.size();
+        cachedBars_ -= held(old->second->series);
         recent_.erase(old->second);
         index_.erase(old);
     }
@@ -36,16 +42,16 @@ void SeriesStore::put(const std::string& symbol, std::vector<DailyBar> bars) {
 
 void SeriesStore::keep(Entry entry) {
     if (auto old = index_.find(entry.key); old != index_.end()) {
-        cachedBars_ -= old->second->series->bars.size();
+        cachedBars_ -= held(old->second->series);
         recent_.erase(old->second);
         index_.erase(old);
     }
-    cachedBars_ += entry.series->bars.size();
+    cachedBars_ += held(entry.series);
     recent_.push_front(std::move(entry));
     index_[recent_.front().key] = recent_.begin();
     // The least recently used go first; the newest series always stays.
     while (recent_.size() > 1 && (recent_.size() > limits_.symbols || cachedBars_ > limits_.bars)) {
-        cachedBars_ -= recent_.back().series->bars.size();
+        cachedBars_ -= held(recent_.back().series);
         index_.erase(recent_.back().key);
         recent_.pop_back();
     }
@@ -148,6 +154,13 @@ bool SeriesStore::isCached(const std::string& symbol, Date today) {
 std::size_t SeriesStore::cachedSymbols() {
     std::lock_guard lock(mutex_);
     return recent_.size();
+}
+
+std::size_t SeriesStore::heldBars() {
+    std::lock_guard lock(mutex_);
+    std::size_t bars = 0;
+    for (const Entry& entry : recent_) bars += held(entry.series);
+    return bars;
 }
 
 }  // namespace tavrix::dataserver

@@ -61,6 +61,8 @@ public:
     // True when the series of this key for this day is in the cache (tests, benchmarks).
     bool isCached(const std::string& symbol, Date today);
     std::size_t cachedSymbols();
+    // The bars the cache holds room for (what its memory is bounded by).
+    std::size_t heldBars();
 
 private:
     struct Entry {
@@ -80,7 +82,7 @@ private:
     SeriesCacheLimits limits_;
     std::list<Entry> recent_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-    std::size_t cachedBars_ = 0;    // bars held by recent_
+    std::size_t cachedBars_ = 0;    // bars recent_ holds memory for
     unsigned long generation_ = 0;  // counts put(); a series computed across a put is not cached
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the data service can be told: the shape of its configuration reply and
-// the switches tests use to reach the program's failure paths.
+// What the data service can be told: the shape of its configuration reply,
+// where its prices come from, and the limits of its connections.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -41,12 +41,6 @@ struct ConfigReplyOptions {
     std::vector<std::string> extraLines;  // appended as they are (after everything else)
 };
 
-// How withheld data is refused.
-enum class WithholdMode {
-    EmptyBody,    // 200 with an empty body (the program sees an empty answer)
-    ServerError,  // 503 Service Unavailable
-};
-
 // An upstream source of daily histories for symbols the service has no file for.
 struct UpstreamOptions {
     std::string source;    // a preset name or an address template; empty: generated prices
@@ -54,7 +48,13 @@ struct UpstreamOptions {
     std::string columns;   // column map "Date=timestamp,Close=adj_close"; empty: the preset's
     std::chrono::milliseconds fetchDeadline{15000};      // one fetch, redirects included
     std::chrono::milliseconds retryAfterFailure{60000};  // a symbol whose fetch failed is not asked again sooner
-    int fetchThreads = 16;
+    int fetchThreads = 16;  // read, check and write the answers; the fetches themselves hold no thread
+    // Requests at the source at once; more wait their turn. Each ends by
+    // fetchDeadline, so a stalled source delays the others by that at most.
+    int fetchesAtOnce = 64;
+    // Symbols whose fetch state (day checked, last failure) is kept; the least
+    // recently asked beyond it are forgotten (their files stay and are served).
+    std::size_t trackedSymbols = 10000;
     std::function<void(const std::string&)> log;  // the service's log; empty: standard error
     // Replaces the scheme and host of the source's addresses ("http://127.0.0.1:PORT"):
     // a stand-in of the source on loopback.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "dataserver/calendar.h"
 #include "dataserver/csv_prices.h"
@@ -135,6 +136,11 @@ UpstreamCache::UpstreamCache(UpstreamSource source, std::string apiKey, Upstream
       options_(std::move(options)),
       get_(std::move(get)),
       pool_(std::make_unique<Pool>(options_.fetchThreads)) {
+    if (!get_) {
+        client_ = std::make_unique<HttpClient>();
+        get_ = [client = client_.get()](const std::string& url, const HttpLimits& limits, const HttpHeaders& headers,
+                                        HttpDone done) { client->get(url, limits, headers, std::move(done)); };
+    }
     std::error_code ec;
     std::filesystem::create_directories(options_.cacheDir, ec);
     if (!std::filesystem::is_directory(options_.cacheDir))
@@ -145,7 +151,11 @@ UpstreamCache::UpstreamCache(UpstreamSource source, std::string apiKey, Upstream
     });
 }
 
-UpstreamCache::~UpstreamCache() { pool_->pool.join(); }
+UpstreamCache::~UpstreamCache() {
+    // Every fetch ends by its deadline; then no answer can reach the file threads any more.
+    waitIdle();
+    pool_->pool.join();
+}
 
 std::string UpstreamCache::fileOf(const std::string& key) const {
     return (std::filesystem::path(options_.cacheDir) / (key + ".csv")).string();
@@ -154,6 +164,30 @@ std::string UpstreamCache::fileOf(const std::string& key) const {
 void UpstreamCache::log(const std::string& line) const {
     if (options_.log) options_.log(line);
     else std::cerr << line << "\n";
+}
+
+UpstreamCache::State& UpstreamCache::stateOf(const std::string& key) {
+    auto [it, made] = states_.try_emplace(key);
+    if (made) {
+        it->second.stamp = forgottenStamp_;
+        if (states_.size() > std::max<std::size_t>(options_.trackedSymbols, 1)) forgetLeastAsked(key);
+    }
+    it->second.lastAsked = ++askCount_;
+    return it->second;
+}
+
+void UpstreamCache::forgetLeastAsked(const std::string& keep) {
+    // Down to nine tenths of the bound at once, so that forgetting costs little per symbol asked.
+    const std::size_t bound = std::max<std::size_t>(options_.trackedSymbols, 1);
+    const std::size_t target = bound - bound / 10;
+    std::vector<std::pair<unsigned long, std::string>> idle;
+    for (const auto& [key, state] : states_)
+        if (!state.flight && key != keep) idle.emplace_back(state.lastAsked, key);
+    std::sort(idle.begin(), idle.end());
+    std::size_t forget = std::min(idle.size(), states_.size() > target ? states_.size() - target : 0);
+    for (std::size_t i = 0; i < forget; ++i) states_.erase(idle[i].second);
+    // A forgotten symbol's series made before now is made again: its file may have changed since.
+    if (forget > 0) forgottenStamp_ = ++nextStamp_;
 }
 
 bool UpstreamCache::needsFetchLocked(const std::string& key, State& state, Date tradingDay) {
@@ -168,7 +202,7 @@ bool UpstreamCache::needsFetchLocked(const std::string& key, State& state, Date 
 
 bool UpstreamCache::needsFetch(const std::string& key, Date today) {
     std::lock_guard lock(mutex_);
-    State& state = states_[key];
+    State& state = stateOf(key);
     return state.flight || needsFetchLocked(key, state, tradingDayAtOrBefore(today));
 }
 
@@ -176,7 +210,7 @@ void UpstreamCache::refresh(const std::string& key, Date today, std::function<vo
     const Date tradingDay = tradingDayAtOrBefore(today);
     {
         std::lock_guard lock(mutex_);
-        State& state = states_[key];
+        State& state = stateOf(key);
         if (state.flight) {
             state.flight->waiters.push_back(std::move(done));
             return;
@@ -185,7 +219,7 @@ void UpstreamCache::refresh(const std::string& key, Date today, std::function<vo
             state.flight = std::make_shared<Flight>();
             state.flight->waiters.push_back(std::move(done));
             ++inFlight_;
-            boost::asio::post(pool_->pool, [this, key, tradingDay] { fetch(key, tradingDay); });
+            boost::asio::post(pool_->pool, [this, key, tradingDay] { begin(key, tradingDay); });
             return;
         }
     }
@@ -211,7 +245,7 @@ void UpstreamCache::refreshAndWait(const std::string& key, Date today) {
 unsigned long UpstreamCache::stamp(const std::string& key) {
     std::lock_guard lock(mutex_);
     auto it = states_.find(key);
-    return it == states_.end() ? 0 : it->second.stamp;
+    return it == states_.end() ? forgottenStamp_ : it->second.stamp;
 }
 
 bool UpstreamCache::adjusted(const std::string& key) const {
@@ -225,6 +259,11 @@ std::string UpstreamCache::problem(const std::string& key) {
     return it == states_.end() ? std::string() : it->second.problem;
 }
 
+std::size_t UpstreamCache::trackedSymbols() {
+    std::lock_guard lock(mutex_);
+    return states_.size();
+}
+
 std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& key) const {
     std::ifstream in(fileOf(key), std::ios::binary);
     if (!in.is_open()) return std::nullopt;
@@ -233,22 +272,95 @@ std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& ke
     return std::move(parsed.bars);
 }
 
-std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, std::optional<Date> from,
-                                                        Date tradingDay, bool& empty, bool& adjusted,
-                                                        std::string& reason) {
+// One fetch of a key, from the cached file through the answers to the file written.
+struct UpstreamCache::Job {
+    std::string key;
+    Date tradingDay;
+    std::vector<DailyBar> old;   // the cached bars
+    std::optional<Date> from;    // the first day asked for; nullopt: the whole history
+    std::optional<std::vector<DailyBar>> bars;  // the file to write
+    bool nothingNew = false;     // the answer adds or changes nothing
+    bool adjusted = false;
+    std::string reason;          // why nothing is written
+    bool finished = false;
+};
+
+void UpstreamCache::begin(const std::string& key, Date tradingDay) {
+    auto job = std::make_shared<Job>();
+    job->key = key;
+    job->tradingDay = tradingDay;
+    try {
+        job->old = stored(key).value_or(std::vector<DailyBar>{});
+    } catch (const std::exception& e) {
+        job->reason = std::string("the fetch failed: ") + e.what();
+        return finish(job);
+    }
+    // A source that takes a range is asked from a few cached days back, so the
+    // answer shows whether it still has the same prices for them.
+    if (source_.takesRange() && !job->old.empty())
+        job->from = job->old[job->old.size() - std::min(job->old.size(), kOverlapBars)].date;
+    ask(job, job->from, &UpstreamCache::firstAnswer);
+}
+
+void UpstreamCache::ask(const std::shared_ptr<Job>& job, std::optional<Date> from, AnswerStep then) {
+    send(upstreamUrl(source_, job->key, from, job->tradingDay, apiKey_, options_.premium),
+         [this, job, then](HttpAnswer answer) {
+             // The answer is read on the file threads, never on the fetches' own.
+             boost::asio::post(pool_->pool, [this, job, then, answer = std::move(answer)] {
+                 try {
+                     (this->*then)(job, interpret(answer));
+                 } catch (const std::exception& e) {
+                     job->bars.reset();
+                     job->nothingNew = false;
+                     job->reason = std::string("the fetch failed: ") + e.what();
+                     finish(job);
+                 }
+             });
+         });
+}
+
+void UpstreamCache::send(const std::string& url, HttpDone done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (sending_ >= std::max(1, options_.fetchesAtOnce)) {
+            unsent_.emplace_back(url, std::move(done));
+            return;
+        }
+        ++sending_;
+    }
     HttpLimits limits;
     limits.deadline = options_.fetchDeadline;
-    const HttpAnswer answer = get_(upstreamUrl(source_, key, from, tradingDay, apiKey_, options_.premium), limits,
-                                   upstreamHeaders(source_, apiKey_));
+    get_(url, limits, upstreamHeaders(source_, apiKey_), [this, done = std::move(done)](HttpAnswer answer) {
+        // The next request goes out first: once `done` has handed the answer on,
+        // the fetch may end and the cache with it.
+        sendNext();
+        done(std::move(answer));
+    });
+}
+
+void UpstreamCache::sendNext() {
+    std::pair<std::string, HttpDone> next;
+    {
+        std::lock_guard lock(mutex_);
+        --sending_;
+        if (unsent_.empty()) return;
+        next = std::move(unsent_.front());
+        unsent_.pop_front();
+    }
+    send(next.first, std::move(next.second));
+}
+
+UpstreamCache::Asked UpstreamCache::interpret(const HttpAnswer& answer) const {
+    Asked out;
     if (auto problem = answerProblem(answer, apiKey_)) {
-        reason = *problem;
-        return std::nullopt;
+        out.reason = *problem;
+        return out;
     }
     const std::string trimmed = text::trim(answer.body, " \t\r\n");
     if (trimmed.empty() || (!source_.noDataText.empty() && trimmed == source_.noDataText)) {
-        empty = true;
-        reason = "the upstream has no prices for this symbol";
-        return std::nullopt;
+        out.empty = true;
+        out.reason = "the upstream has no prices for this symbol";
+        return out;
     }
     const tavrix::PriceFile file =
         readPriceText(answer.body, {}, PriceReadOptions{source_.columns, options_.dateOrder, options_.raw});
@@ -256,86 +368,83 @@ std::optional<std::vector<DailyBar>> UpstreamCache::ask(const std::string& key, 
     if (file.stopped || file.errorCount > 0) {
         if (file.bars.empty() && file.barLines == 0 && !file.stopped && file.errors.size() == 1 &&
             file.errors.front().line == 0) {
-            empty = true;  // a header and no lines
-            reason = "the upstream has no prices for this symbol";
-            return std::nullopt;
+            out.empty = true;  // a header and no lines
+            out.reason = "the upstream has no prices for this symbol";
+            return out;
         }
-        reason = "the answer is not a valid price table: " + firstProblem(file);
-        return std::nullopt;
+        out.reason = "the answer is not a valid price table: " + firstProblem(file);
+        return out;
     }
-    adjusted = file.adjusted;
+    out.adjusted = file.adjusted;
     std::vector<DailyBar> bars;
     bars.reserve(file.bars.size());
     for (const tavrix::PriceBar& b : file.bars) bars.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
-    return bars;
+    out.bars = std::move(bars);
+    return out;
 }
 
-std::optional<std::vector<DailyBar>> UpstreamCache::take(const std::string& key, Date tradingDay, bool& nothingNew,
-                                                         bool& adjusted, std::string& reason) {
-    const std::vector<DailyBar> old = stored(key).value_or(std::vector<DailyBar>{});
-    // A source that takes a range is asked from a few cached days back, so the
-    // answer shows whether it still has the same prices for them.
-    std::optional<Date> from;
-    if (source_.takesRange() && !old.empty()) from = old[old.size() - std::min(old.size(), kOverlapBars)].date;
-    bool empty = false;
-    auto fresh = ask(key, from, tradingDay, empty, adjusted, reason);
-    if (!fresh) {
-        nothingNew = empty && from;
-        return std::nullopt;
+void UpstreamCache::firstAnswer(const std::shared_ptr<Job>& job, Asked fresh) {
+    if (!fresh.bars) {
+        job->nothingNew = fresh.empty && job->from;
+        job->reason = fresh.reason;
+        return finish(job);
     }
-    if (!old.empty() && !sameOverlap(old, *fresh)) {
-        log("upstream: " + key + ": the source's prices of days already cached changed (a split, a dividend or a "
-            "correction); " + (from ? "asking for the whole history again" : "its answer replaces those days"));
-        if (from) {
-            fresh = ask(key, std::nullopt, tradingDay, empty, adjusted, reason);
-            if (!fresh) return std::nullopt;
-        }
+    if (!job->old.empty() && !sameOverlap(job->old, *fresh.bars)) {
+        log("upstream: " + job->key + ": the source's prices of days already cached changed (a split, a dividend or a "
+            "correction); " + (job->from ? "asking for the whole history again" : "its answer replaces those days"));
+        if (job->from) return ask(job, std::nullopt, &UpstreamCache::wholeHistory);
     }
-    std::vector<DailyBar> merged = mergeBars(old, *fresh);
-    if (!old.empty() && merged.size() == old.size() && sameOverlap(old, merged)) {
-        nothingNew = true;
-        return std::nullopt;
-    }
-    return merged;
+    merge(job, fresh);
 }
 
-void UpstreamCache::fetch(const std::string& key, Date tradingDay) {
-    bool nothingNew = false, adjusted = false;
-    std::string reason;
-    std::optional<std::vector<DailyBar>> bars;
-    try {
-        bars = take(key, tradingDay, nothingNew, adjusted, reason);
-    } catch (const std::exception& e) {
-        reason = std::string("the fetch failed: ") + e.what();
+void UpstreamCache::wholeHistory(const std::shared_ptr<Job>& job, Asked whole) {
+    if (!whole.bars) {
+        job->reason = whole.reason;
+        return finish(job);
     }
+    merge(job, whole);
+}
+
+void UpstreamCache::merge(const std::shared_ptr<Job>& job, const Asked& fresh) {
+    job->adjusted = fresh.adjusted;
+    std::vector<DailyBar> merged = mergeBars(job->old, *fresh.bars);
+    if (!job->old.empty() && merged.size() == job->old.size() && sameOverlap(job->old, merged)) job->nothingNew = true;
+    else job->bars = std::move(merged);
+    finish(job);
+}
+
+void UpstreamCache::finish(const std::shared_ptr<Job>& job) {
+    if (std::exchange(job->finished, true)) return;
+    const std::string& key = job->key;
     bool written = false;
-    if (bars) {
-        files::WriteResult result = files::writeFileAtomic(fileOf(key), priceFileText(*bars));
+    if (job->bars) {
+        files::WriteResult result = files::writeFileAtomic(fileOf(key), priceFileText(*job->bars));
         if (result) {
             written = true;
-            if (const std::string failed = markAdjusted(fileOf(key), adjusted); !failed.empty())
+            if (const std::string failed = markAdjusted(fileOf(key), job->adjusted); !failed.empty())
                 log("upstream: " + key + ": the mark of adjusted prices: " + failed);
-            log("upstream: " + key + ": " + std::to_string(bars->size()) + " bars through " +
-                formatIso(bars->back().date) + " from " + source_.name);
+            log("upstream: " + key + ": " + std::to_string(job->bars->size()) + " bars through " +
+                formatIso(job->bars->back().date) + " from " + source_.name);
         } else {
-            reason = result.message();
+            job->reason = result.message();
         }
-    } else if (nothingNew) {
+    } else if (job->nothingNew) {
         log("upstream: " + key + ": no new days from " + source_.name);
     }
-    if (!written && !nothingNew) log("upstream: " + key + ": " + reason + "; the cache is unchanged");
+    if (!written && !job->nothingNew) log("upstream: " + key + ": " + job->reason + "; the cache is unchanged");
 
     std::vector<std::function<void()>> waiters;
     {
         std::lock_guard lock(mutex_);
+        // The state of a fetch under way is never forgotten.
         State& state = states_[key];
-        if (written || nothingNew) {
-            state.checkedDay = tradingDay;
+        if (written || job->nothingNew) {
+            state.checkedDay = job->tradingDay;
             state.failedAt.reset();
             state.problem.clear();
         } else {
             state.failedAt = std::chrono::steady_clock::now();
-            state.problem = reason;
+            state.problem = job->reason;
         }
         if (written) state.stamp = ++nextStamp_;
         waiters = std::move(state.flight->waiters);

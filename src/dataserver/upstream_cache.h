@@ -4,10 +4,13 @@
 // missing days when the source takes a date range). An answer is taken only
 // when it is a whole, valid price table; anything else leaves the file as it
 // was and is written to the log with the reason. One fetch per symbol at a
-// time, on threads of its own: a caller either waits (refreshAndWait) or is
-// called back (refresh), so a slow source never holds up other symbols.
+// time: a caller either waits (refreshAndWait) or is called back (refresh).
+// Fetches wait for the source without holding a thread, so a slow or stalled
+// source never holds up the fetches of other symbols; reading and writing
+// the files runs on a few threads of its own.
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,8 +29,9 @@ using UpstreamLog = std::function<void(const std::string& line)>;
 
 class UpstreamCache {
 public:
-    // apiKey fills the source's {key}; it never reaches the log.
-    UpstreamCache(UpstreamSource source, std::string apiKey, UpstreamOptions options, HttpGet get = httpGet);
+    // apiKey fills the source's {key}; it never reaches the log. `get` empty:
+    // the cache fetches with an HttpClient of its own.
+    UpstreamCache(UpstreamSource source, std::string apiKey, UpstreamOptions options, HttpGet get = {});
     ~UpstreamCache();  // waits for the fetches under way
     UpstreamCache(const UpstreamCache&) = delete;
     UpstreamCache& operator=(const UpstreamCache&) = delete;
@@ -50,6 +54,8 @@ public:
     std::string problem(const std::string& key);
     // Whether the key's file holds prices scaled to the source's adjusted close.
     bool adjusted(const std::string& key) const;
+    // How many symbols' fetch states are kept (at most options.trackedSymbols, plus fetches under way).
+    std::size_t trackedSymbols();
 
 private:
     struct Flight;
@@ -59,27 +65,49 @@ private:
         unsigned long stamp = 0;
         std::string problem;             // the reason of the last failed fetch
         std::shared_ptr<Flight> flight;  // the fetch under way
+        unsigned long lastAsked = 0;     // when the symbol was last asked for (a count)
     };
+    // What one answer of the source brought.
+    struct Asked {
+        std::optional<std::vector<DailyBar>> bars;  // nullopt: `reason` says why
+        bool empty = false;                         // the source says it has no prices in the range
+        bool adjusted = false;
+        std::string reason;
+    };
+    struct Job;
+    using AnswerStep = void (UpstreamCache::*)(const std::shared_ptr<Job>& job, Asked asked);
+
+    State& stateOf(const std::string& key);  // under mutex_; made when missing
+    void forgetLeastAsked(const std::string& keep);  // under mutex_
     bool needsFetchLocked(const std::string& key, State& state, Date tradingDay);
-    void fetch(const std::string& key, Date tradingDay);
-    // The new file's bars, or nullopt with the reason; `nothingNew` when the
-    // answer adds or changes nothing.
-    std::optional<std::vector<DailyBar>> take(const std::string& key, Date tradingDay, bool& nothingNew,
-                                              bool& adjusted, std::string& reason);
-    // The source's bars of a key from `from` (nullopt: all it has), or nullopt
-    // with the reason; `empty` when the source says it has none in the range.
-    std::optional<std::vector<DailyBar>> ask(const std::string& key, std::optional<Date> from, Date tradingDay,
-                                             bool& empty, bool& adjusted, std::string& reason);
+    // The steps of one fetch, each on the file threads.
+    void begin(const std::string& key, Date tradingDay);
+    // Asks the source for the days from `from` (nullopt: all it has); `then` takes the answer.
+    void ask(const std::shared_ptr<Job>& job, std::optional<Date> from, AnswerStep then);
+    void firstAnswer(const std::shared_ptr<Job>& job, Asked fresh);
+    void wholeHistory(const std::shared_ptr<Job>& job, Asked whole);
+    void merge(const std::shared_ptr<Job>& job, const Asked& fresh);
+    void finish(const std::shared_ptr<Job>& job);
+    // Sends a request to the source, or queues it while fetchesAtOnce are under way.
+    void send(const std::string& url, HttpDone done);
+    void sendNext();
+    // The bars of an answer, or why there are none.
+    Asked interpret(const HttpAnswer& answer) const;
     void log(const std::string& line) const;
 
     UpstreamSource source_;
     std::string apiKey_;
     UpstreamOptions options_;
+    std::unique_ptr<HttpClient> client_;  // when no `get` was given
     HttpGet get_;
     std::mutex mutex_;
     std::map<std::string, State> states_;
     unsigned long nextStamp_ = 0;
+    unsigned long forgottenStamp_ = 0;  // the stamp of every symbol without a state
+    unsigned long askCount_ = 0;
     int inFlight_ = 0;
+    int sending_ = 0;  // requests at the source
+    std::deque<std::pair<std::string, HttpDone>> unsent_;
     std::condition_variable idle_;
     struct Pool;
     std::unique_ptr<Pool> pool_;

@@ -97,7 +97,7 @@ protected:
         return env;
     }
     bool logged(const std::string& prefix) const {
-        for (const auto& r : server.requestLog())
+        for (const auto& r : server.service().requestLog())
             if (r.rfind(prefix, 0) == 0) return true;
         return false;
     }
@@ -131,7 +131,7 @@ TEST_F(MarothProcessTest, StopSignalsSaveAsANormalExitDoes) {
     for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(stop);
         for (const char* name : {"settab.dat", "setsys.dat", "setshow.dat"}) std::filesystem::remove(home.file(name));
-        server.clearRequestLog();
+        server.service().clearRequestLog();
         QProcessEnvironment env = environment();
         env.remove("TAVRIX_READY_EXIT");
         QProcess maroth;
@@ -176,7 +176,7 @@ TEST_F(MarothProcessTest, ASilentServerEndsTheStartInTheDefaultState) {
 
 // An upgrade offered to a start that no one watches is not shown and not run.
 TEST_F(MarothProcessTest, AnUnattendedStartOffersNoUpgrade) {
-    server.setVersionText("2.6.5");
+    server.service().setVersionText("2.6.5");
     QProcess maroth;
     maroth.setProcessEnvironment(environment());
     maroth.start(QStringLiteral(TAVRIX_MAROTH));

@@ -135,7 +135,7 @@ TEST_F(MainWindowGuiTest, NotAcceptedWarnsOpensTheMakersPageAndEndsWithoutTouchi
     dataserver::ConfigReplyOptions config;
     config.acknowledge = false;
     config.msg = "Back soon";
-    server.setConfigOptions(config);
+    server.service().setConfigOptions(config);
     const std::map<std::string, std::string> files = {
         {"setsys.dat", "5,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n"},
         {"settab.dat", "One\r\nTwo\r\n"},
@@ -166,18 +166,18 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
     QtPageFetcher fetcher;
     QtEventPump events;
     folder.write("maroth2", "an old download");
-    server.setVersionText("U2.6.4");
+    server.service().setVersionText("U2.6.4");
     VersionCheck check = checkVersion(fetcher, events, base, folder.path());
     EXPECT_FALSE(check.offerUpgrade);
     EXPECT_FALSE(folder.exists("maroth2"));
 
-    server.setVersionText("2.6.3");
+    server.service().setVersionText("2.6.3");
     check = checkVersion(fetcher, events, base, folder.path());
     ASSERT_TRUE(check.offerUpgrade);
     EXPECT_EQ(check.newVersion, "2.6.3");
 
     const std::string program = "#!/bin/sh\necho upgraded\n";
-    server.setUpgradeBytes(program);
+    server.service().setUpgradeBytes(program);
     auto offer = [&] {
         return std::make_unique<frmUpgrade>(
             check.newVersion, [&] { return upgradeNow(fetcher, events, base, folder.path(), shell); }, dialogs);
@@ -189,7 +189,7 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
     // Unsigned (the service has no key) and wrongly signed downloads are deleted, never started.
     for (const std::string& serviceKey : {std::string(), test::throwAwayPrivateKeyPem()}) {
         if (!serviceKey.empty()) {
-            ASSERT_TRUE(server.setUpdateKey(serviceKey));
+            ASSERT_TRUE(server.service().setUpdateKey(serviceKey));
         }
         auto refused = offer();
         refused->show();
@@ -208,7 +208,7 @@ TEST_F(MainWindowGuiTest, VersionCheckAndTheUpgradeWindow) {
     EXPECT_EQ(dialogs.messages.size(), 2u);
 
     // Correctly signed: nothing runs until the user says yes; Cancel, Escape and the close box are "not now".
-    ASSERT_TRUE(server.setUpdateKey(trustedKey));
+    ASSERT_TRUE(server.service().setUpdateKey(trustedKey));
     auto notNow = offer();
     notNow->show();
     QTest::mouseClick(notNow->CancelButton, Qt::LeftButton);

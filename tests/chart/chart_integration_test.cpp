@@ -148,18 +148,20 @@ TEST_F(ChartIntegrationTest, ChartOfMsftIsSavedAsABitmapAndShownWithItsReport) {
     EXPECT_NE(page->find("<font size=-1>Relative Strength Index</font>"), std::string::npos);  // tips of the service
 
     // A second request for the same symbol reuses the table.
-    server.clearRequestLog();
+    server.service().clearRequestLog();
     r.procSignalChart("msft");
-    EXPECT_TRUE(server.requestLog().empty());
+    EXPECT_TRUE(server.service().requestLog().empty());
     EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMP.htm");
 }
 
 TEST_F(ChartIntegrationTest, WithheldDataShowsTheFailurePages) {
-    server.withhold("IBM");
+    server.service().withhold("IBM");
     auto r = request();
     r.procSignalChart("IBM");
     EXPECT_EQ(pane.navigations.back(), folder.path() + "TEMQ.htm");
-    EXPECT_NE(messagePage().find("<p><center><font size=+1>Not Enough History or Server is Busy</font></center>"),
+    // The symbol and the server's reason, not a guess between "not enough" and "busy".
+    EXPECT_NE(messagePage().find("<p><center><font size=+1>No prices for IBM</font><br><br>The data source: the "
+                                 "server has no prices for this symbol</center>"),
               std::string::npos)
         << messagePage();
     EXPECT_FALSE(folder.exists("TEMP.htm"));

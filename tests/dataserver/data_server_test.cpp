@@ -15,12 +15,14 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "config/remote_config_protocol.h"
 #include "dataserver/calendar.h"
 #include "dataserver/data_server.h"
 #include "dataserver/data_service.h"
 #include "page_readers.h"
+#include "route_samples.h"
 #include "platform/ed25519.h"
 #include "signing_keys.h"
 #include "temp_folder.h"
@@ -140,13 +142,13 @@ TEST_F(DataServerTest, ConfigurationOptionsReachEveryStartUpBranch) {
     for (const auto& c : cases) {
         ConfigReplyOptions options;
         c.set(options);
-        server_->setConfigOptions(options);
+        server_->service().setConfigOptions(options);
         auto parsed = config();
         EXPECT_EQ(parsed.acknowledged, c.acknowledged) << c.name;
         for (const auto& key : c.absent) EXPECT_EQ(parsed.values.count(key), 0u) << c.name << " " << key;
         for (const auto& [key, value] : c.values) EXPECT_EQ(parsed.values[key], value) << c.name << " " << key;
     }
-    server_->setConfigOptions({});
+    server_->service().setConfigOptions({});
     EXPECT_TRUE(config().acknowledged);
 }
 
@@ -156,23 +158,23 @@ TEST_F(DataServerTest, MakersServerFiles) {
     EXPECT_THAT(list.body, HasSubstr("---Quote;{|};" + base() + "/q?s=MSFT&d=t\n"));
 
     EXPECT_EQ(get("/download/marothversion.htm").body, "2.6.4");
-    server_->setVersionText("U2.6.5");
+    server_->service().setVersionText("U2.6.5");
     EXPECT_EQ(get("/download/marothversion.htm").body, "U2.6.5");
 
-    server_->setUpgradeBytes("abc");
+    server_->service().setUpgradeBytes("abc");
     EXPECT_EQ(get("/download/maroth2").body, "abc");
     // No signing key: no signature.
     EXPECT_EQ(get("/download/maroth2.sig").status, 404);
-    EXPECT_FALSE(server_->setUpdateKey("not a key"));
+    EXPECT_FALSE(server_->service().setUpdateKey("not a key"));
     const std::string key = tavrix::test::throwAwayPrivateKeyPem();
-    ASSERT_TRUE(server_->setUpdateKey(key));
+    ASSERT_TRUE(server_->service().setUpdateKey(key));
     std::string binary("\x7f" "ELF\0\x01\xff", 7);
-    server_->setUpgradeBytes(binary);
+    server_->service().setUpgradeBytes(binary);
     EXPECT_EQ(get("/download/maroth2").body, binary);
     const auto signature = parseSignatureText(get("/download/maroth2.sig").body);
     ASSERT_TRUE(signature);
     EXPECT_TRUE(verifyEd25519(Ed25519Signer::fromPem(key)->publicKey(), binary, *signature));
-    server_->setUpgradeSignatureOverride("forged");
+    server_->service().setUpgradeSignatureOverride("forged");
     EXPECT_EQ(get("/download/maroth2.sig").body, "forged");
 
     for (const char* page : {"/help.htm", "/", "/morelinks.htm", "/linkbrok.htm", "/linksugg.htm"}) {
@@ -219,7 +221,7 @@ TEST_F(DataServerTest, DailyHistoryPagesOfTwoHundredLinesNewestFirst) {
     EXPECT_GT(page3.size(), 100u);
     EXPECT_LT(page3.size(), 202u);
 
-    server_->setHistoryIncludesToday(true);
+    server_->service().setHistoryIncludesToday(true);
     EXPECT_THAT(test::split(get(url).body, "\n")[1], StartsWith("15-Mar-24,"));
 }
 
@@ -269,7 +271,7 @@ TEST_F(DataServerTest, IntradayFormsForEveryInterval) {
     ConfigReplyOptions plainOptions;
     plainOptions.src = "2";
     for (const auto& c : cases) {
-        server_->setConfigOptions({});
+        server_->service().setConfigOptions({});
         std::string exchangeUrl = fill(config().values["SH3"], {{"(symbol)", "NASDAQ:MSFT"}, {"(random)", "123456"},
                                                                  {"(interval)", c.interval}});
         auto exchange = test::split(get(exchangeUrl).body, "\n");
@@ -282,7 +284,7 @@ TEST_F(DataServerTest, IntradayFormsForEveryInterval) {
         EXPECT_EQ(test::split(exchange[500 - c.barsPerDay + 1], ",")[1], "0930") << c.interval;
         EXPECT_EQ(test::split(exchange[500 - c.barsPerDay], ",")[0], "240314") << c.interval;
 
-        server_->setConfigOptions(plainOptions);
+        server_->service().setConfigOptions(plainOptions);
         std::string plainTemplate = config().values["SH3"];
         test::replaceAll(plainTemplate, "realTime=true", "realTime=false");
         std::string plainUrl = fill(plainTemplate, {{"(symbol)", "MSFT"}, {"(random)", "654321"}, {"(interval)", c.interval}});
@@ -298,7 +300,7 @@ TEST_F(DataServerTest, IntradayFormsForEveryInterval) {
         EXPECT_EQ(fields[5], newestExchange[5]) << c.interval;
         EXPECT_EQ(fields[6], newestExchange[6]) << c.interval;
     }
-    server_->setConfigOptions({});
+    server_->service().setConfigOptions({});
 }
 
 TEST_F(DataServerTest, ExchangeLookUpNamesTheListing) {
@@ -484,7 +486,7 @@ TEST_F(DataServerTest, UnknownPathsAndMalformedQueries) {
 }
 
 TEST_F(DataServerTest, WithheldDataInEveryFormOfTheSymbol) {
-    server_->withhold("msft");
+    server_->service().withhold("msft");
     const char* targets[] = {
         "/data/daily?s=msft&y=0",
         "/data/history?s=MSFT&g=d",
@@ -504,20 +506,20 @@ TEST_F(DataServerTest, WithheldDataInEveryFormOfTheSymbol) {
     EXPECT_THAT(list, StartsWith("\"IBM\","));
     EXPECT_THAT(list, testing::Not(HasSubstr("MSFT")));
 
-    server_->setWithholdMode(WithholdMode::ServerError);
+    server_->service().setWithholdMode(WithholdMode::ServerError);
     for (const char* target : targets) EXPECT_EQ(get(target).status, 503) << target;
 
-    server_->release("MSFT");
+    server_->service().release("MSFT");
     for (const char* target : targets) EXPECT_EQ(get(target).status, 200) << target;
     EXPECT_NE(get("/data/daily?s=msft&y=0").body, "");
 
-    server_->withhold("^IXIC");
+    server_->service().withhold("^IXIC");
     EXPECT_EQ(get("/data/intraday/exchange?s=INDEX:COMPX&i=5").status, 503);
     EXPECT_EQ(get("/data/daily?s=%5Eixic&y=0").status, 503);
 
-    server_->withholdAll(true);
+    server_->service().withholdAll(true);
     EXPECT_EQ(get("/data/quote?s=IBM+GE+").status, 503);
-    server_->withholdAll(false);
+    server_->service().withholdAll(false);
     EXPECT_EQ(get("/data/quote?s=IBM+GE+").status, 200);
     // The configuration itself is never withheld.
     EXPECT_TRUE(config().acknowledged);
@@ -530,7 +532,7 @@ TEST_F(DataServerTest, PutSeriesServesExactBars) {
         if (!isWeekday(date)) continue;
         bars.push_back({date, 10.0 + day, 11.0 + day, 9.0 + day, 10.5 + day, 1000.0 * day});
     }
-    server_->putSeries("XYZ", bars);
+    server_->service().putSeries("XYZ", bars);
     auto lines = test::split(get("/data/daily?s=xyz&a=1&b=1&c=2024&d=2&e=15&f=2024&g=d&y=0").body, "\n");
     ASSERT_EQ(lines.size(), bars.size() + 2);  // fewer than 29 lines: "not enough history" for the loader
     EXPECT_EQ(lines[1], "20-Feb-24,30.00,31.00,29.00,30.50,20000");
@@ -538,10 +540,38 @@ TEST_F(DataServerTest, PutSeriesServesExactBars) {
 }
 
 TEST_F(DataServerTest, RequestLogKeepsTargets) {
-    server_->clearRequestLog();
+    server_->service().clearRequestLog();
     get("/data/sameday?s=msft");
     get("/nothing");
-    EXPECT_THAT(server_->requestLog(), testing::ElementsAre("/data/sameday?s=msft", "/nothing"));
+    EXPECT_THAT(server_->service().requestLog(), testing::ElementsAre("/data/sameday?s=msft", "/nothing"));
+}
+
+TEST_F(DataServerTest, RequestLogStaysWithinItsBound) {
+    // Far more requests than it keeps, each longer than an entry: the log keeps the newest, shortened.
+    FaultInjectingService& service = server_->service();
+    const std::size_t limit = FaultInjectingService::kRequestLogLimit;
+    const std::string padding(1100, 'x');
+    for (std::size_t i = 0; i < limit + 500; ++i) service.handle("/nothing?n=" + std::to_string(i) + "&p=" + padding);
+    const auto log = service.requestLog();
+    EXPECT_LE(log.size(), limit);
+    for (const auto& entry : log) ASSERT_LE(entry.size(), FaultInjectingService::kRequestLogTarget);
+    EXPECT_THAT(log.back(), StartsWith("/nothing?n=" + std::to_string(limit + 499) + "&p=xxx"));
+}
+
+TEST_F(DataServerTest, EveryRouteRowAnswers) {
+    // Every row of the route table has a sample request, and every sample reaches its row.
+    std::set<std::string> sampled;
+    for (const auto& sample : tavrix::test::routeSamples()) sampled.insert(sample.route);
+    const auto paths = DataService::routePaths();
+    EXPECT_EQ(sampled, std::set<std::string>(paths.begin(), paths.end()));
+    ASSERT_TRUE(server_->service().setUpdateKey(tavrix::test::throwAwayPrivateKeyPem()));
+    for (const auto& sample : tavrix::test::routeSamples()) {
+        const Answer answer = get(sample.target);
+        EXPECT_EQ(answer.status, 200) << sample.target;
+        EXPECT_FALSE(answer.body.empty()) << sample.target;
+    }
+    EXPECT_EQ(get("/start/pu.htm").status, 404);
+    EXPECT_EQ(get("/products/sectors/nothing.htm").status, 404);
 }
 
 TEST_F(DataServerTest, IndexComponentAndMarketActivityPages) {

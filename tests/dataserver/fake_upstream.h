@@ -2,7 +2,7 @@
 // A stand-in of a public daily-price source on loopback: it answers from
 // recorded CSV texts in the source's own format, up to a chosen day and
 // within the date range the request names, and counts what it is asked.
-// Failures on demand: a status with a body, a body cut short, an answer held
+// Failures on demand: a status with a body, a body cut short, answers held
 // back until released.
 #include <httplib.h>
 
@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     };
 
     FakeUpstream() {
+        // Enough threads that held answers never keep others from being answered.
+        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -62,17 +65,17 @@ public:
         std::lock_guard lock(mutex_);
         failures_.erase(symbol);
     }
-    // Answers for this symbol wait until releaseHeld().
+    // Answers for this symbol (and any others held) wait until releaseHeld().
     void hold(const std::string& symbol) {
         std::lock_guard lock(mutex_);
-        held_ = symbol;
+        held_.insert(symbol);
     }
     void releaseHeld() {
         std::lock_guard lock(mutex_);
         held_.clear();
         released_.notify_all();
     }
-    // Requests for this symbol that reached the held point.
+    // Requests for held symbols that reached the held point.
     int waiting() {
         std::lock_guard lock(mutex_);
         return waiting_;
@@ -122,9 +125,9 @@ private:
         targets_.push_back(req.target);
         authorizations_.push_back(req.get_header_value("Authorization"));
         ++calls_[symbol];
-        if (!held_.empty() && symbol == held_) {
+        if (held_.count(symbol) > 0) {
             ++waiting_;
-            released_.wait(lock, [&] { return held_.empty(); });
+            released_.wait(lock, [&] { return held_.count(symbol) == 0; });
             --waiting_;
         }
         if (auto f = failures_.find(symbol); f != failures_.end()) {
@@ -182,7 +185,7 @@ private:
     std::vector<std::string> authorizations_;
     std::string latest_ = "9999-12-31";
     std::string unknown_ = "No data";
-    std::string held_;
+    std::set<std::string> held_;
     int waiting_ = 0;
 };
 

@@ -45,6 +45,18 @@ TEST(SeriesCache, TheBarBoundKeepsTheNewestSeries) {
     EXPECT_EQ(tiny.cachedSymbols(), 1u);
 }
 
+TEST(SeriesCache, FarMoreSymbolsThanItHoldsKeepItsMemoryWithinTheBound) {
+    // The bound is on the bars the cache holds in memory, not only on those it serves.
+    const Date today = d(2024, 3, 15);
+    const std::size_t oneSeries = generateDailySeries("AAA", today).size();
+    const std::size_t bound = oneSeries * 10;
+    SeriesStore store({}, nullptr, {5000, bound});
+    for (int i = 0; i < 60; ++i) store.series("S" + std::to_string(i), today);
+    EXPECT_LE(store.heldBars(), bound);
+    EXPECT_GE(store.cachedSymbols(), 9u);
+    EXPECT_LE(store.cachedSymbols(), 10u);
+}
+
 TEST(SeriesCache, CachedAnswersAreTheAnswersMadeAfresh) {
     DataServerOptions options;
     options.today = d(2024, 3, 15);

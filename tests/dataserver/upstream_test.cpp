@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -19,7 +20,9 @@
 #include "dataserver/http_fetch.h"
 #include "dataserver/price_import.h"
 #include "dataserver/upstream_answer.h"
+#include "dataserver/upstream_cache.h"
 #include "fake_upstream.h"
+#include "route_samples.h"
 #include "platform/files.h"
 #include "temp_folder.h"
 
@@ -451,6 +454,92 @@ TEST_F(UpstreamTest, ConcurrentRequestsForOneSymbolMakeOneFetchAndOthersAreNotHe
     EXPECT_EQ(fake_.calls("ibm.us"), 1);
 }
 
+TEST_F(UpstreamTest, EveryRouteFetchesFirstEverySymbolItsAnswerReads) {
+    // The source has prices for any symbol; the route table's symbols are fetched
+    // by prepare(), so the answer itself fetches nothing more.
+    fake_.setUnknownAnswer(fixture("stooq_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    auto s = service("stooq", d(2024, 3, 15));
+    for (const auto& sample : tavrix::test::routeSamples()) {
+        std::promise<void> settled;
+        s->prepare(sample.target, [&] { settled.set_value(); });
+        ASSERT_EQ(settled.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready) << sample.target;
+        const int prepared = fake_.totalCalls();
+        EXPECT_EQ(s->handle(sample.target).status, sample.route == std::string("/download/maroth2.sig") ? 404 : 200)
+            << sample.target;
+        EXPECT_EQ(fake_.totalCalls(), prepared) << sample.target << " read a symbol it did not name";
+    }
+    // The pages that read prices did fetch them.
+    EXPECT_GE(fake_.calls("msft.us"), 1);
+}
+
+TEST_F(UpstreamTest, StalledSymbolsDoNotHoldUpAFetchOfAnother) {
+    // More stalled symbols than the service has fetch threads.
+    constexpr int kStalled = 20;
+    fake_.record("ibm.us", fixture("stooq_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    DataServerOptions options = optionsFor("stooq", cache_.path(), d(2024, 3, 15));
+    options.upstream.fetchThreads = 4;
+    options.upstream.fetchDeadline = std::chrono::seconds(120);  // the stalls last until released
+    DataService s(options);
+    std::vector<std::string> stalled;  // STA, STB, ... as asked; sta.us, stb.us, ... as the source spells them
+    for (int i = 0; i < kStalled; ++i) {
+        const char letter = static_cast<char>('a' + i);
+        stalled.push_back("ST" + std::string(1, static_cast<char>('A' + i)));
+        fake_.record("st" + std::string(1, letter) + ".us", fixture("stooq_ibm.csv"));
+        fake_.hold("st" + std::string(1, letter) + ".us");
+    }
+    std::atomic<int> settled{0};
+    for (const auto& symbol : stalled) s.prepare(daily(symbol), [&] { ++settled; });
+    // Asked again while its fetch is under way, a symbol is waited for, not fetched twice.
+    s.prepare(daily(stalled.front()), [&] { ++settled; });
+    const auto safety = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fake_.waiting() < kStalled && std::chrono::steady_clock::now() < safety)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(fake_.waiting(), kStalled) << "every stalled symbol's fetch reaches the source at once";
+
+    // A symbol the source answers is answered while all of them still hang.
+    auto good = std::async(std::launch::async, [&] { return s.handle(daily("IBM")).body; });
+    const bool answered = good.wait_until(safety) == std::future_status::ready;
+    const int stillHanging = fake_.waiting();
+    const int settledMeanwhile = settled;
+    fake_.releaseHeld();
+    ASSERT_TRUE(answered) << "the good symbol waited for the stalled ones";
+    EXPECT_THAT(good.get(), HasSubstr("14-Mar-24,169.56"));
+    EXPECT_EQ(settledMeanwhile, 0);
+    EXPECT_EQ(stillHanging, kStalled);
+
+    s.waitForUpstream();
+    EXPECT_EQ(settled, kStalled + 1);
+    EXPECT_EQ(fake_.calls("sta.us"), 1);
+    EXPECT_THAT(s.handle(daily(stalled.back())).body, HasSubstr("14-Mar-24,169.56"));
+}
+
+TEST_F(UpstreamTest, WhatIsKeptPerSymbolStaysWithinItsBound) {
+    std::string error;
+    const auto source = upstreamSource(fake_.origin() + "/q/d/l/?s={symbol}&i=d", error);
+    ASSERT_TRUE(source) << error;
+    fake_.record("S5", fixture("stooq_ibm.csv"));
+    fake_.setLatest("2024-03-14");
+    UpstreamOptions options;
+    options.cacheDir = cache_.path();
+    options.trackedSymbols = 50;
+    options.log = [](const std::string&) {};
+    UpstreamCache cache(*source, "", options);
+    const Date today = d(2024, 3, 15);
+    for (int i = 0; i < 300; ++i) cache.refreshAndWait("S" + std::to_string(i), today);
+    EXPECT_LE(cache.trackedSymbols(), 50u);
+    EXPECT_EQ(fake_.totalCalls(), 300);
+    // The newest symbols are still known: a failure's reason, and no second fetch the same day.
+    EXPECT_THAT(cache.problem("S299"), HasSubstr("not a valid price table"));
+    EXPECT_FALSE(cache.needsFetch("S299", today));
+    // A forgotten symbol's file is served as before, and its series made again.
+    const unsigned long forgotten = cache.stamp("S5");
+    EXPECT_NE(forgotten, 0u);
+    ASSERT_TRUE(cache.stored("S5"));
+    EXPECT_EQ(cache.stored("S5")->back().date, d(2024, 3, 14));
+}
+
 TEST_F(UpstreamTest, AFetchThatOutlastsItsTimeLimitIsNoData) {
     fake_.record("ibm.us", fixture("stooq_ibm.csv"));
     fake_.hold("ibm.us");
@@ -651,6 +740,21 @@ TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
     EXPECT_EQ(named.exitCode, 0) << named.output;
     EXPECT_THAT(*cache.read("KO.csv"), HasSubstr("\n2024-02-01,10,10,10,10,"));
     EXPECT_EQ(runProgram("--import \"" + mine.file("my prices.csv") + "\" --cache " + cache.path()).exitCode, 1);
+
+    // Whatever a folder is named, and whatever is not a regular file: said so, no crash, exit 1.
+    fs::create_directories(mine.file("AAPL"));
+    fs::create_directories(mine.file("my downloads"));
+    const std::pair<std::string, std::string> notFiles[] = {
+        {mine.file("AAPL"), "it is a folder, not a price file"},
+        {mine.file("AAPL") + "/", "it is a folder, not a price file"},
+        {"\"" + mine.file("my downloads") + "\"", "it is a folder, not a price file"},
+        {"/dev/zero --symbol ZERO", "a device, not a file; not read"},
+    };
+    for (const auto& [path, why] : notFiles) {
+        ProgramRun run = runProgram("--import " + path + " --cache " + cache.path());
+        EXPECT_EQ(run.exitCode, 1) << path << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr(": not imported: " + why)) << path;
+    }
 
     const std::pair<std::string, std::string> refused[] = {
         {"--upstream yahoo", "--upstream: unknown upstream \"yahoo\""},

@@ -148,7 +148,7 @@ TEST_F(HistQtWindowTest, TestDownloadShowsTheFilesLines) {
     EXPECT_TRUE(std::filesystem::exists(out.file("D_IBM.txt")));
 
     // A symbol without data.
-    server.withhold("NONE");
+    server.service().withhold("NONE");
     test::typeInto(w.txtTest, "none");
     QTest::keyClick(w.txtTest, Qt::Key_Return);
     EXPECT_EQ(w.textTestDownload->toPlainText().toStdString(), "NONE: the server has no prices for this symbol");

@@ -86,7 +86,7 @@ TEST_F(HistoryCliTest, DefaultLayoutOldestFirstWithTheSameDayLine) {
 }
 
 TEST_F(HistoryCliTest, AFailingSymbolExitsWithOneAndTheOthersAreWritten) {
-    server->withhold("BAD");
+    server->service().withhold("BAD");
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
     CliRun r = run("--symbol IBM --symbol BAD --symbol MSFT --from 2024-01-01 --to 2024-03-15 --out " + out);
@@ -139,7 +139,7 @@ TEST_F(HistoryCliTest, TheSavedLayoutAndTheOptionsThatReplaceIt) {
 }
 
 TEST_F(HistoryCliTest, APageIsNoFile) {
-    server->answerPageFor("ZZZ");
+    server->service().answerPageFor("ZZZ");
     const std::string out = folder.file("out");
     std::filesystem::create_directory(out);
     CliRun r = run("--symbol ZZZ --symbol IBM --from 2024-01-01 --to 2024-03-15 --out " + out);
@@ -197,12 +197,12 @@ TEST_F(HistoryCliTest, TheOutputFolderIsMadeWhenMissing) {
     EXPECT_TRUE(std::filesystem::exists(out + "/D_MSFT.txt"));
 
     folder.write("plain", "a file, not a folder");
-    server->clearRequestLog();
+    server->service().clearRequestLog();
     r = run("--symbol IBM --out " + folder.file("plain/out"));
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("tavrix-cli history: --out: cannot create " + folder.file("plain/out")), std::string::npos)
         << r.err;
-    EXPECT_TRUE(server->requestLog().empty());
+    EXPECT_TRUE(server->service().requestLog().empty());
 
     {
         int argc = 1;

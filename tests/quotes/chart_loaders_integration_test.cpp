@@ -68,7 +68,7 @@ protected:
     }
 
     bool requested(const std::string& part) const {
-        for (const auto& r : server_->requestLog())
+        for (const auto& r : server_->service().requestLog())
             if (r.find(part) != std::string::npos) return true;
         return false;
     }
@@ -118,7 +118,7 @@ TEST_F(LoadersOverHttp, DailyRealTimeAndIndexes) {
     const std::string date = table_.cellText(table_.barCount, table_.columns().date);
     EXPECT_EQ(date.substr(date.size() - 7), " ( RT )");
 
-    server_->clearRequestLog();
+    server_->service().clearRequestLog();
     // chart symbol .INDU, caret ^DJI
     ASSERT_TRUE(load("$INDU", kDailyFrequency, true)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("s=%5Edji") || requested("s=^dji"));
@@ -161,13 +161,13 @@ TEST_F(LoadersOverHttp, PlainIntraday) {
 }
 
 TEST_F(LoadersOverHttp, WithheldDataFails) {
-    server_->withhold("MSFT");
+    server_->service().withhold("MSFT");
     EXPECT_FALSE(load("MSFT", kDailyFrequency, false));
     EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
     EXPECT_EQ(table_.barCount, 0);
     EXPECT_FALSE(load("MSFT", 0, false));
     EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
-    server_->setWithholdMode(dataserver::WithholdMode::ServerError);
+    server_->service().setWithholdMode(dataserver::WithholdMode::ServerError);
     EXPECT_FALSE(load("MSFT", kDailyFrequency, false));
     EXPECT_EQ(table_.loadError, LoadError::NotEnoughHistory);
 }
