@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
     // Every window, tool windows too, opens inside the screen's available area.
     tavrix::keepWindowsOnScreen(&app);
     QApplication::setApplicationName(QStringLiteral("kelvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrix"));
 
     tavrix::QtShell shell;
     tavrix::QtDialogs dialogs;

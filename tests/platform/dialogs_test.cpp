@@ -44,7 +44,11 @@ TEST(DialogsTest, EveryBoxIsWideEnoughForItsTitle) {
         inspectModal([&] { dialogs.message("OK?", MessageIcon::Warning, title); }, wide);
         inspectModal([&] { dialogs.question("Sure?", title); }, wide);
         inspectModal([&] { dialogs.input("Name", title, ""); }, wide);
+        inspectModal([&] { dialogs.askYesNoCancel("Save?", title); }, wide);
     }
+    // A box without a title of its own carries the product's name.
+    inspectModal([&] { dialogs.message("OK?", MessageIcon::Information, ""); },
+                 [](QDialog& box) { EXPECT_EQ(box.windowTitle().toStdString(), "Tavrix"); });
 }
 
 TEST(DialogsTest, MessageTextIsPlain) {

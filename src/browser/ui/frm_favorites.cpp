@@ -14,6 +14,7 @@
 
 #include "browser/favorites.h"
 #include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace tavrix {
 
@@ -167,9 +168,14 @@ void frmOrganizeFavorites::move() {
     QStringList shown;
     const std::vector<std::string> folders = favoriteFolderNames(root_);
     for (const std::string& f : folders) shown << q(shownFavoriteFolder(f));
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, "Move to Folder", "Folder:", shown, 0, false, &ok);
-    if (!ok) return;
+    QInputDialog box(this);
+    box.setWindowTitle(QStringLiteral("Move to Folder"));
+    box.setLabelText(QStringLiteral("Folder:"));
+    box.setComboBoxItems(shown);
+    box.setComboBoxEditable(false);
+    fitTitle(box);
+    if (box.exec() != QDialog::Accepted) return;
+    const QString chosen = box.textValue();
     const auto at = shown.indexOf(chosen);
     if (at >= 0) report(moveFavorite(root_, item, folders[static_cast<std::size_t>(at)]));
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -8,11 +9,13 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "platform/version.h"
+
 namespace tavrix {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
-QString captionOr(const std::string& title) { return title.empty() ? QApplication::applicationDisplayName() : q(title); }
+QString captionOr(const std::string& title) { return title.empty() ? QString::fromLatin1(kProductName) : q(title); }
 
 // Window managers cut a title to the box's width ("DELETE Symbol?" became
 // "DELE..."): every box is made at least as wide as its whole title, with room
@@ -27,6 +30,17 @@ void fitTitle(QMessageBox& box) {
         grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
                       0, 1, grid->columnCount());
 }
+
+}  // namespace
+
+// The dialog sizes itself to its layout: its widest field widens it.
+void fitTitle(QInputDialog& box) {
+    box.setMinimumWidth(titleWidth(box));
+    for (QWidget* field : {static_cast<QWidget*>(box.findChild<QLineEdit*>()), static_cast<QWidget*>(box.findChild<QComboBox*>())})
+        if (field) field->setMinimumWidth(titleWidth(box) - 40);
+}
+
+namespace {
 
 // Message texts are shown as they are: outside text (a symbol, a page's words)
 // is never read as markup.
@@ -51,8 +65,9 @@ bool QtDialogs::question(const std::string& text, const std::string& title) {
 }
 
 Answer QtDialogs::askYesNoCancel(const std::string& text, const std::string& title) {
-    switch (QMessageBox::question(parent_, captionOr(title), q(text),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    QMessageBox box(QMessageBox::Question, captionOr(title), q(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    switch (runBox(box)) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return Answer::Cancel;
@@ -65,8 +80,7 @@ std::optional<std::string> QtDialogs::input(const std::string& prompt, const std
     box.setWindowTitle(captionOr(title));
     box.setLabelText(q(prompt));
     box.setTextValue(q(defaultText));
-    // The dialog sizes itself to its layout: the line widens it.
-    if (auto* line = box.findChild<QLineEdit*>()) line->setMinimumWidth(titleWidth(box) - 40);
+    fitTitle(box);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue().toStdString();
 }

@@ -1,10 +1,15 @@
 #pragma once
+#include <QInputDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/dialogs.h"
 
 namespace tavrix {
+
+// Makes an input box wide enough for its whole title (window managers cut a
+// title to the window's width); every box of QtDialogs gets this.
+void fitTitle(QInputDialog& box);
 
 // Standard Qt dialogs, modal to a parent window.
 class QtDialogs final : public Dialogs {
