@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "config/remote_config_protocol.h"
+#include "browser/command_table.h"
 #include "browser/startup.h"
 #include "browser/update_keys.h"
 #include "platform/ed25519.h"
@@ -686,3 +687,36 @@ TEST_F(MainWindowGuiTest, WatchlistEditsAreWrittenWithoutWaitingForTheExit) {
 
 }  // namespace
 }  // namespace tavrix
+// On a screen smaller than the toolbar with its captions, the buttons show
+// their icons only: the window fits the screen with every command, the
+// "Kill Popup" box and the address box in view.
+TEST_F(MainWindowGuiTest, TheWindowFitsASmallScreenWithEveryCommandReachable) {
+    auto w = makeWindow();
+    w->load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_LE(area.width(), 1024);  // the offscreen screen: 800 x 600
+    EXPECT_LE(w->minimumWidth(), area.width());
+    EXPECT_LE(w->minimumHeight(), area.height());
+    w->resize(area.width() - 16, area.height() - 40);
+    QApplication::processEvents();
+    auto rightEdge = [&](QWidget* widget) { return widget->mapTo(w.get(), QPoint(widget->width(), 0)).x(); };
+    int shown = 0;
+    for (const CommandRow& row : commandRows()) {
+        if (row.place != CommandPlace::Toolbar) continue;
+        QToolButton* button = ui(*w).toolbarButton(std::string(row.key));
+        ASSERT_NE(button, nullptr) << row.key;
+        if (!button->isVisibleTo(ui(*w).Toolbar1)) continue;
+        ++shown;
+        EXPECT_LE(rightEdge(button), w->width()) << row.key;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << row.key;  // the caption stays as a tip
+    }
+    EXPECT_GT(shown, 5);
+    EXPECT_TRUE(ui(*w).chkKillpop->isVisible());
+    EXPECT_LE(rightEdge(ui(*w).chkKillpop), w->width());
+    EXPECT_TRUE(ui(*w).WebAddress->isVisible());
+    EXPECT_LT(ui(*w).WebAddress->mapTo(w.get(), QPoint(0, 0)).x() + 80, w->width());
+    test::shot(w.get(), "main-small-screen.png");
+}
+

@@ -241,9 +241,18 @@ void frmMain::showTabCaption(int tab, const std::string& stored) {
 }
 
 void frmMain::measure() {
+// The toolbar's buttons and the "Kill Popup" box together fit the screen's
+// width (less the window frame), so a small screen still shows every command.
+int frmMain::toolbarRoom() const {
+    const QScreen* shown = screen();
+    if (!shown) return 0;
+    constexpr int kFrame = 16;
+    return shown->availableGeometry().width() - kFrame - (chkKillpop->sizeHint().width() + 40);
+}
+
     // Every toolbar button as wide as the widest; shown ones side by side, then
     // one button's room for the "Kill Popup" box.
-    const MainToolbar::Measure bar = toolbar_->arrange(browser_->commands());
+    const MainToolbar::Measure bar = toolbar_->arrange(browser_->commands(), toolbarRoom());
     LayoutMetrics& m = layout_.m;
     m.U = toTwips(bar.width);
     m.V = toTwips(bar.height);

@@ -148,6 +148,7 @@ private:
     void bindWindowCommands();
     void runCommand(const std::string& key);
     void measure();
+    int toolbarRoom() const;
     void applyLayout();
     void clientResized();
     void saveState();

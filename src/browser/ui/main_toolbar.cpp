@@ -107,17 +107,29 @@ QToolButton* MainToolbar::button(const std::string& key) const {
     return nullptr;
 }
 
-MainToolbar::Measure MainToolbar::arrange(const CommandTable& commands) {
-    Measure m;
-    for (const auto& entry : buttons_) {
-        m.width = std::max(m.width, entry.second->sizeHint().width());
-        m.height = std::max(m.height, entry.second->sizeHint().height());
-    }
+MainToolbar::Measure MainToolbar::arrange(const CommandTable& commands, int room) {
+    auto measureIn = [&](Qt::ToolButtonStyle style) {
+        Measure m;
+        m.iconsOnly = style == Qt::ToolButtonIconOnly;
+        for (const auto& [key, b] : buttons_) {
+            b->setToolButtonStyle(style);
+            // The style's own size, not the fixed size of an earlier arrangement.
+            b->setMinimumSize(0, 0);
+            b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            m.width = std::max(m.width, b->sizeHint().width());
+            m.height = std::max(m.height, b->sizeHint().height());
+            if (commands.available(key)) ++m.shown;
+        }
+        return m;
+    };
+    Measure m = measureIn(Qt::ToolButtonTextUnderIcon);
+    if (room > 0 && m.shown * m.width > room) m = measureIn(Qt::ToolButtonIconOnly);
+    int placed = 0;
     for (const auto& [key, b] : buttons_) {
         const bool available = commands.available(key);
         b->setVisible(available);
         b->setFixedSize(m.width, m.height);
-        if (available) b->move(m.shown++ * m.width, 0);
+        if (available) b->move(placed++ * m.width, 0);
     }
     return m;
 }

@@ -29,13 +29,17 @@ public:
     QToolButton* button(const std::string& key) const;
     QMenu* signalChartMenu() const { return signalMenu_; }
     // Shows the buttons of commands in this build side by side, each as wide as
-    // the widest; returns how many show and the button size.
+    // the widest; returns how many show and the button size. When captions
+    // under the icons would make the row wider than `room` pixels (0: no
+    // limit), the buttons show their icons only (the captions stay as tool
+    // tips), so a small screen still reaches every command.
     struct Measure {
         int shown = 0;
         int width = 0;
         int height = 0;
+        bool iconsOnly = false;
     };
-    Measure arrange(const CommandTable& commands);
+    Measure arrange(const CommandTable& commands, int room = 0);
     // The signal chart menu has nothing without the signal server.
     void clearSignalChartMenu();
 
