@@ -112,13 +112,14 @@ bool fail(QuoteTable& table, LoadError error) {
 }
 
 // Too little to chart, with the server's reason where there is one: its own
-// words, the fetcher's (an HTTP error, no connection), or how much it sent.
+// words, the fetcher's (an HTTP error, no connection, an empty answer), or
+// how much it sent.
 bool tooLittle(QuoteTable& table, const PageFetcher& fetcher, std::string_view answer, int dataLines) {
     if (table.noDataReason.empty()) {
         const std::string failure = fetcher.failureText();
+        // Nothing known of an empty answer leaves the reason to the loader's own words.
         if (answer.empty())
-            table.noDataReason = failure.empty() || failure == kEmptyAnswerText ? "the server has no prices for this symbol"
-                                                                                 : failure;
+            table.noDataReason = failure == kEmptyAnswerText ? "the server has no prices for this symbol" : failure;
         else if (dataLines <= 0) table.noDataReason = "the server's answer is not a price table";
         else
             table.noDataReason = "the server sent only " + std::to_string(dataLines) +

@@ -212,7 +212,9 @@ TEST_F(Loaders, DailyFailures) {
              f.fetcher.busyAfterCancel = true;
          },
          LoadError::ServerBusyRetry},
-        {"empty answers", [](Loaders&) {}, LoadError::NotEnoughHistory, "the server has no prices for this symbol"},
+        {"empty answers, nothing known of them", [](Loaders&) {}, LoadError::NotEnoughHistory, ""},
+        {"empty answers", [](Loaders& f) { f.fetcher.failure = "the server sent an empty answer"; },
+         LoadError::NotEnoughHistory, "the server has no prices for this symbol"},
         {"an HTTP error",
          [](Loaders& f) { f.fetcher.failure = "the server answered 400 Bad Request: malformed symbol"; },
          LoadError::NotEnoughHistory, "the server answered 400 Bad Request: malformed symbol"},
