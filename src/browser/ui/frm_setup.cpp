@@ -129,6 +129,20 @@ QWidget* frmSetup::buildQuickLinkPage() {
 
 QWidget* frmSetup::buildLinkLibraryPage() {
     auto* page = new QWidget(this);
+    createLinkEditors(page);
+    createLinkButtons(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(listLinks, 1);
+    top->addLayout(linkLibraryGuide(page), 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top, 1);
+    layout->addLayout(linkFileButtons());
+    connectLinkLibrary();
+    return page;
+}
+
+// The list of links and the editors of the selected one.
+void frmSetup::createLinkEditors(QWidget* page) {
     listLinks = new QListWidget(page);
     listLinks->setObjectName("listLinks");
     listLinks->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -152,6 +166,10 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     txtsuffix->setObjectName("txtsuffix");
     txtsuffix->setMaxLength(6);
     txtsuffix->setMaximumWidth(70);
+}
+
+// The library's file commands and the commands on the selected link.
+void frmSetup::createLinkButtons(QWidget* page) {
     cmdSaveNow = button("Save Changes Now", "cmdSaveNow", page);
     cmdBackup = button("Backup", "cmdBackup", page);
     cmdRestoreBackup = button("Restore From BackUp", "cmdRestoreBackup", page);
@@ -160,7 +178,11 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     cmdCopySystem = button("Copy URL from System Library", "cmdCopySystem", page);
     cmdDeleteLink = button("Delete Selected Link Item", "cmdDeleteLink", page);
     cmdVerify = button("Define && Verify URL", "cmdVerify", page);
+}
 
+// Beside the list: the title, the numbered steps with their buttons, the notes on URLs
+// and the editors.
+QLayout* frmSetup::linkLibraryGuide(QWidget* page) {
     auto* title = label("Customize Your Link Library", page);
     QFont bold = title->font();
     bold.setBold(true);
@@ -170,7 +192,22 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     warning->setStyleSheet("color: red;");
     auto* modify = label("You may need to modify URL in order for it to work for all stocks, eg, delete sid=###, etc...", page);
     modify->setWordWrap(true);
+    QLayout* editorGrid = linkEditorGrid(page);
+    QLayout* steps = linkStepsGrid(page);
 
+    auto* right = new QVBoxLayout;
+    right->addWidget(title);
+    right->addLayout(steps);
+    right->addWidget(modify);
+    right->addWidget(warning);
+    right->addSpacing(6);
+    right->addLayout(editorGrid);
+    right->addStretch(1);
+    return right;
+}
+
+// Name, group, URL, the image switch, and the prefix and suffix of index symbols.
+QLayout* frmSetup::linkEditorGrid(QWidget* page) {
     auto* editorGrid = new QGridLayout;
     editorGrid->addWidget(label("Name:", page), 0, 0);
     editorGrid->addWidget(txtLinkName, 0, 1, 1, 4);
@@ -185,7 +222,11 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     editorGrid->addWidget(txtsuffix, 4, 3);
     editorGrid->addWidget(label("Idx format ($btk.x)", page), 4, 4);
     editorGrid->setColumnStretch(4, 1);
+    return editorGrid;
+}
 
+// The five steps of editing a link, with the buttons of steps 3 to 5.
+QLayout* frmSetup::linkStepsGrid(QWidget* page) {
     auto* steps = new QGridLayout;
     steps->addWidget(label("1. First select a link item by clicking on it", page), 0, 0, 1, 3);
     steps->addWidget(label("2. You can type in link directly into URL box", page), 1, 0, 1, 3);
@@ -198,27 +239,19 @@ QWidget* frmSetup::buildLinkLibraryPage() {
     steps->addWidget(cmdVerify, 5, 1);
     steps->addWidget(label("help you", page), 5, 2);
     steps->setColumnStretch(2, 1);
+    return steps;
+}
 
+// Save, back up and restore, in a row under the list.
+QLayout* frmSetup::linkFileButtons() {
     auto* files = new QHBoxLayout;
     for (QPushButton* b : {cmdSaveNow, cmdBackup, cmdRestoreBackup, cmdRestoreDefault}) files->addWidget(b);
     files->addStretch(1);
+    return files;
+}
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(title);
-    right->addLayout(steps);
-    right->addWidget(modify);
-    right->addWidget(warning);
-    right->addSpacing(6);
-    right->addLayout(editorGrid);
-    right->addStretch(1);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(listLinks, 1);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(top, 1);
-    layout->addLayout(files);
-
+// Selecting a link fills the editors; an edit marks the link changed; the buttons ask the model.
+void frmSetup::connectLinkLibrary() {
     connect(listLinks, &QListWidget::currentRowChanged, this, [this] { linkSelected(); });
     connect(txtLinkName, &QLineEdit::textChanged, this, [this] { editorsChanged(); });
     connect(comboLinkGroup, &QComboBox::currentTextChanged, this, [this] { editorsChanged(); });
@@ -242,7 +275,6 @@ QWidget* frmSetup::buildLinkLibraryPage() {
             [this] { afterAction(model_.deleteLink(selectedLink(), editors())); });
     connect(cmdVerify, &QPushButton::clicked, this,
             [this] { afterAction(model_.defineAndVerify(selectedLink(), editors())); });
-    return page;
 }
 
 QWidget* frmSetup::buildMiscPage() {

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -74,6 +75,14 @@ protected:
 private:
     QWidget* buildQuickLinkPage();
     QWidget* buildLinkLibraryPage();
+    // The Link Library page's parts, in the order they are made.
+    void createLinkEditors(QWidget* page);
+    void createLinkButtons(QWidget* page);
+    QLayout* linkLibraryGuide(QWidget* page);
+    QLayout* linkEditorGrid(QWidget* page);
+    QLayout* linkStepsGrid(QWidget* page);
+    QLayout* linkFileButtons();
+    void connectLinkLibrary();
     QWidget* buildMiscPage();
     void fillLists();
     void refillQuickLinkCombos();

@@ -108,8 +108,16 @@ frmHistQT::~frmHistQT() {
 
 void frmHistQT::buildControls() {
     auto* root = new QVBoxLayout(this);
+    addTimeframeRow(root);
+    addFieldRows(root);
+    addFileRows(root);
+    addTestRows(root);
+    addBatchRows(root);
+    connectCommands();
+}
 
-    // Timeframe and dates.
+// Daily, weekly or monthly, and the start and end dates as month, day and year.
+void frmHistQT::addTimeframeRow(QVBoxLayout* root) {
     auto* top = new QHBoxLayout;
     auto* frame = new QGroupBox("Timeframe", this);
     auto* frameRow = new QVBoxLayout(frame);
@@ -137,8 +145,11 @@ void frmHistQT::buildControls() {
     top->addLayout(dates);
     top->addStretch(1);
     root->addLayout(top);
+}
 
-    // Fields, header texts and the file.
+// The header switch and, per output position, its field and its header text
+// (choosing a field writes its name as the header).
+void frmHistQT::addFieldRows(QVBoxLayout* root) {
     chkHeader = named(new QCheckBox("Include Header", this), "chkHeader");
     root->addWidget(chkHeader);
     auto* fields = new QGridLayout;
@@ -160,7 +171,10 @@ void frmHistQT::buildControls() {
     connect(chkHeader, &QCheckBox::toggled, this, [this](bool on) {
         for (QLineEdit* t : Text1) t->setVisible(on);
     });
+}
 
+// The date format with its test value, the file extension and the output folder.
+void frmHistQT::addFileRows(QVBoxLayout* root) {
     auto* file = new QGridLayout;
     cmbDateFormat = named(new QComboBox(this), "cmbDateFormat");
     cmbDateFormat->setEditable(true);
@@ -189,8 +203,10 @@ void frmHistQT::buildControls() {
     connect(cmbDateFormat, &QComboBox::currentTextChanged, this, [this] { showTestValue(); });
     connect(txtFileLocation, &QLineEdit::editingFinished, this,
             [this] { txtFileLocation->setText(q(text::trim(str(txtFileLocation->text())))); });
+}
 
-    // The test.
+// The one-symbol test: its symbol, its button and the box that shows what came.
+void frmHistQT::addTestRows(QVBoxLayout* root) {
     auto* test = new QHBoxLayout;
     txtTest = named(new QLineEdit("MSFT", this), "txtTest");
     cmdTest = button("cmdTest", "Test Download This Symbol", this);
@@ -202,8 +218,10 @@ void frmHistQT::buildControls() {
     textTestDownload->setReadOnly(true);
     textTestDownload->setMinimumHeight(120);
     root->addWidget(textTestDownload);
+}
 
-    // The list and the batch.
+// The symbol list with its count and the batch's buttons, the tip and the progress bar.
+void frmHistQT::addBatchRows(QVBoxLayout* root) {
     root->addWidget(new QLabel("Type in stock symbols separated by space in following box, then hit =====>>", this));
     auto* batch = new QHBoxLayout;
     txtStockList = named(new QPlainTextEdit(this), "txtStockList");
@@ -225,7 +243,10 @@ void frmHistQT::buildControls() {
     progressBar->setVisible(false);
     root->addWidget(progressBar);
     cmdStop->setEnabled(false);
+}
 
+// The buttons' commands, Return in the test symbol, and the count of the list.
+void frmHistQT::connectCommands() {
     connect(cmdTest, &QPushButton::clicked, this, &frmHistQT::testDownload);
     connect(txtTest, &QLineEdit::returnPressed, this, &frmHistQT::testDownload);
     connect(cmdDownload, &QPushButton::clicked, this, &frmHistQT::download);

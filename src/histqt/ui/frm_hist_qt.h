@@ -29,6 +29,8 @@
 #include "platform/shell.h"
 #include "watchlists/watch_tree.h"
 
+class QVBoxLayout;
+
 namespace tavrix {
 
 // What the window works with; the fetcher is its own.
@@ -93,7 +95,14 @@ protected:
 private:
     class Progress;
 
+    // The window's rows, top to bottom, and the buttons' connections.
     void buildControls();
+    void addTimeframeRow(QVBoxLayout* root);
+    void addFieldRows(QVBoxLayout* root);
+    void addFileRows(QVBoxLayout* root);
+    void addTestRows(QVBoxLayout* root);
+    void addBatchRows(QVBoxLayout* root);
+    void connectCommands();
     void loadSettings();
     void saveSettings();
     HistLayout currentLayout() const;
