@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dataserver/calendar.h"
 #include "dataserver/upstream_cache.h"
@@ -30,12 +31,12 @@ UpstreamCache& cache() {
         options.retryAfterFailure = std::chrono::milliseconds(0);
         options.fetchThreads = 1;
         options.log = [](const std::string&) {};
-        auto get = [](const std::string&, const HttpLimits&, const HttpHeaders&) {
+        auto get = [](const std::string&, const HttpLimits&, const HttpHeaders&, HttpDone done) {
             HttpAnswer answer;
             answer.reached = true;
             answer.status = 200;
             answer.body = gBody;
-            return answer;
+            done(std::move(answer));
         };
         return std::make_unique<UpstreamCache>(*source, "", options, get);
     }();

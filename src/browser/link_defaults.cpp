@@ -142,7 +142,7 @@ std::vector<ServerLink> serverLinks() {
 }
 
 std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> defaultQuickLinks() {
-    std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> cells{};
+    std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> cells;  // empty texts; clang 14 crashes on "{}" here
     for (int t = 0; t < kTabCount; ++t)
         for (int b = 0; b < kQuickLinkButtons; ++b)
             if (kDefaultQuickLinks[t][b] >= 0) cells[t][b] = std::to_string(kDefaultQuickLinks[t][b]);

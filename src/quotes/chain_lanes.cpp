@@ -1,12 +1,10 @@
 #include "quotes/chain_lanes.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "quotes/kernel_set.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -54,30 +52,25 @@ struct Pass {
 
 // The steps, compiled twice: with the baseline instructions, and in AVX2's forms (three
 // operands, four doubles to a register; AVX2 alone lets the compiler fuse no product
-// with a sum, so the values are the same).
+// with a sum, so the values are the same). The AVX2 copy carries the target attribute
+// on each of its functions (kernel_set.h).
 namespace chain_baseline {
 namespace {
+#define TAVRIX_CHAIN_STEPS_TARGET
 #include "quotes/chain_steps.inc"
+#undef TAVRIX_CHAIN_STEPS_TARGET
 }  // namespace
 }  // namespace chain_baseline
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#define TAVRIX_CHAIN_STEPS_AVX2 1
 namespace chain_avx2 {
 namespace {
+#define TAVRIX_CHAIN_STEPS_AVX2 1
+#define TAVRIX_CHAIN_STEPS_TARGET TAVRIX_AVX2
 #include "quotes/chain_steps.inc"
+#undef TAVRIX_CHAIN_STEPS_TARGET
+#undef TAVRIX_CHAIN_STEPS_AVX2
 }  // namespace
 }  // namespace chain_avx2
-#undef TAVRIX_CHAIN_STEPS_AVX2
-#pragma GCC pop_options
-
-namespace {
-
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-std::atomic<bool> avx2Allowed{true};
-
-}  // namespace
 
 struct ChainLanes::Store {
     // Rows 0..530, with kLag more on each side: a difference lane's pointers are
@@ -91,8 +84,6 @@ struct ChainLanes::Store {
     Rows zeros{}, unused{};
     std::array<int, kLanes> difference;  // a difference lane's row of `differences`
 };
-
-void ChainLanes::allowAvx2(bool allowed) { avx2Allowed.store(allowed, std::memory_order_relaxed); }
 
 ChainLanes::ChainLanes() : store_(std::make_unique<Store>()) {}
 ChainLanes::~ChainLanes() = default;
@@ -215,7 +206,7 @@ void ChainLanes::run(int bars) {
     static constexpr Step kAvx2[] = {chain_avx2::stepGroups<1>, chain_avx2::stepGroups<2>, chain_avx2::stepGroups<3>,
                                      chain_avx2::stepGroups<4>, chain_avx2::stepGroups<5>, chain_avx2::stepGroups<6>};
     if (groupCount >= 1 && groupCount <= kGroups)
-        (kHasAvx2 && avx2Allowed.load(std::memory_order_relaxed) ? kAvx2 : kPlain)[groupCount - 1](pass);
+        (kernels::avx2() ? kAvx2 : kPlain)[groupCount - 1](pass);
     // The row before the first step holds the seed (the loop writes it only from row 2 on).
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];

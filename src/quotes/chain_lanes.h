@@ -53,10 +53,6 @@ public:
     // read once per plan (clear forgets), as several slots read the same prices.
     bool withinBound(const ColumnValues& column, int bars);
 
-    // Whether run takes AVX2 instructions where the processor has them (the default). Off,
-    // it takes the baseline ones, so that a test can check that both give the same values.
-    static void allowAvx2(bool allowed);
-
     ChainLanes();
     ~ChainLanes();
     ChainLanes(const ChainLanes&) = delete;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "quotes/indicator_blocks.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix {
 
@@ -33,7 +34,7 @@ thread_local std::unique_ptr<ChainLanes> spareLanes;
 ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots)
     : table_(table), revision_(table.revision()) {
     const int bars = ind::barsOf(table);
-    if (bars < 2) return;
+    if (bars < 2 || !kernels::fast()) return;  // the reference form steps every chain in its routine
     lanes_ = spareLanes ? std::move(spareLanes) : std::make_unique<ChainLanes>();
     lanes_->clear();
     const auto& col = table.columns();

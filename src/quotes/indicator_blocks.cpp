@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "quotes/kernel_set.h"
 
 namespace tavrix {
 
@@ -55,8 +54,8 @@ void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, c
 }  // namespace
 
 void ema(QuoteTable& t, int n, int out, int src) {
-    if (out == src || out < 0) {
-        // The output is its own source: read back every step.
+    if (out == src || out < 0 || !kernels::fast()) {
+        // Step by step, reading back every step (the form for an output that is its own source).
         const int bars = barsOf(t);
         float k = 0;
         assign(k, 2.0f / static_cast<float>(n + 1));
@@ -157,7 +156,7 @@ void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src, c
     const int bars = barsOf(t);
     const ColumnValues own = t.columnValues(src);
     const bool readBack = count == 1 && out[0] == src;  // the output is its own source
-    if (!readBack && smaLinesOfAll(t, count, n, out, own, bars, ready)) {
+    if (!readBack && kernels::fast() && smaLinesOfAll(t, count, n, out, own, bars, ready)) {
         for (int l = 0; l < count; ++l) {
             ind::blank(t, n[l], out[l]);
             ind::mark(t, out[l]);
@@ -212,7 +211,24 @@ namespace {
 // whatever its sign; only the sign of a zero result can differ, which a square does not see.
 constexpr double kRoundingShift = 6755399441055744.0;
 
-// The sums of windowTermSums. Neighbouring rows run side by side, one lane each (Vector
+// The sums of windowTermSums for rows from..count - 1, one row at a time: the reference form.
+template <WindowTerm kTerm>
+void termSumsOneByOne(const double* x, const double* m, int from, int count, int n, double* out) {
+    for (int k = from; k < count; ++k) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            if constexpr (kTerm == WindowTerm::Distance) {
+                sum += std::fabs(x[k + j] - m[k]);
+            } else {
+                const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
+                sum += d * d;
+            }
+        }
+        out[k] = sum;
+    }
+}
+
+// The same sums in the fast forms. Neighbouring rows run side by side, one lane each (Vector
 // holds kLanes doubles, Bits as many 64-bit words): a row's window is its neighbour's shifted
 // by one, so lane b reads x[k + j + b]. Two registers of rows at a time, so that their
 // chains of additions overlap; the last few rows one at a time, with the same steps.
@@ -247,18 +263,7 @@ template <WindowTerm kTerm, typename Vector, typename Bits, int kLanes>
         std::memcpy(out + k, &sum0, sizeof sum0);
         std::memcpy(out + k + kLanes, &sum1, sizeof sum1);
     }
-    for (; k < count; ++k) {
-        double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            if constexpr (kTerm == WindowTerm::Distance) {
-                sum += std::fabs(x[k + j] - m[k]);
-            } else {
-                const double d = (((m[k] - x[k + j]) + kRoundingShift) - kRoundingShift) * 1e-5;
-                sum += d * d;
-            }
-        }
-        out[k] = sum;
-    }
+    termSumsOneByOne<kTerm>(x, m, k, count, n, out);
 }
 
 using TermSums = void (*)(const double*, const double*, int, int, double*);
@@ -270,28 +275,26 @@ void termSums(const double* x, const double* m, int count, int n, double* out) {
     windowTermSumsIn<kTerm, Doubles2, Bits2, 2>(x, m, count, n, out);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
 // Four rows a register.
 using Doubles4 = double __attribute__((vector_size(32)));
 using Bits4 = std::uint64_t __attribute__((vector_size(32)));
 template <WindowTerm kTerm>
-__attribute__((target("avx"))) void termSumsAvx(const double* x, const double* m, int count, int n, double* out) {
+TAVRIX_AVX2 void termSumsAvx2(const double* x, const double* m, int count, int n, double* out) {
     windowTermSumsIn<kTerm, Doubles4, Bits4, 4>(x, m, count, n, out);
 }
-#endif
 
-// The routines by term (Distance, RoundedSquare), chosen while statics are made.
-struct TermRoutines {
-    TermSums distance, roundedSquare;
+template <WindowTerm kTerm>
+void termSumsReference(const double* x, const double* m, int count, int n, double* out) {
+    termSumsOneByOne<kTerm>(x, m, 0, count, n, out);
+}
+
+// The routines by kernel choice (Reference, Baseline, Avx2) and term (Distance, RoundedSquare).
+static_assert(static_cast<int>(kernels::KernelSet::Reference) == 0 && static_cast<int>(kernels::KernelSet::Avx2) == 2);
+constexpr TermSums kTermRoutines[3][2] = {
+    {termSumsReference<WindowTerm::Distance>, termSumsReference<WindowTerm::RoundedSquare>},
+    {termSums<WindowTerm::Distance>, termSums<WindowTerm::RoundedSquare>},
+    {termSumsAvx2<WindowTerm::Distance>, termSumsAvx2<WindowTerm::RoundedSquare>},
 };
-const TermRoutines kTermRoutines = [] {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx"))
-        return TermRoutines{termSumsAvx<WindowTerm::Distance>, termSumsAvx<WindowTerm::RoundedSquare>};
-#endif
-    return TermRoutines{termSums<WindowTerm::Distance>, termSums<WindowTerm::RoundedSquare>};
-}();
 
 // Magnitudes of floats other than 0. When the largest is at most 2^26 times the smallest,
 // their exponents differ by at most 27, so the difference of any two (or of one and 0)
@@ -316,14 +319,13 @@ struct Magnitudes {
 // alone is.
 void roots(double* sums, int count, int n) {
     int k = 0;
-#if defined(__SSE2__)
+    const bool fast = kernels::fast();
     const __m128d divisor = _mm_set1_pd(n), zero = _mm_setzero_pd(), nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
-    for (; k + 2 <= count; k += 2) {
+    for (; fast && k + 2 <= count; k += 2) {
         const __m128d q = _mm_div_pd(_mm_loadu_pd(sums + k), divisor);
         const __m128d ok = _mm_cmpge_pd(q, zero);  // false for NaN
         _mm_storeu_pd(sums + k, _mm_or_pd(_mm_and_pd(ok, _mm_sqrt_pd(q)), _mm_andnot_pd(ok, nan)));
     }
-#endif
     for (; k < count; ++k) {
         const double q = sums[k] / n;
         sums[k] = q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
@@ -333,7 +335,7 @@ void roots(double* sums, int count, int n) {
 }  // namespace
 
 void windowTermSums(WindowTerm term, const double* x, const double* m, int count, int n, double* out) {
-    (term == WindowTerm::Distance ? kTermRoutines.distance : kTermRoutines.roundedSquare)(x, m, count, n, out);
+    kTermRoutines[static_cast<std::size_t>(kernels::current())][term == WindowTerm::Distance ? 0 : 1](x, m, count, n, out);
 }
 
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
@@ -355,8 +357,8 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
         return q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
     };
     const int firstRow = std::max(n, 1);
-    if (out == mean || out == src || n < 1) {
-        // The output is an input: every row is written before the next reads it.
+    if (out == mean || out == src || n < 1 || !kernels::fast()) {
+        // Step by step (the form for an output that is an input: every row is written before the next reads it).
         for (int i = firstRow; i <= bars; ++i) {
             const double r = root(windowSum(i, at(t, i, mean)));
             ind::putDouble(t, i, out, std::isnan(r) ? std::nullopt : std::optional<double>(r));
@@ -469,7 +471,7 @@ bool trueRanges(const QuoteTable& t, float* ranges) {
 void trueRange(QuoteTable& t, int out, const float* ready) {
     const auto& col = t.columns();
     const int bars = barsOf(t);
-    if (bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close) {
+    if (kernels::fast() && bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close) {
         // Into the table at once when every bar has its prices.
         std::array<float, kTableRows> ranges;
         if (ready || trueRanges(t, ranges.data())) {
@@ -508,7 +510,7 @@ void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<
         ++count;
     }
     if (count == 0) return;
-    if (distinct) {
+    if (distinct && kernels::fast()) {
         together(t, count, n, out, src);
     } else {
         for (int l = 0; l < count; ++l) single(t, n[l], out[l], src);

@@ -5,11 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "platform/text_util.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix {
 
@@ -153,7 +151,6 @@ std::string_view fieldAt(std::string_view line, int position) {
 
 namespace {
 
-#if defined(__SSE2__)
 // round5 of four floats: each is widened, scaled, rounded by the shift (sign kept) and
 // scaled back, the steps round5 takes. Lanes whose rounded value is not below 52428800000
 // (large, infinite or not a number) take round5's other branch: false, and the caller
@@ -175,7 +172,7 @@ inline bool round5Four(__m128 v, __m128& result) {
 
 // The same for eight floats, with AVX2: its rounding instruction rounds halves to even and
 // keeps the sign of a zero, as the shift and the sign bit do.
-__attribute__((target("avx2"))) inline bool round5Eight(__m256 v, __m256& result) {
+TAVRIX_AVX2 inline bool round5Eight(__m256 v, __m256& result) {
     const __m256d scale = _mm256_set1_pd(100000.0), back = _mm256_set1_pd(1e-5);
     const __m256d sign = _mm256_set1_pd(-0.0), limit = _mm256_set1_pd(52428800000.0);
     constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
@@ -189,7 +186,7 @@ __attribute__((target("avx2"))) inline bool round5Eight(__m256 v, __m256& result
 }
 
 // divideRound5 and round5All eight at a time (divisor 1: no division); the index reached.
-__attribute__((target("avx2"))) std::size_t round5Avx2(const float* in, const float* divisor, float* out,
+TAVRIX_AVX2 std::size_t round5Avx2(const float* in, const float* divisor, float* out,
                                                        std::size_t count) {
     std::size_t i = 0;
     const __m256 d = _mm256_set1_ps(divisor ? *divisor : 1.0f);
@@ -208,18 +205,16 @@ __attribute__((target("avx2"))) std::size_t round5Avx2(const float* in, const fl
     return i;
 }
 
-// Read while statics are made: the processor's features are looked up first.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-#endif
-
 }  // namespace
 
+// Both run the same steps by the kernel choice: eight at a time (AVX2), four at a time, and
+// one at a time for the rest (all of them in the reference form).
 void divideRound5(const float* in, float divisor, float* out, std::size_t count) {
+    const kernels::KernelSet set = kernels::current();
     std::size_t i = 0;
-#if defined(__SSE2__)
-    if (kHasAvx2) i = round5Avx2(in, &divisor, out, count);
+    if (set == kernels::KernelSet::Avx2) i = round5Avx2(in, &divisor, out, count);
     const __m128 d = _mm_set1_ps(divisor);
-    for (; i + 4 <= count; i += 4) {
+    for (; set != kernels::KernelSet::Reference && i + 4 <= count; i += 4) {
         const __m128 q = _mm_div_ps(_mm_loadu_ps(in + i), d);
         __m128 r;
         if (round5Four(q, r)) {
@@ -230,21 +225,19 @@ void divideRound5(const float* in, float divisor, float* out, std::size_t count)
             for (int k = 0; k < 4; ++k) out[i + static_cast<std::size_t>(k)] = round5(four[k]);
         }
     }
-#endif
     for (; i < count; ++i) out[i] = round5(in[i] / divisor);
 }
 
 void round5All(float* values, std::size_t count) {
+    const kernels::KernelSet set = kernels::current();
     std::size_t i = 0;
-#if defined(__SSE2__)
-    if (kHasAvx2) i = round5Avx2(values, nullptr, values, count);
-    for (; i + 4 <= count; i += 4) {
+    if (set == kernels::KernelSet::Avx2) i = round5Avx2(values, nullptr, values, count);
+    for (; set != kernels::KernelSet::Reference && i + 4 <= count; i += 4) {
         __m128 r;
         if (round5Four(_mm_loadu_ps(values + i), r)) _mm_storeu_ps(values + i, r);
         else
             for (std::size_t k = i; k < i + 4; ++k) values[k] = round5(values[k]);
     }
-#endif
     for (; i < count; ++i) values[i] = round5(values[i]);
 }
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "platform/text_util.h"
+#include "quotes/kernel_set.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -219,12 +217,11 @@ std::optional<QuoteTable::ColumnCells> QuoteTable::columnCells(int column, int f
                        std::max(fromRow, 0), std::min(fromRow + static_cast<int>(count) - 1, kTableRows - 1)};
 }
 
-#if defined(__SSE2__)
 namespace {
 
 // setSingles eight cells at a time, for processors with AVX2: the same cells as the
 // four-at-a-time loop below. Returns the first row left.
-__attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict value,
+TAVRIX_AVX2 int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict value,
                                                     std::uint8_t* __restrict has,
                                                     const float* __restrict in, int fromRow, int r, int last) {
     const __m256i exponent = _mm256_set1_epi32(0x7f800000), ones = _mm256_set1_epi32(-1);
@@ -245,7 +242,7 @@ __attribute__((target("avx2"))) int setSinglesAvx2(std::uint8_t* __restrict kind
 
 // setDoubles four cells at a time: the same cells as the loop in setDoubles. Returns the
 // first row left.
-__attribute__((target("avx2"))) int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
+TAVRIX_AVX2 int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
                                                     float* __restrict value, std::uint8_t* __restrict has,
                                                     const double* __restrict in, int fromRow, int r, int last) {
     const __m256i exponent = _mm256_set1_epi64x(0x7ff0000000000000LL);
@@ -272,11 +269,7 @@ __attribute__((target("avx2"))) int setDoublesAvx2(std::uint8_t* __restrict kind
     return r;
 }
 
-// Read while statics are made: the processor's features are looked up first.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 }  // namespace
-#endif
 
 void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
     const auto cells = columnCells(column, fromRow, values.size());
@@ -288,15 +281,15 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
     const float* __restrict in = values.data();
     const int last = cells->last;
     int r = cells->first;
-#if defined(__SSE2__)
+    const kernels::KernelSet set = kernels::current();
     static_assert(sizeof(Kind) == 1);
-    if (kHasAvx2)
+    if (set == kernels::KernelSet::Avx2)
         r = setSinglesAvx2(reinterpret_cast<std::uint8_t*>(kind), value, has, in, fromRow, r, last);
     // Four cells at a time: a cell whose number is not finite becomes empty (kind Empty,
     // value 0), any other one a single-precision number.
     static_assert(static_cast<int>(Kind::Empty) == 0 && static_cast<int>(Kind::Single) == 4 && sizeof(Kind) == 1);
     const __m128i exponent = _mm_set1_epi32(0x7f800000), ones = _mm_set1_epi32(-1);
-    for (; r + 3 <= last; r += 4) {
+    for (; set != kernels::KernelSet::Reference && r + 3 <= last; r += 4) {
         const __m128i bits = _mm_castps_si128(_mm_loadu_ps(in + (r - fromRow)));
         const __m128i finite = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent), ones);
         const __m128 kept = _mm_castsi128_ps(_mm_and_si128(bits, finite));
@@ -307,7 +300,6 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
         std::memcpy(kind + r, &kinds, sizeof kinds);
         std::memcpy(has + r, &flags, sizeof flags);
     }
-#endif
     for (; r <= last; ++r) {
         const float f = in[r - fromRow];
         const bool finite = finiteBits(f);
@@ -321,12 +313,10 @@ void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> val
     const auto cells = columnCells(column, fromRow, values.size());
     if (!cells) return;
     int first = cells->first;
-#if defined(__SSE2__)
     static_assert(static_cast<int>(Kind::Double) == 5);
-    if (kHasAvx2)
+    if (kernels::avx2())
         first = setDoublesAvx2(reinterpret_cast<std::uint8_t*>(cells->kind), cells->number, cells->value, cells->has,
                                values.data(), fromRow, first, cells->last);
-#endif
     for (int r = first; r <= cells->last; ++r) {
         const double d = values[static_cast<std::size_t>(r - fromRow)];
         const bool finite = finiteBits(d);
@@ -392,15 +382,13 @@ int QuoteTable::slotColumn(int slot, int line) const {
 
 namespace {
 
-#if defined(__SSE2__)
 // zeroBytes 32 bytes a store (count >= 32).
-__attribute__((target("avx2"))) void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
+TAVRIX_AVX2 void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
     __m256i zero = _mm256_setzero_si256();
     asm("" : "+x"(zero));  // hidden from the compiler, or it makes the loop a fill again
     for (std::size_t i = 0; i + 32 <= count; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), zero);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 32), zero);
 }
-#endif
 
 // Sets `count` bytes to zero. A fill of a few hundred bytes is compiled as `rep stos`,
 // whose start costs more than the stores; here they are plain stores, the last ones
@@ -408,19 +396,18 @@ __attribute__((target("avx2"))) void zeroBytesAvx2(std::uint8_t* p, std::size_t 
 void zeroBytes(std::uint8_t* p, std::size_t count) {
     const std::uint64_t zero8 = 0;
     const std::uint32_t zero4 = 0;
-#if defined(__SSE2__)
-    if (count >= 32 && kHasAvx2) {
+    const kernels::KernelSet set = kernels::current();
+    if (count >= 32 && set == kernels::KernelSet::Avx2) {
         zeroBytesAvx2(p, count);
         return;
     }
-    if (count >= 16) {
+    if (count >= 16 && set != kernels::KernelSet::Reference) {
         __m128i zero = _mm_setzero_si128();
         asm("" : "+x"(zero));
         for (std::size_t i = 0; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), zero);
         return;
     }
-#endif
     if (count >= 8) {
         for (std::size_t i = 0; i + 8 <= count; i += 8) std::memcpy(p + i, &zero8, 8);
         std::memcpy(p + count - 8, &zero8, 8);

@@ -18,7 +18,8 @@ import os
 import re
 import sys
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".h.in")
+# .inc and .inl: text included into a source (a kernel compiled twice, inline definitions).
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".h.in", ".inc", ".inl")
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY"}
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # <QString>, <QtCore/QObject>, <qglobal.h>: the ways a Qt header is named.

@@ -65,6 +65,9 @@ class CheckLayersTest(unittest.TestCase):
             ("a header that is not there", "src/mid/mid.cpp", '#include "nowhere/none.h"\n', False),
             ("system headers", "src/mid/mid.cpp", "#include <string>\n#include <queue>\n", False),
             ("spaced directive", "src/mid/mid.cpp", '  #  include "high/high.h"\n', True),
+            ("an included kernel, a higher library", "src/mid/steps.inc", '#include "high/high.h"\n', True),
+            ("inline definitions, a higher library", "src/mid/mid.inl", '#include "high/high.h"\n', True),
+            ("an included kernel, a linked library", "src/mid/steps.inc", '#include "platform/files.h"\n', False),
         ]
         for what, path, text, fault in cases:
             with self.subTest(what):
@@ -74,6 +77,7 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("a class header in logic", "src/mid/mid.cpp", "#include <QString>\n", True),
             ("a module path in logic", "src/mid/mid.h", "#include <QtCore/QObject>\n", True),
+            ("a class header in an included kernel", "src/mid/steps.inc", "#include <QString>\n", True),
             ("a lower-case Qt header in logic", "src/mid/mid.cpp", "#include <qglobal.h>\n", True),
             ("in a ui folder", "src/high/ui/window.cpp", "#include <QWidget>\n", False),
             ("in the adapters", "src/platform/qt/qt_shell.cpp", "#include <QProcess>\n", False),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quotes/indicator_blocks.h"
+#include "quotes/kernel_set.h"
 #include "quotes/number_text.h"
 #include "table_builder.h"
 
@@ -22,6 +23,10 @@ namespace {
 
 using test::Bar;
 using test::makeTable;
+
+void expectSameCells(const QuoteTable& oneByOne, const QuoteTable& chainsAhead, const std::string& what) {
+    test::expectSameCells(oneByOne, chainsAhead, what, "one by one", "with the chains ahead");
+}
 
 // Price paths the chains see: (centre, step) of a random walk; the walk may cross zero.
 struct PriceKind {
@@ -94,31 +99,19 @@ void prepare(QuoteTable& t) {
     t.clearIndicatorColumns();
 }
 
-// Every cell as text and as the stored number, bit for bit (signs of zero included).
-void expectSameCells(const QuoteTable& expected, const QuoteTable& actual, const std::string& what) {
-    ASSERT_EQ(expected.columnCount(), actual.columnCount());
-    int reported = 0;
-    for (int column = 0; column < expected.columnCount(); ++column)
-        for (int row = 0; row < kTableRows; ++row) {
-            const auto a = expected.cellNumber(row, column), b = actual.cellNumber(row, column);
-            const bool same = expected.cellText(row, column) == actual.cellText(row, column) &&
-                              a.has_value() == b.has_value() &&
-                              (!a || std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b));
-            if (!same && reported++ < 5)
-                ADD_FAILURE() << what << ": row " << row << " column " << column << ": \""
-                              << expected.cellText(row, column) << "\" one by one, \"" << actual.cellText(row, column)
-                              << "\" with the chains ahead";
-        }
-}
 
-// With AVX2 where the processor has it, and with the baseline instructions.
-class ChainPlanOn : public testing::TestWithParam<bool> {
+// With AVX2 (where the processor has it) and with the baseline instructions.
+class ChainPlanOn : public testing::TestWithParam<kernels::KernelSet> {
 protected:
-    void SetUp() override { ChainLanes::allowAvx2(GetParam()); }
-    void TearDown() override { ChainLanes::allowAvx2(true); }
+    void SetUp() override {
+        if (!kernels::force(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
+    }
+    void TearDown() override { kernels::unforce(); }
 };
-INSTANTIATE_TEST_SUITE_P(Instructions, ChainPlanOn, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Baseline"; });
+INSTANTIATE_TEST_SUITE_P(Instructions, ChainPlanOn, testing::Values(kernels::KernelSet::Avx2, kernels::KernelSet::Baseline),
+                         [](const testing::TestParamInfo<kernels::KernelSet>& info) {
+                             return info.param == kernels::KernelSet::Avx2 ? "Avx2" : "Baseline";
+                         });
 
 TEST_P(ChainPlanOn, EveryCellIsTheOneBySlotComputation) {
     std::mt19937 random(20261213);

@@ -1,7 +1,11 @@
 #pragma once
 // Builds small quote tables for tests.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +56,26 @@ inline std::vector<Bar> wavyBars(int n) {
         bars.push_back({round5(open), round5(high), round5(low), round5(close), 1000.0f + 37.0f * (i % 17)});
     }
     return bars;
+}
+
+// Every cell of two tables as text and as the stored number, bit for bit (signs of zero
+// included); the first few differences are reported, naming how each table was computed.
+inline void expectSameCells(const QuoteTable& expected, const QuoteTable& actual, const std::string& what,
+                            const char* expectedBy, const char* actualBy) {
+    ASSERT_EQ(expected.columnCount(), actual.columnCount()) << what;
+    int reported = 0;
+    for (int column = 0; column < expected.columnCount(); ++column)
+        for (int row = 0; row < kTableRows; ++row) {
+            const auto a = expected.cellNumber(row, column), b = actual.cellNumber(row, column);
+            // A cell's text apart from numbers (its own text, a name, a mark), and its number.
+            const bool same = expected.textView(row, column) == actual.textView(row, column) &&
+                              a.has_value() == b.has_value() &&
+                              (!a || std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b));
+            if (!same && reported++ < 5)
+                ADD_FAILURE() << what << ": row " << row << " column " << column << ": \""
+                              << expected.cellText(row, column) << "\" " << expectedBy << ", \""
+                              << actual.cellText(row, column) << "\" " << actualBy;
+        }
 }
 
 inline std::optional<float> value(const QuoteTable& t, int row, const char* column) {

@@ -6,6 +6,7 @@
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -41,7 +42,7 @@ void indAtr(const IndicatorCall& c) {
         putRounded(t, n, out, sum ? std::optional<double>(*sum / nf) : std::nullopt);
     }
     const ColumnValues ranges = t.columnValues(temp1);
-    if (n >= 1 && n < c.bars && out >= 0 && temp1 >= 0 && out != temp1 && ranges.allHaveValues(n + 1, c.bars)) {
+    if (kernels::fast() && n >= 1 && n < c.bars && out >= 0 && temp1 >= 0 && out != temp1 && ranges.allHaveValues(n + 1, c.bars)) {
         // Every later bar has its true range: Wilder's smoothing in a register, into the table at once.
         std::array<float, kTableRows> values;
         const auto first = t.cellValue(n, out);

@@ -7,6 +7,7 @@
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -20,7 +21,7 @@ void indBband(const IndicatorCall& c) {
     stdDev(t, n, temp2, middle, close);
     const int first = std::max(n, 1);
     const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
-    if (first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
+    if (kernels::fast() && first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
         lower != middle && lower != temp2) {
         // The bands are no input of either: both into buffers (a row without its middle or
         // deviation gets a number that is not finite: no value), then into the table.

@@ -2,12 +2,10 @@
 // SMA(n) (TEMP2) and mean deviation, in double precision; from row n + 1.
 #include <array>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -52,7 +50,7 @@ void indCci(const IndicatorCall& c) {
     const int first = n + 1;
     int i = first;
     // Rows whose windows all have typical prices side by side (when the line is a column of its own).
-    if (first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
+    if (kernels::fast() && first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
         c.line[0] >= 0 && col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
         std::array<double, kTableRows> meanOf, sums, cci, typicalOf;
         for (int r = first; r <= bars; ++r)
@@ -63,7 +61,6 @@ void indCci(const IndicatorCall& c) {
         windowTermSums(WindowTerm::Distance, typicalOf.data() + (first - n + 1), meanOf.data() + first, count, n,
                        sums.data() + first);
         int r = first;
-#if defined(__SSE2__)
         // Rows whose typical price and mean have values (every row, as a rule), two at a time:
         // cciOf's divisions and rounding, one row per lane.
         const __m128d divisor = _mm_set1_pd(n), share = _mm_set1_pd(0.015), zero = _mm_setzero_pd();
@@ -83,7 +80,6 @@ void indCci(const IndicatorCall& c) {
             const __m128d ok = _mm_cmpneq_pd(md, zero);
             _mm_storeu_pd(cci.data() + r, _mm_or_pd(_mm_and_pd(ok, rounded), _mm_andnot_pd(ok, none)));
         }
-#endif
         for (; r <= bars; ++r)
             cci[static_cast<std::size_t>(r)] = cciOf(typicals.at(r), means.at(r), sums[static_cast<std::size_t>(r)], n)
                                                    .value_or(std::numeric_limits<double>::quiet_NaN());

@@ -7,6 +7,7 @@
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -160,7 +161,7 @@ void indMacd(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int m = std::max(c.p1, c.p2);
     const int columns[] = {t.columns().temp1, t.columns().temp2, c.line[0], c.line[1], c.line[2]};
-    bool onePass = true;
+    bool onePass = kernels::fast();
     for (int column : columns) onePass &= column >= 0 && column != c.src;
     if (onePass && c.ready) macdFromReady(c, m);
     else if (onePass) macdInOnePass(c, m);

@@ -3,13 +3,11 @@
 // is given, in which case it becomes the EMA(q) of the RSI and is the one drawn.
 #include <algorithm>
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -30,7 +28,6 @@ void seedSums(const float* x, int n, int bars, float& gain, float& loss) {
 void ratiosAndIndex(const float* gains, const float* losses, int from, int bars, float* ratios, float* values) {
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     int r = from;
-#if defined(__SSE2__)
     const __m128i exponent = _mm_set1_epi32(0x7f800000);
     auto finite = [&](__m128 v) {
         return _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent),
@@ -46,7 +43,6 @@ void ratiosAndIndex(const float* gains, const float* losses, int from, int bars,
         const __m128 part = _mm_div_ps(hundred, _mm_add_ps(one, ratio));  // NaN ratios give NaN parts
         _mm_storeu_ps(values + r, orNone(finite(part), _mm_sub_ps(hundred, part)));
     }
-#endif
     for (; r <= bars; ++r) {
         const float g = gains[r], l = losses[r];
         float q = kNone;
@@ -206,7 +202,7 @@ void indRsi(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1, q = c.p2;
     const int rsi = c.line[0], ratio = c.line[1];
-    if (!rsiInOnePass(c)) rsiInSteps(c);
+    if (!kernels::fast() || !rsiInOnePass(c)) rsiInSteps(c);
     blank(t, n + 2, rsi);
     blank(t, n, ratio);  // rows before the first ratio
     mark(t, rsi);

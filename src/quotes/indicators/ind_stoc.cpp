@@ -3,12 +3,10 @@
 // of %K (%D); both drawn lines start at row n + s + d + 1.
 #include <algorithm>
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
+#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -81,7 +79,6 @@ void windowExtremesOfAll(const float* high, const float* low, int bars, int n, f
 // starts from +0 is never -0.
 void windowSums(const float* values, int first, int last, int w, float* sums) {
     int j = first;
-#if defined(__SSE2__)
     const __m128i exponent = _mm_set1_epi32(0x7f800000);
     for (; j + 3 <= last; j += 4) {
         __m128 sum = _mm_setzero_ps();
@@ -92,7 +89,6 @@ void windowSums(const float* values, int first, int last, int w, float* sums) {
         }
         _mm_storeu_ps(sums + j, sum);
     }
-#endif
     for (; j <= last; ++j) {
         float sum = 0;
         for (int q = j - w + 1; q <= j; ++q)
@@ -166,7 +162,7 @@ void indStoc(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1, s = c.p2, d = c.p3;
     const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
-    if (!stocInOnePass(c)) stocInSteps(c);
+    if (!kernels::fast() || !stocInOnePass(c)) stocInSteps(c);
     blank(t, n + s + d, k);
     blank(t, n + s + d, dLine);
     blank(t, n - 1, raw);  // rows before the first full window
