@@ -8,3 +8,5 @@ void addComputeCommand(CLI::App& app);
 void addChartCommand(CLI::App& app);
 void addHistoryCommand(CLI::App& app);
 void addSymbolsCommand(CLI::App& app);
+void addExploreCommand(CLI::App& app);
+void addOptimizeCommand(CLI::App& app);

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     addChartCommand(app);
     addHistoryCommand(app);
     addSymbolsCommand(app);
+    addExploreCommand(app);
+    addOptimizeCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

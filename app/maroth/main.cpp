@@ -4,13 +4,18 @@
 // line "ready <milliseconds>" to standard output as soon as its main window is
 // ready (configuration accepted, tables loaded, tree built, start pages
 // requested) and ends; "not ready" (exit code 1) when the load did not get
-// that far. The start-up benchmark uses it. In that mode, and on the offscreen
-// platform, no one can answer a dialog: messages go to standard error, no
-// upgrade is offered, and the start never waits for a click.
+// that far. The start-up benchmark uses it. With TAVRIX_READY_REPORT set
+// instead, it prints the same line and runs on, printing "page <milliseconds>"
+// when the first tab's start page has loaded, so that a benchmark can measure
+// the running program. In these modes, and on the offscreen platform, no one
+// can answer a dialog: messages go to standard error, no upgrade is offered,
+// and the start never waits for a click.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -27,6 +32,7 @@
 #include "browser/ui/link_menu_popup.h"
 #include "browser/ui/setup_tool.h"
 #include "analyzer/ui/draw_tool.h"
+#include "explore/ui/explore_tool.h"
 #include "info_options.h"
 #include "platform/files.h"
 #include "platform/unattended_dialogs.h"
@@ -51,6 +57,29 @@
 #include "watchlists/ui/read_web_tool.h"
 #include "platform/vector_state.h"
 
+namespace {
+
+// "ready <ms>" now when the window is ready, "page <ms>" once the first tab's start page has loaded.
+void reportStart(tavrix::frmMain& window, const QElapsedTimer& sinceStart) {
+    if (!window.browser().tablesLoaded()) {
+        std::printf("not ready\n");
+        std::fflush(stdout);
+        return;
+    }
+    std::printf("ready %lld\n", static_cast<long long>(sinceStart.elapsed()));
+    std::fflush(stdout);
+    QWebEngineView* view = window.webBrowser(0).view();
+    if (!view) return;
+    auto* once = new QObject(view);
+    QObject::connect(view->page(), &QWebEnginePage::loadFinished, once, [once, &sinceStart] {
+        std::printf("page %lld\n", static_cast<long long>(sinceStart.elapsed()));
+        std::fflush(stdout);
+        once->deleteLater();
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     tavrix::cpu::clearUpperVectorState();  // the web engine library leaves them in use
     if (const auto exitCode = tavrix::answerInfoOption(argc, argv)) return *exitCode;
@@ -69,7 +98,8 @@ int main(int argc, char** argv) {
     const std::string folder = tavrix::files::programFolder();
     const std::string server = tavrix::serverBaseAddress(settings);
 
-    const bool unattended = qEnvironmentVariableIsSet("TAVRIX_READY_EXIT") ||
+    const bool readyReport = qEnvironmentVariableIsSet("TAVRIX_READY_REPORT");
+    const bool unattended = qEnvironmentVariableIsSet("TAVRIX_READY_EXIT") || readyReport ||
                             QGuiApplication::platformName() == QStringLiteral("offscreen") ||
                             QGuiApplication::platformName() == QStringLiteral("minimal");
     tavrix::UnattendedDialogs unattendedDialogs(std::cerr);
@@ -160,6 +190,8 @@ int main(int argc, char** argv) {
                                [&] { window.refreshTree(); }},
         &window);
     window.registerTool(tavrix::kReadWebCommand, readWebTool);
+    tavrix::ExploreTool exploreTool(window, strategy, settings, folder);
+    window.registerTool(tavrix::kExploreCommand, exploreTool);
     tavrix::SystemClock systemClock;
     tavrix::SystemWatchlistService systemWatchlists(
         window.browser(), readWebTool, systemClock,
@@ -187,13 +219,21 @@ int main(int argc, char** argv) {
     };
     chartHooks.clearAutoHide = [&] { window.setAutoHide(false); };
     chartHooks.editSavedChart = [&](const std::string& name) { drawTool.editSavedChart(name, chartOption); };
-    chartOption = new tavrix::frmChartOption(
-        tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
-                                    window.browser().remote().values, folder},
-        chartHooks, &window);
-    chartDialogs.setParent(chartOption);
-    chartOption->load();
-    chartOptionTool.setDialog(chartOption);
+    // The strategy dialog, loaded hidden, is built once the window shows its
+    // first frame: the window does not wait for a dialog no one sees yet.
+    auto loadChartOption = [&] {
+        if (chartOption) return;
+        chartOption = new tavrix::frmChartOption(
+            tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
+                                        window.browser().remote().values, folder},
+            chartHooks, &window);
+        chartDialogs.setParent(chartOption);
+        chartOption->load();
+        chartOptionTool.setDialog(chartOption);
+    };
+    QObject::connect(&window, &tavrix::frmMain::drawn, &window, loadChartOption);
+    // A window kept from drawing (minimised) gets its dialog all the same.
+    QTimer::singleShot(2000, &window, loadChartOption);
 
     window.show();
     // A stop signal closes the window, which saves what a normal exit saves,
@@ -203,6 +243,7 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(0);
     });
 
+    if (readyReport) reportStart(window, sinceStart);
     if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {
         const bool ready = window.browser().tablesLoaded();
         if (ready) std::printf("ready %lld\n", static_cast<long long>(sinceStart.elapsed()));

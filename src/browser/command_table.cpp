@@ -10,7 +10,7 @@ using enum CommandIcon;
 constexpr CommandPlace kBar = CommandPlace::Toolbar;
 constexpr CommandPlace kKeys = CommandPlace::Keyboard;
 
-constexpr std::array<CommandRow, 21> kRows{{
+constexpr std::array<CommandRow, 22> kRows{{
     {"RefWatchList", "Refresh",
      "Refresh selected system watchlist, including index component watchlist, market activity (leader, gain, loser) "
      "watchlist or scan result watchlist",
@@ -32,6 +32,9 @@ constexpr std::array<CommandRow, 21> kRows{{
      Drawing, "", kBar},
     {"MktMap", "Map", "RealTime Market Map & Browser Watchlist", Map, "", kBar},
     {"HistQT", "History", "Download Historical Quotes", Save, "", kBar},
+    {"Explore", "Explore",
+     "Run a strategy over a watchlist, rank the symbols and optimise its parameters in and out of sample", Chart, "",
+     kBar},
     {"Setup", "Setup", "Setup, define link library, quick link, home page and market activity urls", Setup, "",
      kBar},
     {"Help", "Help", "Help", Help, "F1", kBar},

@@ -8,6 +8,7 @@
 #include "platform/read_report.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
+#include "platform/text_util.h"
 #include "watchlists/watch_file.h"
 
 namespace tavrix {
@@ -51,6 +52,7 @@ bool ResearchBrowser::startUp() {
 void ResearchBrowser::prepareLoad() {
     currentTab_ = 0;
     blankPanes();
+    pageWhenShown_.fill({});
     for (std::string* pu : {&remote_.values.PU1, &remote_.values.PU2, &remote_.values.PU3, &remote_.values.PU4,
                             &remote_.values.PU5, &remote_.values.PU6, &remote_.values.PU7})
         pu->clear();
@@ -78,10 +80,13 @@ bool ResearchBrowser::loadTables() {
 
 void ResearchBrowser::navigateStartPages() {
     const RemoteConfig& v = remote_.values;
-    pane(0).navigate(v.UR2 == "GOHOME" ? favorites_.home : v.URL);
-    const std::array<const std::string*, 6> starts{&v.PU2, &v.PU3, &v.PU4, &v.PU5, &v.PU6, &v.PU7};
-    for (std::size_t i = 0; i < starts.size(); ++i)
-        if (!starts[i]->empty()) pane(static_cast<int>(i) + 1).navigate(*starts[i]);
+    const std::array<const std::string*, kPaneCount> starts{
+        v.UR2 == "GOHOME" ? &favorites_.home : &v.URL, &v.PU2, &v.PU3, &v.PU4, &v.PU5, &v.PU6, &v.PU7};
+    for (std::size_t i = 0; i < starts.size(); ++i) pageWhenShown_[i] = *starts[i];
+    // The shown pane loads at once; pane 0 even an empty start page ("GOHOME" without a home page).
+    const auto current = static_cast<std::size_t>(currentTab_);
+    if (currentTab_ == 0 || !pageWhenShown_[current].empty()) pane(currentTab_).navigate(pageWhenShown_[current]);
+    pageWhenShown_[current].clear();
 }
 
 bool ResearchBrowser::activated() {
@@ -157,10 +162,35 @@ std::array<std::string, 8> ResearchBrowser::buttonCaptions(int tab) const {
 }
 
 void ResearchBrowser::blankPanes() {
-    for (BrowserPane* p : panes_) p->navigate("about:blank");
+    for (BrowserPane* p : panes_)
+        if (p->viewMade()) p->navigate("about:blank");
+}
+
+void ResearchBrowser::showPane(int tab) {
+    const auto t = static_cast<std::size_t>(tab);
+    minutesHidden_[t] = 0;
+    BrowserPane& shown = pane(tab);
+    // A pane asked to load a page while hidden made its view then: that page stays.
+    if (!shown.viewMade()) shown.navigate(pageWhenShown_[t].empty() ? std::string("about:blank") : pageWhenShown_[t]);
+    pageWhenShown_[t].clear();
+}
+
+void ResearchBrowser::minutePassed(int minutes) {
+    if (minutes <= 0) return;
+    for (int tab = 0; tab < kPaneCount; ++tab) {
+        const auto t = static_cast<std::size_t>(tab);
+        BrowserPane& p = pane(tab);
+        if (tab == currentTab_ || !p.viewMade()) continue;
+        if (++minutesHidden_[t] < minutes) continue;
+        const std::string location = p.locationURL();
+        if (!validURLformat(location) && !text::equalsNoCase(location, "about:blank")) continue;
+        pageWhenShown_[t] = validURLformat(location) ? location : std::string();
+        p.releaseView();
+    }
 }
 
 void ResearchBrowser::tabShown() {
+    showPane(currentTab_);
     const std::string location = currentPane().locationURL();
     view_.setAddressText(showableAddress(location) ? location : std::string());
     pageHooks_.attach(currentTab_);

@@ -68,7 +68,10 @@ public:
     // The link tables and the watchlist tree, only when the configuration was
     // accepted with a start page; returns whether they were loaded.
     bool loadTables();
-    // Pane 0 to the start page (or the home page for "GOHOME"), panes 1-6 to PU2-PU7.
+    // The current tab's pane to its start page now: pane 0 to the start page
+    // (or the home page for "GOHOME"), panes 1-6 to PU2-PU7. The other panes
+    // keep theirs until their tab is first shown, so their web views are not
+    // made before anyone looks at them.
     void navigateStartPages();
 
     // The window was activated: a pending server message is shown once; when
@@ -109,9 +112,21 @@ public:
     BrowserPane& currentPane() { return pane(currentTab_); }
     // Button captions of a tab (0-6) as the quick-link row shows them.
     std::array<std::string, 8> buttonCaptions(int tab) const;
+    // Every pane that holds a web view to "about:blank".
     void blankPanes();
-    // The tab became current: address box, page hooks, busy picture, focus.
+    // The tab became current: its pane makes its web view if it has none
+    // (loading the page kept for it), then the address box, page hooks, busy
+    // picture and focus follow it.
     void tabShown();
+    // The page a pane without its web view loads when its tab is shown: its
+    // start page, or the page it showed when its view was let go; empty for
+    // none ("about:blank").
+    const std::string& pageWhenShown(int index) const { return pageWhenShown_[static_cast<std::size_t>(index)]; }
+    // A minute passed: the panes of tabs not shown for `minutes` let their web
+    // views go, each keeping its address to load when its tab is shown again.
+    // A pane showing one of the program's own pages keeps its view (the page
+    // may have been rewritten for another tab since).
+    void minutePassed(int minutes);
 
     // --- the roles ---
     SymbolActions& symbols() { return symbols_; }
@@ -147,6 +162,8 @@ public:
 
 private:
     std::vector<std::string> saveTables(bool withWatchlists);
+    // The tab's pane made and loaded with the page kept for it.
+    void showPane(int tab);
 
     BrowserServices services_;
     MainView& view_;
@@ -156,6 +173,8 @@ private:
     LinkTables links_;
     WatchTree tree_;
     int currentTab_ = 0;
+    std::array<std::string, kPaneCount> pageWhenShown_;
+    std::array<int, kPaneCount> minutesHidden_{};
     bool tablesLoaded_ = false;
     bool firstActivation_ = true;
 

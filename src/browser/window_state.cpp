@@ -1,5 +1,6 @@
 #include "browser/window_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -64,6 +65,10 @@ bool collapseTreeAtStart(int watchPos, int screenWidthPx, int screenHeightPx) {
     if (watchPos == 2) return true;
     if (watchPos == 1) return false;
     return watchPos == 0 && (screenWidthPx <= 1023 || screenHeightPx <= 767);
+}
+
+int readHiddenTabRelease(const SettingsStore& settings) {
+    return std::max(0, readNumber(settings, "ReleaseHiddenTabs", 0));
 }
 
 bool readPopupBlocking(const SettingsStore& settings) { return readNumber(settings, "popup", 1) != 0; }

@@ -29,6 +29,11 @@ void storeWatchPos(SettingsStore& settings, int position);
 // The tree starts collapsed when "WatchPos" is 2, or 0 on a screen smaller than 1024 x 768.
 bool collapseTreeAtStart(int watchPos, int screenWidthPx, int screenHeightPx);
 
+// "ReleaseHiddenTabs": minutes after which the web view of a tab not shown is
+// let go (its page loads again when the tab is shown); 0, the default, or a
+// value that is no positive number keeps every view.
+int readHiddenTabRelease(const SettingsStore& settings);
+
 // "popup": 1 blocking on (the default), 0 off.
 bool readPopupBlocking(const SettingsStore& settings);
 void storePopupBlocking(SettingsStore& settings, bool on);

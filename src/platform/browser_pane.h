@@ -94,6 +94,15 @@ public:
     virtual void setListener(BrowserPaneListener* listener) = 0;
     // Turns the document hooks (click, context menu, mouse move, mouse out) on or off.
     virtual void setDocumentHooks(bool enabled) = 0;
+
+    // A pane may hold no web view (and so no renderer process of the engine)
+    // until it is shown or asked to load a page. Without its view it shows
+    // "about:blank", complete, and going back, forward or reloading does nothing.
+    virtual bool viewMade() const { return true; }
+    virtual void makeView() {}
+    // Lets the web view go with its page, history and renderer; the next
+    // navigate() or makeView() makes a new one.
+    virtual void releaseView() {}
 };
 
 }  // namespace tavrix

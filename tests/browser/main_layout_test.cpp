@@ -260,5 +260,19 @@ TEST(WindowState, TreeStateAtFirstShowAndPopupSetting) {
     EXPECT_FALSE(readPopupBlocking(s));
 }
 
+// The release of hidden tabs' views is off unless a positive number of minutes is stored.
+TEST(WindowState, HiddenTabReleaseSetting) {
+    struct Case {
+        const char* stored;  // nullptr: no key
+        int minutes;
+    };
+    const Case cases[] = {{nullptr, 0}, {"0", 0}, {"15", 15}, {" 5 ", 5}, {"-3", 0}, {"ten", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        test::MemorySettingsStore s;
+        if (c.stored) s.set("2.5", "ReleaseHiddenTabs", c.stored);
+        EXPECT_EQ(readHiddenTabRelease(s), c.minutes) << (c.stored ? c.stored : "(none)");
+    }
+}
+
 }  // namespace
 }  // namespace tavrix

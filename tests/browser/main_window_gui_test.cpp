@@ -37,6 +37,7 @@
 #include "platform/qt/qt_system.h"
 #include "signing_keys.h"
 #include "temp_folder.h"
+#include "window_shots.h"
 
 namespace fs = std::filesystem;
 
@@ -91,8 +92,8 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
     EXPECT_EQ(w->windowTitle().toStdString(), "Tavrix (v2.6.4)");
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(paneAt(*w, 0, base + "/start/home.htm"));
-    for (int i = 2; i <= 7; ++i)
-        EXPECT_TRUE(paneAt(*w, i - 1, base + "/start/pu" + std::to_string(i) + ".htm")) << "pane " << i - 1;
+    // The hidden tabs' panes hold no web view until their tab is shown.
+    for (int t = 1; t < kTabs; ++t) EXPECT_EQ(w->webBrowser(t).view(), nullptr) << "pane " << t;
 
     // Tabs, quick-link buttons and the tree from the tables.
     EXPECT_EQ(ui(*w).TabStrip1->count(), 7);
@@ -120,12 +121,36 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
         << ui(*w).WebAddress->currentText().toStdString() << " entries " << ui(*w).WebAddress->count() << " pane "
         << w->webBrowser(0).locationURL() << " busy " << w->webBrowser(0).busy();
 
-    // A tab switch shows that tab's frame and its pane's address.
-    QTest::mouseClick(ui(*w).TabStrip1, Qt::LeftButton, {}, ui(*w).TabStrip1->tabRect(2).center());
-    EXPECT_EQ(w->browser().currentTab(), 2);
-    EXPECT_TRUE(ui(*w).ChoiceFrame[2]->isVisible());
-    EXPECT_FALSE(ui(*w).ChoiceFrame[0]->isVisible());
-    EXPECT_EQ(ui(*w).WebAddress->currentText().toStdString(), base + "/start/pu3.htm");
+    // A tab shown for the first time shows its frame and its pane, made then, with its start page
+    // (PU2-PU7) and its address; the tabs not shown yet still hold no view.
+    for (int t : {2, 5, 1, 6, 3, 4}) {
+        SCOPED_TRACE(t);
+        // A click where the strip shows the tab; the strip's own choice (its keys) where it scrolled the tab away.
+        QTabBar* strip = ui(*w).TabStrip1;
+        if (t == 2) QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(t).center());
+        else strip->setCurrentIndex(t);
+        EXPECT_EQ(w->browser().currentTab(), t);
+        EXPECT_TRUE(ui(*w).ChoiceFrame[static_cast<std::size_t>(t)]->isVisible());
+        EXPECT_FALSE(ui(*w).ChoiceFrame[0]->isVisible());
+        ASSERT_NE(w->webBrowser(t).view(), nullptr);
+        EXPECT_TRUE(w->webBrowser(t).view()->isVisible());
+        const std::string start = base + "/start/pu" + std::to_string(t + 1) + ".htm";
+        EXPECT_TRUE(paneAt(*w, t, start)) << w->webBrowser(t).locationURL();
+        EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->currentText().toStdString() == start; }))
+            << ui(*w).WebAddress->currentText().toStdString();
+        // The pane fills its place in the frame.
+        const Rect& place = w->layoutState().rows[static_cast<std::size_t>(t)].pane;
+        EXPECT_EQ(w->webBrowser(t).view()->geometry(),
+                  QRect(w->toPixels(place.left), w->toPixels(place.top), w->toPixels(place.width),
+                        w->toPixels(place.height)));
+        test::shot(w.get(), "main-window-tab-" + std::to_string(t));
+    }
+    for (int t = 0; t < kTabs; ++t) EXPECT_NE(w->webBrowser(t).view(), nullptr) << "pane " << t;
+    // Shown again, a pane keeps its page: nothing loads anew.
+    ui(*w).TabStrip1->setCurrentIndex(0);
+    ASSERT_EQ(w->browser().currentTab(), 0);
+    EXPECT_EQ(ui(*w).WebAddress->currentText().toStdString(), base + "/start/home.htm");
+    EXPECT_EQ(w->webBrowser(0).readyState(), 4);  // a navigate would have set it back at once
 
     w->close();
     for (const char* name : {"watch.dat", "settab.dat", "setsys.dat", "setshow.dat", "Index.dat"})
@@ -426,6 +451,80 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
     EXPECT_EQ(settings.get("2.5", "popup"), "0");
 }
 
+// A tab shown long after the start: its pane's popup blocking and page hooks
+// work as the first tab's do, and Back and Forward act on that pane alone.
+TEST_F(MainWindowGuiTest, PopupBlockingHooksAndHistoryInATabShownLate) {
+    auto w = loadedWindow();
+    ASSERT_TRUE(paneAt(*w, 0, base + "/start/home.htm"));
+    test::settle(300);
+    const int late = 4;
+    ASSERT_EQ(w->webBrowser(late).view(), nullptr);
+    QTest::mouseClick(ui(*w).TabStrip1, Qt::LeftButton, {}, ui(*w).TabStrip1->tabRect(late).center());
+    ASSERT_TRUE(paneAt(*w, late, base + "/start/pu5.htm"));
+
+    // A page that opens a window when the mouse moves over it is refused; a
+    // click on a link with a target opens its window.
+    const std::string target = base + "/start/pu2.htm";
+    test::TempFolder web;
+    web.write("popup.htm",
+              "<html><body style='height:400px'><script>document.onmousemove = function () { window.open('" + target +
+                  "?moved'); };</script><a id=t target=_blank href='" + target + "?clicked'>open</a></body></html>");
+    w->webBrowser(late).navigate(web.file("popup.htm"));
+    ASSERT_TRUE(test::waitFor([&] {
+        return w->webBrowser(late).locationURL() == "file://" + web.file("popup.htm") &&
+               w->webBrowser(late).readyState() == 4;
+    }));
+    test::settle(200);
+    runScript(*w, late,
+              "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
+    ASSERT_TRUE(test::waitFor([&] { return ui(*w).chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
+        << ui(*w).chkKillpop->text().toStdString();
+    EXPECT_EQ(shell.beeps, 1);
+    test::settle(300);
+    EXPECT_TRUE(w->webBrowser(late).popups().empty());
+    runScript(*w, late, "document.getElementById('t').click()");
+    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(late).popups().size() == 1; }));
+    EXPECT_EQ(ui(*w).chkKillpop->text().toStdString(), "Kill popup (1 killed)");
+    for (const auto& p : w->webBrowser(late).popups())
+        if (p) p->close();
+
+    // Back and Forward on this tab move its own pane.
+    const std::string first = w->webBrowser(0).locationURL();
+    QTest::mouseClick(ui(*w).toolbarButton("Back"), Qt::LeftButton);
+    EXPECT_TRUE(paneAt(*w, late, base + "/start/pu5.htm")) << w->webBrowser(late).locationURL();
+    QTest::mouseClick(ui(*w).toolbarButton("Forward"), Qt::LeftButton);
+    EXPECT_TRUE(test::waitFor([&] { return w->webBrowser(late).locationURL() == "file://" + web.file("popup.htm"); }))
+        << w->webBrowser(late).locationURL();
+    EXPECT_EQ(w->webBrowser(0).locationURL(), first);
+}
+
+// The signal chart drawn from the strategy dialog while another tab shows:
+// pane 6 is made for it, and showing the Advanced Charting tab shows the chart
+// rather than the tab's start page.
+TEST_F(MainWindowGuiTest, AChartDrawnIntoAHiddenTabMakesItsPane) {
+    Strategy strategy;
+    QuoteTable table;
+    QtCanvas picture;
+    auto w = makeWindow();
+    w->attachSignalChart(SignalChartParts{strategy, table, picture, dialogs,
+                                          [&] { return storedChartChoices(settings, w->browser().remote().values); },
+                                          [] {}});
+    w->load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->webBrowser(kAdvancedChartingTab).view(), nullptr);
+    ASSERT_NE(w->browser().signalCharts(), nullptr);
+    w->browser().signalCharts()->chart("IBM");  // the strategy dialog's Re-Draw
+    const std::string chart = "file://" + folder.path() + "TEMP.htm";
+    ASSERT_NE(w->webBrowser(kAdvancedChartingTab).view(), nullptr);
+    EXPECT_TRUE(paneAt(*w, kAdvancedChartingTab, chart, 30000)) << w->webBrowser(kAdvancedChartingTab).locationURL();
+    EXPECT_EQ(w->browser().currentTab(), 0);
+    QTest::mouseClick(ui(*w).TabStrip1, Qt::LeftButton, {}, ui(*w).TabStrip1->tabRect(kAdvancedChartingTab).center());
+    test::settle(500);
+    EXPECT_TRUE(paneAt(*w, kAdvancedChartingTab, chart)) << w->webBrowser(kAdvancedChartingTab).locationURL();
+    EXPECT_TRUE(w->webBrowser(kAdvancedChartingTab).view()->isVisible());
+}
+
 TEST_F(MainWindowGuiTest, WindowPlacementAndTreePositionPersistAcrossARestart) {
     QtSettingsStore store(folder.file("kelvane.ini"));
     store.set("2.5", "WatchPos", "1");
@@ -685,8 +784,6 @@ TEST_F(MainWindowGuiTest, WatchlistEditsAreWrittenWithoutWaitingForTheExit) {
     EXPECT_TRUE(w->isVisible());
 }
 
-}  // namespace
-}  // namespace tavrix
 // On a screen smaller than the toolbar with its captions, the buttons show
 // their icons only: the window fits the screen with every command, the
 // "Kill Popup" box and the address box in view.
@@ -720,3 +817,5 @@ TEST_F(MainWindowGuiTest, TheWindowFitsASmallScreenWithEveryCommandReachable) {
     test::shot(w.get(), "main-small-screen.png");
 }
 
+}  // namespace
+}  // namespace tavrix

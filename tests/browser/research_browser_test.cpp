@@ -19,6 +19,7 @@
 #include "browser/favorites.h"
 #include "platform/text_util.h"
 #include "browser/trading_notes.h"
+#include "browser/url_format.h"
 #include "fake_main_view.h"
 #include "fake_tools.h"
 #include "fakes.h"
@@ -71,6 +72,8 @@ protected:
     ResearchBrowserTest() {
         std::array<BrowserPane*, kPaneCount> ptrs{};
         for (std::size_t i = 0; i < panes.size(); ++i) ptrs[i] = &panes[i];
+        // Like the window's, the panes hold no web view until shown or asked to load a page.
+        for (test::ScriptedBrowserPane& p : panes) p.made = false;
         browser = std::make_unique<ResearchBrowser>(
             BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), kBase}, view, ptrs);
     }
@@ -113,14 +116,15 @@ TEST_F(ResearchBrowserTest, AcceptedStartLoadsTablesTreeAndStartPages) {
     EXPECT_EQ(browser->favoritePages().market[1], "http://amex/leaders");
     EXPECT_EQ(browser->favoritePages().home, "http://srv/");
     EXPECT_TRUE(dialogs.messages.empty());
-    // Every pane went blank first; pane 0 to URL, pane i-1 to PUi for i = 2..7 when set.
-    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).navigations.front(), "about:blank");
-    EXPECT_EQ(lastNavigation(0), "http://srv/start");
-    EXPECT_EQ(lastNavigation(1), "http://srv/p2");
-    EXPECT_EQ(lastNavigation(2), "http://srv/p3");
-    EXPECT_EQ(lastNavigation(3), "about:blank");
-    EXPECT_EQ(lastNavigation(4), "http://srv/p5");
-    EXPECT_EQ(lastNavigation(6), "http://srv/p7");
+    // Pane 0, the shown one, to URL; the others keep PUi (i = 2..7) for their first show and hold no view.
+    EXPECT_EQ(pane(0).navigations, (std::vector<std::string>{"http://srv/start"}));
+    const std::array<std::string, kPaneCount> kept = {"", "http://srv/p2", "http://srv/p3", "", "http://srv/p5", "",
+                                                      "http://srv/p7"};
+    for (int i = 1; i < kPaneCount; ++i) {
+        EXPECT_TRUE(pane(i).navigations.empty()) << "pane " << i;
+        EXPECT_FALSE(pane(i).made) << "pane " << i;
+        EXPECT_EQ(browser->pageWhenShown(i), kept[static_cast<std::size_t>(i)]) << "pane " << i;
+    }
     // The link tables with the chart links of the reply, and the tree.
     EXPECT_EQ(browser->links().library[95].url, "http://srv/img?s=MSFT&p=d");
     EXPECT_EQ(browser->links().library[98].attributes, "1|$|");
@@ -150,6 +154,74 @@ TEST_F(ResearchBrowserTest, HomePageForGoHomeEvenWhenEmpty) {
     EXPECT_EQ(lastNavigation(0), "http://my.home/");
 }
 
+// A tab shown for the first time makes its pane, which loads the start page
+// kept for it once; the address box and the hooks follow that pane.
+TEST_F(ResearchBrowserTest, EachTabShownFirstLoadsItsStartPageOnce) {
+    ASSERT_TRUE(start());
+    const std::array<std::string, kPaneCount> expected = {"http://srv/start", "http://srv/p2", "http://srv/p3",
+                                                          "about:blank",      "http://srv/p5", "about:blank",
+                                                          "http://srv/p7"};
+    for (int tab : {3, 1, 6, 0, 2, 5, 4}) {
+        SCOPED_TRACE(tab);
+        browser->setCurrentTab(tab);
+        browser->tabShown();
+        EXPECT_EQ(pane(tab).navigations, (std::vector<std::string>{expected[static_cast<std::size_t>(tab)]}));
+        EXPECT_TRUE(pane(tab).made);
+        EXPECT_EQ(view.address, showableAddress(expected[static_cast<std::size_t>(tab)])
+                                    ? expected[static_cast<std::size_t>(tab)] : std::string());
+        for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).hooks, i == tab) << "pane " << i;
+        EXPECT_EQ(browser->pageWhenShown(tab), "");
+    }
+    // Shown again: nothing loads anew.
+    browser->setCurrentTab(1);
+    browser->tabShown();
+    EXPECT_EQ(pane(1).navigations.size(), 1u);
+}
+
+// A pane asked to load a page before its tab was shown (the signal chart
+// drawn into pane 6 from the strategy dialog) keeps that page: its start page
+// would replace what was asked for.
+TEST_F(ResearchBrowserTest, APaneSentToAPageWhileHiddenKeepsIt) {
+    ASSERT_TRUE(start());
+    browser->pane(6).navigate("/program/TEMP.htm");
+    browser->setCurrentTab(6);
+    browser->tabShown();
+    EXPECT_EQ(pane(6).navigations, (std::vector<std::string>{"/program/TEMP.htm"}));
+    EXPECT_EQ(browser->pageWhenShown(6), "");
+}
+
+// With the release setting, panes of tabs not shown for that many minutes let
+// their views go and load their address again when shown; the current pane,
+// panes never made and panes showing the program's own pages keep theirs.
+TEST_F(ResearchBrowserTest, PanesOfTabsHiddenLongEnoughLetTheirViewsGo) {
+    ASSERT_TRUE(start());
+    for (int tab : {1, 2, 4, 0}) {
+        browser->setCurrentTab(tab);
+        browser->tabShown();
+    }
+    pane(4).navigate(files::programPath(folder.path(), "TEMP.htm"));
+    browser->minutePassed(0);  // off
+    browser->minutePassed(2);
+    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).viewsReleased, 0) << "pane " << i;
+    browser->minutePassed(2);
+    const std::array<int, kPaneCount> released = {0, 1, 1, 0, 0, 0, 0};
+    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).viewsReleased, released[static_cast<std::size_t>(i)]) << "pane " << i;
+    EXPECT_EQ(browser->pageWhenShown(1), "http://srv/p2");
+    EXPECT_FALSE(pane(3).made);  // never shown: nothing to let go, its start page still kept
+    EXPECT_EQ(browser->pageWhenShown(3), "");
+    EXPECT_EQ(browser->pageWhenShown(6), "http://srv/p7");
+
+    // Shown again, pane 1 loads its page again and counts from nought.
+    browser->setCurrentTab(1);
+    browser->tabShown();
+    EXPECT_EQ(pane(1).navigations, (std::vector<std::string>{"http://srv/p2", "http://srv/p2"}));
+    browser->setCurrentTab(0);
+    browser->tabShown();
+    browser->minutePassed(2);
+    EXPECT_EQ(pane(1).viewsReleased, 1);
+    EXPECT_TRUE(pane(1).made);
+}
+
 TEST_F(ResearchBrowserTest, NotAcceptedWarnsOpensTheMakersPageAndTouchesNoFile) {
     folder.write("setsys.dat", "0,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n");
     settings.set("2.5", "popup", "0");
@@ -169,8 +241,11 @@ TEST_F(ResearchBrowserTest, NotAcceptedWarnsOpensTheMakersPageAndTouchesNoFile) 
     browser->shutDown();
     EXPECT_EQ(folder.read("setsys.dat"), "0,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n");
     for (const char* name : {"watch.dat", "settab.dat", "setshow.dat", "Index.dat"}) EXPECT_FALSE(folder.exists(name));
-    // The panes went blank and nowhere else.
-    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).navigations, (std::vector<std::string>{"about:blank"}));
+    // No pane was made or sent anywhere.
+    for (int i = 0; i < kPaneCount; ++i) {
+        EXPECT_TRUE(pane(i).navigations.empty()) << "pane " << i;
+        EXPECT_FALSE(pane(i).made) << "pane " << i;
+    }
 }
 
 TEST_F(ResearchBrowserTest, ServerMessageIsShownOncePerRun) {
@@ -593,6 +668,7 @@ TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrent
     pane(0).isBusy = false;
 
     // A tab switch re-attaches the hooks and shows that pane's address and state.
+    pane(4).made = true;  // shown before
     pane(4).location = "http://other/";
     pane(4).isBusy = true;
     browser->setCurrentTab(4);
@@ -943,14 +1019,14 @@ namespace tavrix {
 namespace {
 
 TEST(CommandTableTest, RowsBindingsAndTooltips) {
-    // Every toolbar key once, the toolbar's eighteen first.
+    // Every toolbar key once, the toolbar's nineteen (the eighteen of old and Explore) first.
     std::set<std::string_view> keys;
     int toolbar = 0;
     for (const CommandRow& row : commandRows()) {
         EXPECT_TRUE(keys.insert(row.key).second) << row.key;
         if (row.place == CommandPlace::Toolbar) ++toolbar;
     }
-    EXPECT_EQ(toolbar, 18);
+    EXPECT_EQ(toolbar, 19);
     struct Case {
         const char* key;
         const char* tooltip;

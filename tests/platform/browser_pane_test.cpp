@@ -208,6 +208,78 @@ TEST_F(BrowserPaneTest, ANewPaneSentOnAtOnceEndsCompleteOnTheLastPageAskedFor) {
     }
 }
 
+// A pane that makes its view when needed holds none until it is asked to load
+// a page or to make it, behaves meanwhile as a blank page, applies what it was
+// told before (place, name, trusted folder) to the view it makes, and lets the
+// view go on request.
+TEST_F(BrowserPaneTest, APaneMadeWhenNeededHoldsNoViewUntilAskedAndLetsItGo) {
+    std::atomic<int> probes{0};
+    peer_.server.Get("/probe", [&](const httplib::Request&, httplib::Response& res) {
+        ++probes;
+        res.set_content("x", "text/plain");
+    });
+    QtBrowserPane lazy(window_.get(), ViewCreation::WhenNeeded);
+    RecordingListener heard;
+    lazy.setListener(&heard);
+    lazy.setViewName(QStringLiteral("webBrowser3"));
+    lazy.place(10, 20, 400, 300);
+    const fs::path own = dir_ / "own";
+    fs::create_directories(own);
+    lazy.trustLocalFolder(own.string(), peer_.url(""));
+
+    EXPECT_FALSE(lazy.viewMade());
+    EXPECT_EQ(lazy.view(), nullptr);
+    EXPECT_EQ(lazy.locationURL(), "about:blank");
+    EXPECT_EQ(lazy.readyState(), 4);
+    EXPECT_FALSE(lazy.busy());
+    lazy.goBack();
+    lazy.refresh();
+    lazy.stop();
+    lazy.setFocus();
+    EXPECT_FALSE(lazy.document().available);
+    EXPECT_FALSE(lazy.viewMade());
+
+    // Asked to load a page: the view is made where the pane was placed, under its name.
+    lazy.navigate(peer_.url("/page"));
+    ASSERT_NE(lazy.view(), nullptr);
+    EXPECT_EQ(lazy.view()->objectName(), QStringLiteral("webBrowser3"));
+    EXPECT_EQ(lazy.view()->geometry(), QRect(10, 20, 400, 300));
+    EXPECT_TRUE(lazy.view()->isVisible());
+    ASSERT_TRUE(test::waitFor([&] { return lazy.readyState() == 4 && !heard.completed.empty(); }));
+    EXPECT_EQ(lazy.locationURL(), peer_.url("/page"));
+
+    // The folder trusted before the view existed: its pages run no script and reach no other site.
+    const std::string foreign = "http://localhost:" + peer_.url("").substr(peer_.url("").rfind(':') + 1);
+    std::ofstream((own / "TEMP.htm").string()) << "<html><head><title>Own</title></head><body><script>"
+                                                  "document.title='ran'</script><img src='" << foreign << "/probe'>"
+                                                  "</body></html>";
+    const std::size_t before = heard.completed.size();
+    lazy.navigate((own / "TEMP.htm").string());
+    ASSERT_TRUE(test::waitFor([&] { return heard.completed.size() > before && lazy.readyState() == 4; }));
+    test::settle(300);
+    EXPECT_EQ(lazy.locationName(), "Own");
+    EXPECT_EQ(probes, 0);
+
+    // Let go: the pane is blank again, and nothing of the old page reaches the listener.
+    QPointer<QWebEngineView> old = lazy.view();
+    lazy.releaseView();
+    EXPECT_FALSE(lazy.viewMade());
+    EXPECT_EQ(lazy.locationURL(), "about:blank");
+    EXPECT_EQ(lazy.readyState(), 4);
+    ASSERT_TRUE(test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the main loop does
+        return old.isNull();
+    }));
+    const std::size_t heardBefore = heard.completed.size();
+    lazy.makeView();
+    ASSERT_NE(lazy.view(), nullptr);
+    EXPECT_EQ(lazy.view()->geometry(), QRect(10, 20, 400, 300));
+    ASSERT_TRUE(load(peer_.url("/other")));  // the fixture's pane, while the new view idles
+    EXPECT_EQ(heard.completed.size(), heardBefore);
+    lazy.navigate(peer_.url("/other"));
+    EXPECT_TRUE(test::paneShows(lazy, peer_.url("/other")));
+}
+
 // Back goes to the page before, whatever the first load was.
 TEST_F(BrowserPaneTest, BackReturnsToThePageBefore) {
     ASSERT_TRUE(load("about:blank"));

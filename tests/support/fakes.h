@@ -364,8 +364,11 @@ public:
     int backs = 0, forwards = 0, stops = 0, refreshes = 0, focuses = 0;
     int left = 0, top = 0, w = 0, h = 0;
     BrowserPaneListener* listener = nullptr;
+    bool made = true;  // holds its web view; navigate() and makeView() make it
+    int viewsMade = 0, viewsReleased = 0;
 
     void navigate(const std::string& address) override {
+        makeView();
         navigations.push_back(address);
         location = address;
     }
@@ -387,6 +390,16 @@ public:
     DomDocument document() override { return doc; }
     void setListener(BrowserPaneListener* l) override { listener = l; }
     void setDocumentHooks(bool enabled) override { hooks = enabled; }
+    bool viewMade() const override { return made; }
+    void makeView() override {
+        if (!made) ++viewsMade;
+        made = true;
+    }
+    void releaseView() override {
+        if (made) ++viewsReleased;
+        made = false;
+        location = "about:blank";
+    }
 };
 
 }  // namespace tavrix::test

@@ -39,8 +39,9 @@ BrowserTabs::BrowserTabs(QWidget* client) : QObject(client) {
             connect(button, &QuickLinkButton::clicked, this, &BrowserTabs::buttonClicked);
             connect(button, &QuickLinkButton::doubleClicked, this, &BrowserTabs::buttonDoubleClicked);
         }
-        panes_[ti] = std::make_unique<QtBrowserPane>(frame);
-        panes_[ti]->view()->setObjectName(QStringLiteral("webBrowser%1").arg(t));
+        // A pane makes its web view when its tab is first shown or it is asked to load a page.
+        panes_[ti] = std::make_unique<QtBrowserPane>(frame, ViewCreation::WhenNeeded);
+        panes_[ti]->setViewName(QStringLiteral("webBrowser%1").arg(t));
     }
 }
 
@@ -78,7 +79,7 @@ void BrowserTabs::buildPages(PaneReset reset, int current,
     const double fontSize = button(0, 0)->font().pointSizeF();
     for (int t = 0; t < kTabs; ++t) {
         const auto ti = static_cast<std::size_t>(t);
-        if (reset == PaneReset::Blank) pane(t).navigate("about:blank");
+        if (reset == PaneReset::Blank && pane(t).viewMade()) pane(t).navigate("about:blank");
         frames_[ti]->setVisible(t == current);
         const std::array<std::string, 8> texts = captions(t);
         QuickLinkButton* firstShown = nullptr;

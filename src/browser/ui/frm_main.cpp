@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_first_frame.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
@@ -240,7 +241,6 @@ void frmMain::showTabCaption(int tab, const std::string& stored) {
     if (tab >= 0 && tab < kTabs) tabs_->strip()->setTabText(tab, QString::fromStdString(stored));
 }
 
-void frmMain::measure() {
 // The toolbar's buttons and the "Kill Popup" box together fit the screen's
 // width (less the window frame), so a small screen still shows every command.
 int frmMain::toolbarRoom() const {
@@ -250,6 +250,7 @@ int frmMain::toolbarRoom() const {
     return shown->availableGeometry().width() - kFrame - (chkKillpop->sizeHint().width() + 40);
 }
 
+void frmMain::measure() {
     // Every toolbar button as wide as the widest; shown ones side by side, then
     // one button's room for the "Kill Popup" box.
     const MainToolbar::Measure bar = toolbar_->arrange(browser_->commands(), toolbarRoom());
@@ -306,10 +307,17 @@ void frmMain::load() {
         placeWindow();
     }
     loading_ = false;
+    // With the setting, tabs not shown for that many minutes let their web views go.
+    if (const int minutes = readHiddenTabRelease(*settings_); minutes > 0 && browser_->tablesLoaded()) {
+        auto* release = new QTimer(this);
+        release->setInterval(60 * 1000);
+        connect(release, &QTimer::timeout, this, [this, minutes] { browser_->minutePassed(minutes); });
+        release->start();
+    }
     if (browser_->remote().values.SRV.empty()) toolbar_->clearSignalChartMenu();
     layout_.placeInitially();
     clientResized();
-    if (options_.closeSplash) options_.closeSplash();
+    closeSplashWhenDrawn();
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
     collapseAtFirstActivation_ = collapseTreeAtStart(readWatchPos(*settings_), screen.width(), screen.height());
     loaded_ = true;
@@ -440,6 +448,15 @@ bool frmMain::captureScreen() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (!browser_) return QMainWindow::eventFilter(watched, event);
     if (watched == client_) {
+        if (event->type() == QEvent::Paint && !firstFrameDrawn_) {
+            // The frame reaches the screen when this paint's flush ends.
+            firstFrameDrawn_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (splashWaiting_ && options_.closeSplash) options_.closeSplash();
+                splashWaiting_ = false;
+                emit drawn();
+            });
+        }
         if (event->type() == QEvent::Resize) {
             clientResized();
         } else if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
@@ -495,7 +512,21 @@ void frmMain::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) clientResized();
 }
 
+void frmMain::closeSplashWhenDrawn() {
+    if (!options_.closeSplash) return;
+    if (firstFrameDrawn_) return options_.closeSplash();
+    if (splashWaiting_) return;
+    splashWaiting_ = true;
+    // A window that is never drawn (kept minimised) does not keep the splash up.
+    QTimer::singleShot(5000, this, [this] {
+        if (splashWaiting_) options_.closeSplash();
+        splashWaiting_ = false;
+    });
+}
+
 void frmMain::showEvent(QShowEvent* event) {
+    // Sent before the window maps: until its first frame it shows its background, not black.
+    if (!activatedOnce_ && !firstFrameDrawn_) fillUntilFirstFrame(this);
     QMainWindow::showEvent(event);
     // Where no window manager carries out the maximised state, the window
     // takes the screen's working area itself.
@@ -522,7 +553,7 @@ void frmMain::onActivated() {
     inActivation_ = true;
     const bool first = !activatedOnce_;
     activatedOnce_ = true;
-    if (options_.closeSplash) options_.closeSplash();
+    closeSplashWhenDrawn();
     if (browser_->activated()) {
         inActivation_ = false;
         QTimer::singleShot(0, this, &QWidget::close);

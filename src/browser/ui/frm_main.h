@@ -132,6 +132,8 @@ public:
 signals:
     // The load finished with the tables loaded and the start pages requested.
     void ready();
+    // The window's first frame is on the screen.
+    void drawn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,6 +158,9 @@ private:
     void onActivated();
     void updateTabTitles();
     void setRect(QWidget* widget, const Rect& r);
+    // The splash goes once the window has drawn its first frame, so that
+    // between the two nothing unpainted shows.
+    void closeSplashWhenDrawn();
 
     MainWindowOptions options_;
     std::unique_ptr<QtDialogs> ownDialogs_;
@@ -192,6 +197,8 @@ private:
     bool activatedOnce_ = false;
     bool inActivation_ = false;
     bool collapseAtFirstActivation_ = false;
+    bool firstFrameDrawn_ = false;
+    bool splashWaiting_ = false;  // to be closed after the first frame
     bool draggingSplitter_ = false;
     int busyDepth_ = 0;
     // watch.dat is written at most once a second after the tree changes.

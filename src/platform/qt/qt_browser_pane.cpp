@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -190,12 +191,15 @@ HookedPage::HookedPage(QtBrowserPane* pane, QObject* parent) : QWebEnginePage(pa
     scripts().insert(script);
 }
 
+// A page its pane has let go (deleted later) goes nowhere and opens nothing.
 bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (pane_->page_ != this) return false;
     if (!isMainFrame) return true;
     return pane_->onBeforeNavigate(url, type == NavigationTypeRedirect);
 }
 
 QWebEnginePage* HookedPage::createWindow(WebWindowType) {
+    if (pane_->page_ != this) return nullptr;
     QPointer<QtBrowserPane> pane(pane_);
     return new PopupPage([pane](const QUrl& url) { return pane && pane->onNewWindow(url); },
                          [pane](QWebEnginePage* page) {
@@ -207,17 +211,51 @@ QWebEnginePage* HookedPage::createWindow(WebWindowType) {
 bool HookedPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                                   QString* result) {
     if (msg.startsWith(hookToken())) {
-        *result = pane_->onHookMessage(msg.mid(hookToken().size()));
+        *result = pane_->page_ == this ? pane_->onHookMessage(msg.mid(hookToken().size())) : QStringLiteral("1");
         return true;
     }
     return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
 
-QtBrowserPane::QtBrowserPane(QWidget* parent) : view_(new QWebEngineView(parent)) {
+// Requests of the program's own pages that reach beyond the folder and the
+// server are refused, whatever the page holds: a stand-in for a content policy
+// the generated pages do not carry, so their text stays as written.
+class QtBrowserPane::OwnPageGuard final : public QWebEngineUrlRequestInterceptor {
+public:
+    OwnPageGuard(const QtBrowserPane& pane, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), pane_(pane) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+        if (!pane_.isOwnPage(info.firstPartyUrl())) return;
+        if (!pane_.ownPageMayLoad(info.requestUrl())) info.block(true);
+    }
+
+private:
+    const QtBrowserPane& pane_;
+};
+
+QtBrowserPane::QtBrowserPane(QWidget* parent, ViewCreation creation) : parent_(parent) {
+    if (creation == ViewCreation::Now) makeView();
+}
+
+QtBrowserPane::~QtBrowserPane() {
+    for (auto& p : popups_)
+        if (p) p->deleteLater();
+}
+
+void QtBrowserPane::setViewName(const QString& name) {
+    viewName_ = name;
+    if (view_) view_->setObjectName(name);
+}
+
+void QtBrowserPane::makeView() {
+    if (view_) return;
+    view_ = new QWebEngineView(parent_.data());
+    view_->setObjectName(viewName_);
     page_ = new HookedPage(this, view_);
     view_->setPage(page_);
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    if (guard_) page_->setUrlRequestInterceptor(guard_);
     connect(page_, &QWebEnginePage::loadingChanged, this, &QtBrowserPane::onLoadingChanged);
     connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
         if (loading_ && readyState_ < 3) readyState_ = 3;
@@ -229,11 +267,26 @@ QtBrowserPane::QtBrowserPane(QWidget* parent) : view_(new QWebEngineView(parent)
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         if (listener_) listener_->statusTextChange(url.toStdString());
     });
+    // A view made in a frame already on screen shows with it.
+    if (placed_.isValid()) view_->setGeometry(placed_);
+    view_->show();
 }
 
-QtBrowserPane::~QtBrowserPane() {
-    for (auto& p : popups_)
-        if (p) p->deleteLater();
+void QtBrowserPane::releaseView() {
+    if (!view_) return;
+    // Nothing the old page still reports reaches the listener.
+    disconnect(page_, nullptr, this, nullptr);
+    const bool hadFocus = view_->hasFocus() || view_->isAncestorOf(QApplication::focusWidget());
+    view_->hide();
+    view_->deleteLater();
+    view_ = nullptr;
+    page_ = nullptr;
+    awaited_.clear();
+    awaitedHtml_.clear();
+    retried_ = false;
+    loading_ = false;
+    readyState_ = 0;
+    if (hadFocus && parent_) parent_->setFocus();
 }
 
 namespace {
@@ -275,6 +328,7 @@ void QtBrowserPane::onLoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 void QtBrowserPane::navigate(const std::string& address) {
+    makeView();
     const QString a = QString::fromStdString(address);
     if (a.startsWith(QLatin1String("about:"), Qt::CaseInsensitive) &&
         a.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0) {
@@ -294,16 +348,33 @@ void QtBrowserPane::navigate(const std::string& address) {
     page_->load(url);
 }
 
-std::string QtBrowserPane::locationURL() const { return page_->url().toString().toStdString(); }
-std::string QtBrowserPane::locationName() const { return page_->title().toStdString(); }
-void QtBrowserPane::goBack() { page_->triggerAction(QWebEnginePage::Back); }
-void QtBrowserPane::goForward() { page_->triggerAction(QWebEnginePage::Forward); }
-void QtBrowserPane::stop() { page_->triggerAction(QWebEnginePage::Stop); }
-void QtBrowserPane::refresh() { page_->triggerAction(QWebEnginePage::Reload); }
-void QtBrowserPane::setFocus() { view_->setFocus(); }
-void QtBrowserPane::place(int left, int top, int width, int height) { view_->setGeometry(left, top, width, height); }
+std::string QtBrowserPane::locationURL() const {
+    return page_ ? page_->url().toString().toStdString() : std::string("about:blank");
+}
+std::string QtBrowserPane::locationName() const { return page_ ? page_->title().toStdString() : std::string(); }
+int QtBrowserPane::readyState() const { return page_ ? readyState_ : 4; }
+void QtBrowserPane::goBack() {
+    if (page_) page_->triggerAction(QWebEnginePage::Back);
+}
+void QtBrowserPane::goForward() {
+    if (page_) page_->triggerAction(QWebEnginePage::Forward);
+}
+void QtBrowserPane::stop() {
+    if (page_) page_->triggerAction(QWebEnginePage::Stop);
+}
+void QtBrowserPane::refresh() {
+    if (page_) page_->triggerAction(QWebEnginePage::Reload);
+}
+void QtBrowserPane::setFocus() {
+    if (view_) view_->setFocus();
+}
+void QtBrowserPane::place(int left, int top, int width, int height) {
+    placed_ = QRect(left, top, width, height);
+    if (view_) view_->setGeometry(placed_);
+}
 
 DomDocument QtBrowserPane::document() {
+    if (!page_) return {};
     auto result = std::make_shared<QString>();
     auto done = std::make_shared<bool>(false);
     page_->runJavaScript(QString::fromLatin1(kDocumentScript), QWebEngineScript::ApplicationWorld,
@@ -323,28 +394,12 @@ DomDocument QtBrowserPane::document() {
     return toDocument(QJsonDocument::fromJson(result->toUtf8()).object());
 }
 
-// Requests of the program's own pages that reach beyond the folder and the
-// server are refused, whatever the page holds: a stand-in for a content policy
-// the generated pages do not carry, so their text stays as written.
-class QtBrowserPane::OwnPageGuard final : public QWebEngineUrlRequestInterceptor {
-public:
-    OwnPageGuard(const QtBrowserPane& pane, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), pane_(pane) {}
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-        if (!pane_.isOwnPage(info.firstPartyUrl())) return;
-        if (!pane_.ownPageMayLoad(info.requestUrl())) info.block(true);
-    }
-
-private:
-    const QtBrowserPane& pane_;
-};
-
 void QtBrowserPane::trustLocalFolder(const std::string& folder, const std::string& server) {
     trustedFolder_ = QDir::cleanPath(QString::fromStdString(folder));
     trustedServer_ = QUrl(QString::fromStdString(server));
     if (!guard_) {
         guard_ = new OwnPageGuard(*this, this);
-        page_->setUrlRequestInterceptor(guard_);
+        if (page_) page_->setUrlRequestInterceptor(guard_);
     }
 }
 

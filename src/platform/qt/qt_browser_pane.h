@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -32,20 +33,27 @@ private:
     QtBrowserPane* pane_;
 };
 
+// When a pane makes its web view: at once, or when first shown or asked to
+// load a page (a hidden tab's pane then costs no renderer process).
+enum class ViewCreation { Now, WhenNeeded };
+
 // Browser pane over QWebEngineView.
 class QtBrowserPane final : public QObject, public BrowserPane {
     Q_OBJECT
 public:
-    explicit QtBrowserPane(QWidget* parent = nullptr);
+    explicit QtBrowserPane(QWidget* parent = nullptr, ViewCreation creation = ViewCreation::Now);
     ~QtBrowserPane() override;
 
+    // The web view; null while the pane has none.
     QWebEngineView* view() const { return view_; }
+    // The view's object name, kept for views made later.
+    void setViewName(const QString& name);
 
     void navigate(const std::string& address) override;
     std::string locationURL() const override;
     std::string locationName() const override;
     bool busy() const override { return loading_; }
-    int readyState() const override { return readyState_; }
+    int readyState() const override;
     void goBack() override;
     void goForward() override;
     void stop() override;
@@ -55,6 +63,9 @@ public:
     DomDocument document() override;
     void setListener(BrowserPaneListener* listener) override { listener_ = listener; }
     void setDocumentHooks(bool enabled) override { hooks_ = enabled; }
+    bool viewMade() const override { return view_ != nullptr; }
+    void makeView() override;
+    void releaseView() override;
 
     // The program's own folder and its server: pages generated in the folder
     // (chart pages, messages) show the folder's images and the server's, run
@@ -78,8 +89,11 @@ private:
     // What the program's own pages may load besides themselves.
     bool ownPageMayLoad(const QUrl& url) const;
 
-    QWebEngineView* view_;
-    HookedPage* page_;
+    QPointer<QWidget> parent_;
+    QString viewName_;
+    QRect placed_;               // where the view goes, kept while there is none
+    QWebEngineView* view_ = nullptr;
+    HookedPage* page_ = nullptr;
     BrowserPaneListener* listener_ = nullptr;
     bool hooks_ = false;
     bool loading_ = false;
