@@ -1,7 +1,8 @@
 // Speed of the indicator engine: each of the thirty codes at its catalogue
-// defaults over a full table of 530 bars, and a strategy of eight pane
-// indicators (RSI, STOC, MACD, ADX, MFI, CCI, ULT, OBV) computed slot by slot
-// and through the chart computation.
+// defaults over a full table of 530 bars, in the form the engine picks and in
+// the reference form alone (what each fast form saves), and a strategy of eight
+// pane indicators (RSI, STOC, MACD, ADX, MFI, CCI, ULT, OBV) computed slot by
+// slot and through the chart computation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "fakes.h"
 #include "quotes/indicator_engine.h"
+#include "quotes/kernel_set.h"
 #include "quotes/number_text.h"
 #include "quotes/quote_table.h"
 #include "strategy/chart_data.h"
@@ -58,6 +60,16 @@ void BM_Indicator(benchmark::State& state, std::string_view code) {
     }
 }
 
+// The same with every routine in its reference form (no fast form, no chains).
+void BM_IndicatorReference(benchmark::State& state, std::string_view code) {
+    if (!kernels::force(kernels::KernelSet::Reference)) {
+        state.SkipWithError("no reference choice");
+        return;
+    }
+    BM_Indicator(state, code);
+    kernels::unforce();
+}
+
 constexpr std::string_view kPaneCodes[] = {"RSI", "STOC", "MACD", "ADX", "MFI", "CCI", "ULT", "OBV"};
 
 // The eight slots as the driver computes them: headers and indicator rows
@@ -96,6 +108,10 @@ BENCHMARK(BM_EightPaneChartData)->Unit(benchmark::kMicrosecond)->Repetitions(15)
 const bool kRegistered = [] {
     for (const auto& def : indicatorTable())
         benchmark::RegisterBenchmark(("BM_Indicator/" + std::string(def.code)).c_str(), BM_Indicator, def.code)
+            ->Unit(benchmark::kMicrosecond);
+    for (const auto& def : indicatorTable())
+        benchmark::RegisterBenchmark(("BM_IndicatorReference/" + std::string(def.code)).c_str(), BM_IndicatorReference,
+                                     def.code)
             ->Unit(benchmark::kMicrosecond);
     return true;
 }();

@@ -21,6 +21,7 @@ constexpr Kind kindOf(ChainStep step) {
     return step == ChainStep::Ema ? Kind::Ema : step == ChainStep::RunningSum ? Kind::RunningSum : Kind::Wilder;
 }
 
+#if defined(__x86_64__)
 struct Group {
     __m128 seed, k, a, b, rounded;  // rounded: all ones in lanes that round
     __m128i lastIdle;               // a lane steps from iteration lastIdle + 1 on
@@ -47,8 +48,11 @@ struct Pass {
     int differenceCount;
     int bars, last;
 };
+#endif
 
 }  // namespace
+
+#if defined(__x86_64__)
 
 // The steps, compiled twice: with the baseline instructions, and in AVX2's forms (three
 // operands, four doubles to a register; AVX2 alone lets the compiler fuse no product
@@ -71,6 +75,7 @@ namespace {
 #undef TAVRIX_CHAIN_STEPS_AVX2
 }  // namespace
 }  // namespace chain_avx2
+#endif
 
 struct ChainLanes::Store {
     // Rows 0..530, with kLag more on each side: a difference lane's pointers are
@@ -130,6 +135,7 @@ float* ChainLanes::buffer() {
     return b.data();
 }
 
+#if defined(__x86_64__)
 void ChainLanes::run(int bars) {
     Store& s = *store_;
     if (count_ == 0 || bars < 2) return;
@@ -213,6 +219,8 @@ void ChainLanes::run(int bars) {
         Store::row0(s.values[static_cast<std::size_t>(l)])[lane.first - 1] = lane.seed;
     }
 }
+
+#endif
 
 const float* ChainLanes::values(int lane) const {
     return Store::row0(store_->values[static_cast<std::size_t>(lane)]);

@@ -16,11 +16,12 @@
 
 namespace tavrix {
 
+// The steps, the vector forms of the scalar steps of indicator_steps.h.
 enum class ChainStep : std::uint8_t {
-    Ema,            // round5(k * (x - y) + y)
-    Wilder,         // (y * a + x) / b, not rounded
+    Ema,            // round5(k * (x - y) + y): emaStep(k, x, y)
+    Wilder,         // (y * a + x) / b, not rounded: wilderStep(y, x, n) with a = n - 1, b = n
     WilderRounded,  // round5((y * a + x) / b)
-    RunningSum,     // (y - leaving) + x, not rounded
+    RunningSum,     // (y - leaving) + x, not rounded: the running sum of sma
 };
 
 struct ChainLane {
@@ -66,8 +67,11 @@ public:
     // A zeroed buffer of kTableRows floats for a lane's input; nullptr when all are in use.
     float* buffer();
 
-    // Steps every lane over rows first..bars (bars in 2..530).
+#if defined(__x86_64__)
+    // Steps every lane over rows first..bars (bars in 2..530). Built for x86-64 alone, where
+    // the fast forms are (kernel_set.h).
     void run(int bars);
+#endif
     // The values of lane l after run: rows first - 1 (the seed) to bars.
     const float* values(int lane) const;
     // The x of a difference lane after run: rows 1..bars (0 before its `from`).

@@ -7,6 +7,7 @@
 
 namespace tavrix {
 
+#if defined(__x86_64__)
 namespace {
 
 struct PlannerRow {
@@ -30,11 +31,13 @@ ChainPlanner plannerOf(std::string_view code) {
 thread_local std::unique_ptr<ChainLanes> spareLanes;
 
 }  // namespace
+#endif
 
 ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots)
     : table_(table), revision_(table.revision()) {
+#if defined(__x86_64__)
     const int bars = ind::barsOf(table);
-    if (bars < 2 || !kernels::fast()) return;  // the reference form steps every chain in its routine
+    if (bars < 2 || !kernels::fast()) return;  // the reference forms step every chain in their routines
     lanes_ = spareLanes ? std::move(spareLanes) : std::make_unique<ChainLanes>();
     lanes_->clear();
     const auto& col = table.columns();
@@ -50,10 +53,15 @@ ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots)
         any |= planned_[static_cast<std::size_t>(k)];
     }
     if (any) lanes_->run(bars);
+#else
+    static_cast<void>(slots);  // only the fast forms take chains stepped ahead
+#endif
 }
 
 ChainPlan::~ChainPlan() {
+#if defined(__x86_64__)
     if (lanes_) spareLanes = std::move(lanes_);
+#endif
 }
 
 const ReadyLines* ChainPlan::ready(int k) const {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "quotes/indicator_steps.h"
 #include "quotes/kernel_set.h"
 
 namespace tavrix {
@@ -16,10 +17,125 @@ using ind::barsOf;
 
 namespace {
 
-// EMAs of one source in lockstep: each line's recursion is a chain of dependent
-// steps, so running up to three side by side lets them overlap. With `ready`, the
-// lines were stepped ahead (rows 2..bars of ready[l]) and are only written.
-void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready = nullptr) {
+// The squares of a window for the standard deviation: d = round5(mean - x) in double
+// precision for each row j of the n rows ending at row i, added one after another. A row
+// without a value (or no mean) keeps the last d, which carries over from window to window.
+double windowSquares(const ColumnValues& source, std::optional<float> mean, int i, int n, double& d) {
+    double s = 0;
+    for (int j = i - n + 1; j <= i; ++j) {
+        if (mean && source.hasValue(j)) d = round5(static_cast<double>(*mean) - static_cast<double>(source.value[j]));
+        s += d * d;
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- The plain forms ----
+
+void ema(QuoteTable& t, int n, int out, int src) {
+    const int bars = barsOf(t);
+    float k = 0;
+    assign(k, 2.0f / static_cast<float>(n + 1));
+    if (bars >= 1) t.copyCell(1, src, 1, out);
+    float x = 0, y = 0;
+    for (int i = 2; i <= bars; ++i) {
+        if (auto v = at(t, i, src)) x = *v;
+        if (auto v = at(t, i - 1, out)) y = *v;
+        ind::put(t, i, out, ind::emaStep(k, x, y));
+    }
+    ind::blank(t, n, out);
+    ind::mark(t, out);
+}
+
+void sma(QuoteTable& t, int n, int out, int src) {
+    const int bars = barsOf(t);
+    const float period = static_cast<float>(n);
+    float s = 0;
+    for (int r = 1; r <= std::min(n, bars); ++r)
+        if (auto v = at(t, r, src)) assign(s, s + *v);
+    if (n >= 1 && n <= bars) ind::putRounded(t, n, out, s / period);
+    for (int i = std::max(n + 1, 1); i <= bars; ++i) {
+        if (auto v = at(t, i - n, src)) assign(s, s - *v);
+        if (auto v = at(t, i, src)) assign(s, s + *v);
+        ind::putRounded(t, i, out, s / period);
+    }
+    ind::blank(t, n, out);
+    ind::mark(t, out);
+}
+
+void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
+    const int bars = barsOf(t);
+    const ColumnValues source = t.columnValues(src);  // reads the table as it is written
+    double d = 0;
+    for (int i = std::max(n, 1); i <= bars; ++i) {
+        const double q = windowSquares(source, at(t, i, mean), i, n, d) / n;
+        ind::putDouble(t, i, out, q >= 0 ? std::optional<double>(std::sqrt(q)) : std::nullopt);
+    }
+    ind::blank(t, n, out);
+}
+
+void movingSum(QuoteTable& t, int n, int out, int src) {
+    const int bars = barsOf(t);
+    float s = 0;
+    for (int r = 1; r <= std::min(n, bars); ++r)
+        if (auto v = at(t, r, src)) assign(s, s + *v);
+    if (n >= 1 && n <= bars) ind::put(t, n, out, s);
+    for (int i = std::max(n + 1, 1); i <= bars; ++i) {
+        if (auto v = at(t, i - n, src)) assign(s, s - *v);
+        if (auto v = at(t, i, src)) assign(s, s + *v);
+        ind::putRounded(t, i, out, s);
+    }
+    ind::blank(t, n, out);
+    ind::mark(t, out);
+}
+
+void trueRange(QuoteTable& t, int out) {
+    const auto& col = t.columns();
+    const int bars = barsOf(t);
+    float a = 0, b = 0, c = 0;
+    for (int i = 1; i <= bars; ++i) {
+        auto h = at(t, i, col.high);
+        auto l = at(t, i, col.low);
+        auto prevClose = at(t, i - 1, col.close);
+        if (h && l) assign(a, std::fabs(*h - *l));
+        if (prevClose && h) assign(b, std::fabs(*prevClose - *h));
+        if (prevClose && l) assign(c, std::fabs(*prevClose - *l));
+        ind::put(t, i, out, std::max({a, b, c}));
+    }
+}
+
+// ---- The fast forms ----
+#if defined(__x86_64__)
+namespace fast {
+
+namespace {
+
+// Averages of one source in one pass when their lines differ from each other and from
+// the source (`together`); else the plain form line by line. Periods <= 0 skip their line.
+template <class Together>
+void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
+                         Together together, void (*plain)(QuoteTable&, int, int, int)) {
+    int n[3], out[3], count = 0;
+    bool distinct = true;
+    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
+        if (periods[i] <= 0) continue;
+        for (int j = 0; j < count; ++j) distinct &= out[j] != outs[i];
+        distinct &= outs[i] != src && outs[i] >= 0;
+        n[count] = periods[i];
+        out[count] = outs[i];
+        ++count;
+    }
+    if (count == 0) return;
+    if (distinct) together(t, count, n, out, src);
+    else
+        for (int l = 0; l < count; ++l) plain(t, n[l], out[l], src);
+}
+
+// EMAs of one source in lockstep: each line's recursion is a chain of dependent steps,
+// so running up to three side by side lets them overlap. With `ready`, the lines were
+// stepped ahead (rows 2..bars of ready[l]) and are only written.
+void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready) {
     const int bars = barsOf(t);
     float k[3] = {0, 0, 0}, y[3] = {0, 0, 0};
     for (int l = 0; l < count; ++l) {
@@ -29,19 +145,22 @@ void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, c
             if (auto v = at(t, 1, out[l])) y[l] = *v;  // the first step reads row 1 of out
         }
     }
-    const ColumnValues source = t.columnValues(src);
-    float x = 0;
-    for (int l = 0; ready && l < count && bars >= 2; ++l)
-        t.setSingles(out[l], 2, std::span<const float>(ready[l] + 2, static_cast<std::size_t>(bars - 1)));
-    for (int i = 2; !ready && i <= bars; ++i) {
-        if (source.hasValue(i)) x = source.value[i];
-        for (int l = 0; l < count; ++l) {
-            const float r = round5(k[l] * (x - y[l]) + y[l]);
-            if (std::isfinite(r)) {
-                t.setCell(i, out[l], r);
-                y[l] = r;  // what the next step reads back
-            } else {
-                t.clearCell(i, out[l]);
+    if (ready) {
+        for (int l = 0; l < count && bars >= 2; ++l)
+            t.setSingles(out[l], 2, std::span<const float>(ready[l] + 2, static_cast<std::size_t>(bars - 1)));
+    } else {
+        const ColumnValues source = t.columnValues(src);
+        float x = 0;
+        for (int i = 2; i <= bars; ++i) {
+            if (source.hasValue(i)) x = source.value[i];
+            for (int l = 0; l < count; ++l) {
+                const float r = ind::emaStep(k[l], x, y[l]);
+                if (std::isfinite(r)) {
+                    t.setCell(i, out[l], r);
+                    y[l] = r;  // what the next step reads back
+                } else {
+                    t.clearCell(i, out[l]);
+                }
             }
         }
     }
@@ -51,145 +170,49 @@ void emaLines(QuoteTable& t, int count, const int* n, const int* out, int src, c
     }
 }
 
-}  // namespace
-
-void ema(QuoteTable& t, int n, int out, int src) {
-    if (out == src || out < 0 || !kernels::fast()) {
-        // Step by step, reading back every step (the form for an output that is its own source).
-        const int bars = barsOf(t);
-        float k = 0;
-        assign(k, 2.0f / static_cast<float>(n + 1));
-        if (bars >= 1) t.copyCell(1, src, 1, out);
-        float x = 0, y = 0;
-        for (int i = 2; i <= bars; ++i) {
-            if (auto v = at(t, i, src)) x = *v;
-            if (auto v = at(t, i - 1, out)) y = *v;
-            ind::putRounded(t, i, out, k * (x - y) + y);
-        }
-        ind::blank(t, n, out);
-        ind::mark(t, out);
-        return;
-    }
-    emaLines(t, 1, &n, &out, src);
-}
-
-
-namespace {
-
-// Rows n..bars of each average into its column.
-void writeLines(QuoteTable& t, int count, const int* n, const int* out, int bars,
-                const std::array<std::array<float, kTableRows>, 3>& lines) {
-    for (int l = 0; l < count; ++l)
-        if (n[l] <= bars)
-            t.setSingles(out[l], n[l], std::span<const float>(lines[static_cast<std::size_t>(l)].data() + n[l],
-                                                              static_cast<std::size_t>(bars - n[l] + 1)));
-}
-
-// The same running sums when every bar of the source has a value and no line is the
-// source: the values go to buffers first and into the table once per line.
-// With `ready`, the sums were stepped ahead (rows n..bars of ready[l]) and are only divided and written.
-bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, const ColumnValues& own, int bars,
-                   const float* const* ready) {
+// The running sums of SMAs of one source into buffers and into the table once per line,
+// when every bar of the source has a value: plain chains of additions, with a check for a
+// step that overflows made off the chains (then false, and nothing is written). With
+// `ready`, the sums were stepped ahead (rows n..bars of ready[l]) and are only divided.
+bool smaLinesOfAll(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready) {
+    const int bars = barsOf(t);
+    const ColumnValues own = t.columnValues(src);
     for (int l = 0; l < count; ++l)
         if (n[l] < 1) return false;
     if (!own.allHaveValues(1, bars)) return false;
     std::array<std::array<float, kTableRows>, 3> lines;
-    if (ready) {
-        for (int l = 0; l < count; ++l)
-            if (n[l] <= bars)
-                divideRound5(ready[l] + n[l], static_cast<float>(n[l]), lines[static_cast<std::size_t>(l)].data() + n[l],
-                             static_cast<std::size_t>(bars - n[l] + 1));
-        writeLines(t, count, n, out, bars, lines);
-        return true;
-    }
     const float* v = own.value;
-    float s[3] = {0, 0, 0}, period[3];
-    // The running sums first; their averages are rounded afterwards, four at a time.
-    for (int l = 0; l < count; ++l) {
-        period[l] = static_cast<float>(n[l]);
-        for (int r = 1; r <= std::min(n[l], bars); ++r) assign(s[l], s[l] + v[r]);
-        if (n[l] <= bars) lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(n[l])] = s[l];
-    }
-    const int from = *std::min_element(n, n + count) + 1;
-    // The sums as plain chains of additions first; a step that overflows (seen after
-    // the loop, off the chains) sends every line through the skip rule's steps.
-    float initial[3] = {s[0], s[1], s[2]};
     bool overflowed = false;
-    for (int i = from; i <= bars; ++i) {
-        const float entering = v[i];
-        for (int l = 0; l < count; ++l) {
-            if (i <= n[l]) continue;
-            const float dropped = s[l] - v[i - n[l]];
-            const float added = dropped + entering;
-            overflowed |= !std::isfinite(dropped) || !std::isfinite(added);
-            s[l] = added;
-            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = added;
+    for (int l = 0; l < count && !ready; ++l) {
+        if (n[l] > bars) continue;
+        float* line = lines[static_cast<std::size_t>(l)].data();
+        float s = 0;
+        for (int r = 1; r <= n[l]; ++r) assign(s, s + v[r]);
+        line[n[l]] = s;
+        for (int i = n[l] + 1; i <= bars; ++i) {
+            const float dropped = s - v[i - n[l]];
+            s = dropped + v[i];
+            overflowed |= !std::isfinite(dropped) || !std::isfinite(s);
+            line[i] = s;
         }
     }
-    for (int i = from; overflowed && i <= bars; ++i) {
-        const float entering = v[i];
-        for (int l = 0; l < count; ++l) {
-            if (i <= n[l]) continue;
-            const float leaving = v[i - n[l]];
-            const float dropped = initial[l] - leaving;
-            const float added = dropped + entering;
-            if (std::isfinite(dropped) && std::isfinite(added)) {
-                initial[l] = added;
-            } else {  // a step that overflows is skipped
-                assign(initial[l], initial[l] - leaving);
-                assign(initial[l], initial[l] + entering);
-            }
-            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)] = initial[l];
-        }
-    }
+    if (overflowed) return false;
     for (int l = 0; l < count; ++l)
         if (n[l] <= bars) {
-            float* line = lines[static_cast<std::size_t>(l)].data() + n[l];
-            divideRound5(line, period[l], line, static_cast<std::size_t>(bars - n[l] + 1));
+            float* line = lines[static_cast<std::size_t>(l)].data();
+            const float* sums = ready ? ready[l] : line;
+            const auto rows = static_cast<std::size_t>(bars - n[l] + 1);
+            divideRound5(sums + n[l], static_cast<float>(n[l]), line + n[l], rows);
+            t.setSingles(out[l], n[l], std::span<const float>(line + n[l], rows));
         }
-    writeLines(t, count, n, out, bars, lines);
     return true;
 }
 
-// Simple moving averages of one source in lockstep (running sums are chains too).
-void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready = nullptr) {
-    const int bars = barsOf(t);
-    const ColumnValues own = t.columnValues(src);
-    const bool readBack = count == 1 && out[0] == src;  // the output is its own source
-    if (!readBack && kernels::fast() && smaLinesOfAll(t, count, n, out, own, bars, ready)) {
-        for (int l = 0; l < count; ++l) {
-            ind::blank(t, n[l], out[l]);
-            ind::mark(t, out[l]);
-        }
+// Simple moving averages of one source whose lines are columns of their own.
+void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src, const float* const* ready) {
+    if (!smaLinesOfAll(t, count, n, out, src, ready)) {
+        for (int l = 0; l < count; ++l) tavrix::sma(t, n[l], out[l], src);
         return;
-    }
-    auto read = [&](int row) -> std::optional<float> {
-        if (row < 1 || row > bars) return std::nullopt;
-        return readBack ? t.cellValue(row, src) : own.at(row);
-    };
-    float s[3] = {0, 0, 0}, period[3];
-    for (int l = 0; l < count; ++l) {
-        period[l] = static_cast<float>(n[l]);
-        for (int r = 1; r <= std::min(n[l], bars); ++r)
-            if (auto v = read(r)) assign(s[l], s[l] + *v);
-        if (n[l] >= 1 && n[l] <= bars) ind::putRounded(t, n[l], out[l], s[l] / period[l]);
-    }
-    const int from = *std::min_element(n, n + count) + 1;
-    for (int i = std::max(from, 1); i <= bars; ++i) {
-        const auto entering = read(i);
-        for (int l = 0; l < count; ++l) {
-            if (i <= n[l]) continue;
-            const auto leaving = read(i - n[l]);
-            const float dropped = leaving ? s[l] - *leaving : s[l];
-            const float added = entering ? dropped + *entering : dropped;
-            if (std::isfinite(dropped) && std::isfinite(added)) [[likely]] {
-                s[l] = added;
-            } else {  // a step that overflows is skipped
-                if (leaving) assign(s[l], s[l] - *leaving);
-                if (entering) assign(s[l], s[l] + *entering);
-            }
-            ind::putRounded(t, i, out[l], s[l] / period[l]);
-        }
     }
     for (int l = 0; l < count; ++l) {
         ind::blank(t, n[l], out[l]);
@@ -199,11 +222,26 @@ void smaLines(QuoteTable& t, int count, const int* n, const int* out, int src, c
 
 }  // namespace
 
-void sma(QuoteTable& t, int n, int out, int src, const float* ready) {
-    const float* const lines[1] = {ready};
-    smaLines(t, 1, &n, &out, src, ready ? lines : nullptr);
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
+    // Lines stepped ahead are those of the positive periods, in order, as `together` takes them.
+    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
+        emaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
+    };
+    averagesOfOneSource(t, periods, outs, src, together, tavrix::ema);
 }
 
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
+    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
+        smaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
+    };
+    averagesOfOneSource(t, periods, outs, src, together, tavrix::sma);
+}
+
+void sma(QuoteTable& t, int n, int out, int src, const float* ready) {
+    const float* const lines[1] = {ready};
+    if (out != src && out >= 0) smaLines(t, 1, &n, &out, src, ready ? lines : nullptr);
+    else tavrix::sma(t, n, out, src);
+}
 
 namespace {
 
@@ -283,18 +321,12 @@ TAVRIX_AVX2 void termSumsAvx2(const double* x, const double* m, int count, int n
     windowTermSumsIn<kTerm, Doubles4, Bits4, 4>(x, m, count, n, out);
 }
 
+// The rows before the last few in twos (four with AVX2).
 template <WindowTerm kTerm>
-void termSumsReference(const double* x, const double* m, int count, int n, double* out) {
-    termSumsOneByOne<kTerm>(x, m, 0, count, n, out);
+void termSumsOf(const double* x, const double* m, int count, int n, double* out) {
+    if (kernels::avx2()) termSumsAvx2<kTerm>(x, m, count, n, out);
+    else termSums<kTerm>(x, m, count, n, out);
 }
-
-// The routines by kernel choice (Reference, Baseline, Avx2) and term (Distance, RoundedSquare).
-static_assert(static_cast<int>(kernels::KernelSet::Reference) == 0 && static_cast<int>(kernels::KernelSet::Avx2) == 2);
-constexpr TermSums kTermRoutines[3][2] = {
-    {termSumsReference<WindowTerm::Distance>, termSumsReference<WindowTerm::RoundedSquare>},
-    {termSums<WindowTerm::Distance>, termSums<WindowTerm::RoundedSquare>},
-    {termSumsAvx2<WindowTerm::Distance>, termSumsAvx2<WindowTerm::RoundedSquare>},
-};
 
 // Magnitudes of floats other than 0. When the largest is at most 2^26 times the smallest,
 // their exponents differ by at most 27, so the difference of any two (or of one and 0)
@@ -319,9 +351,8 @@ struct Magnitudes {
 // alone is.
 void roots(double* sums, int count, int n) {
     int k = 0;
-    const bool fast = kernels::fast();
     const __m128d divisor = _mm_set1_pd(n), zero = _mm_setzero_pd(), nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
-    for (; fast && k + 2 <= count; k += 2) {
+    for (; k + 2 <= count; k += 2) {
         const __m128d q = _mm_div_pd(_mm_loadu_pd(sums + k), divisor);
         const __m128d ok = _mm_cmpge_pd(q, zero);  // false for NaN
         _mm_storeu_pd(sums + k, _mm_or_pd(_mm_and_pd(ok, _mm_sqrt_pd(q)), _mm_andnot_pd(ok, nan)));
@@ -335,37 +366,18 @@ void roots(double* sums, int count, int n) {
 }  // namespace
 
 void windowTermSums(WindowTerm term, const double* x, const double* m, int count, int n, double* out) {
-    kTermRoutines[static_cast<std::size_t>(kernels::current())][term == WindowTerm::Distance ? 0 : 1](x, m, count, n, out);
+    if (term == WindowTerm::Distance) termSumsOf<WindowTerm::Distance>(x, m, count, n, out);
+    else termSumsOf<WindowTerm::RoundedSquare>(x, m, count, n, out);
 }
 
 void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
+    if (out == mean || out == src || n < 1) {
+        tavrix::stdDev(t, n, out, mean, src);  // every row is written before the next reads it
+        return;
+    }
     const int bars = barsOf(t);
     double d = 0;
     const ColumnValues source = t.columnValues(src);
-    // The population deviation of the window's rounded differences from the mean:
-    // d = round5(mean - x) in double precision, s = the squares added in the window's order.
-    auto windowSum = [&](int i, std::optional<float> m) {
-        double s = 0;
-        for (int j = i - n + 1; j <= i; ++j) {
-            if (m && source.hasValue(j)) d = round5(static_cast<double>(*m) - static_cast<double>(source.value[j]));
-            s += d * d;
-        }
-        return s;
-    };
-    auto root = [n](double s) {
-        const double q = n != 0 ? s / n : std::numeric_limits<double>::quiet_NaN();
-        return q >= 0 ? std::sqrt(q) : std::numeric_limits<double>::quiet_NaN();
-    };
-    const int firstRow = std::max(n, 1);
-    if (out == mean || out == src || n < 1 || !kernels::fast()) {
-        // Step by step (the form for an output that is an input: every row is written before the next reads it).
-        for (int i = firstRow; i <= bars; ++i) {
-            const double r = root(windowSum(i, at(t, i, mean)));
-            ind::putDouble(t, i, out, std::isnan(r) ? std::nullopt : std::optional<double>(r));
-        }
-        ind::blank(t, n, out);
-        return;
-    }
     // missing[r]: rows 1..r of the source without a value.
     std::array<int, kTableRows> missing{};
     for (int r = 1; r <= bars; ++r) missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
@@ -387,16 +399,16 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const ColumnValues means = t.columnValues(mean);
     std::array<std::uint8_t, kTableRows> quick;
     const bool sourceSmall = largest < kSmall;
-    for (int i = firstRow; i <= bars; ++i) {
+    for (int i = n; i <= bars; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const float m = means.value[i];
         quick[k] = static_cast<std::uint8_t>(means.has[i] & (missing[k] == missing[k - static_cast<std::size_t>(n)]) &
                                              (std::fabs(m) < kSmall) & sourceSmall & magnitudes.differencesExact(m));
         scaledMean[k] = static_cast<double>(m) * 100000.0;
     }
-    for (int i = firstRow; i <= bars;) {
+    for (int i = n; i <= bars;) {
         if (!quick[static_cast<std::size_t>(i)]) {
-            sums[static_cast<std::size_t>(i)] = windowSum(i, means.at(i));
+            sums[static_cast<std::size_t>(i)] = windowSquares(source, means.at(i), i, n, d);
             ++i;
             continue;
         }
@@ -404,30 +416,15 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
         while (last < bars && quick[static_cast<std::size_t>(last + 1)]) ++last;
         windowTermSums(WindowTerm::RoundedSquare, scaledSource.data() + (i - n + 1), scaledMean.data() + i,
                        last - i + 1, n, sums.data() + i);
-        // What the step-by-step rule leaves in d for a following bar with a missing value.
+        // What the plain form leaves in d for a following bar with a missing value.
         d = round5(static_cast<double>(means.value[last]) - static_cast<double>(source.value[last]));
         i = last + 1;
     }
-    if (firstRow <= bars) {
-        roots(sums.data() + firstRow, bars - firstRow + 1, n);
-        t.setDoubles(out, firstRow, std::span<const double>(sums.data() + firstRow, static_cast<std::size_t>(bars - firstRow + 1)));
+    if (n <= bars) {
+        roots(sums.data() + n, bars - n + 1, n);
+        t.setDoubles(out, n, std::span<const double>(sums.data() + n, static_cast<std::size_t>(bars - n + 1)));
     }
     ind::blank(t, n, out);
-}
-
-void movingSum(QuoteTable& t, int n, int out, int src) {
-    const int bars = barsOf(t);
-    float s = 0;
-    for (int r = 1; r <= std::min(n, bars); ++r)
-        if (auto v = at(t, r, src)) assign(s, s + *v);
-    if (n >= 1 && n <= bars) ind::put(t, n, out, s);
-    for (int i = std::max(n + 1, 1); i <= bars; ++i) {
-        if (auto v = at(t, i - n, src)) assign(s, s - *v);
-        if (auto v = at(t, i, src)) assign(s, s + *v);
-        ind::putRounded(t, i, out, s);
-    }
-    ind::blank(t, n, out);
-    ind::mark(t, out);
 }
 
 bool trueRanges(const QuoteTable& t, float* ranges) {
@@ -471,7 +468,7 @@ bool trueRanges(const QuoteTable& t, float* ranges) {
 void trueRange(QuoteTable& t, int out, const float* ready) {
     const auto& col = t.columns();
     const int bars = barsOf(t);
-    if (kernels::fast() && bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close) {
+    if (bars >= 1 && out >= 0 && out != col.high && out != col.low && out != col.close) {
         // Into the table at once when every bar has its prices.
         std::array<float, kTableRows> ranges;
         if (ready || trueRanges(t, ranges.data())) {
@@ -480,60 +477,10 @@ void trueRange(QuoteTable& t, int out, const float* ready) {
             return;
         }
     }
-    float a = 0, b = 0, c = 0;
-    for (int i = 1; i <= bars; ++i) {
-        auto h = at(t, i, col.high);
-        auto l = at(t, i, col.low);
-        auto prevClose = at(t, i - 1, col.close);
-        if (h && l) assign(a, std::fabs(*h - *l));
-        if (prevClose && h) assign(b, std::fabs(*prevClose - *h));
-        if (prevClose && l) assign(c, std::fabs(*prevClose - *l));
-        ind::put(t, i, out, std::max({a, b, c}));
-    }
+    tavrix::trueRange(t, out);
 }
 
-namespace {
-
-// Averages of one source in one pass when their lines differ from each other
-// and from the source; one by one otherwise (a line that is also an input).
-template <class Together>
-void averagesOfOneSource(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
-                         Together together, void (*single)(QuoteTable&, int, int, int)) {
-    int n[3], out[3], count = 0;
-    bool distinct = true;
-    for (std::size_t i = 0; i < periods.size() && i < outs.size() && i < 3; ++i) {
-        if (periods[i] <= 0) continue;
-        for (int j = 0; j < count; ++j) distinct &= out[j] != outs[i];
-        distinct &= outs[i] != src && outs[i] >= 0;
-        n[count] = periods[i];
-        out[count] = outs[i];
-        ++count;
-    }
-    if (count == 0) return;
-    if (distinct && kernels::fast()) {
-        together(t, count, n, out, src);
-    } else {
-        for (int l = 0; l < count; ++l) single(t, n[l], out[l], src);
-    }
-}
-
-}  // namespace
-
-void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
-    // Lines stepped ahead are those of the positive periods, in order, as `together` takes them.
-    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
-        emaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
-    };
-    averagesOfOneSource(t, periods, outs, src, together, ema);
-}
-
-void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready) {
-    // Sums stepped ahead are those of the positive periods, in order, as `together` takes them.
-    auto together = [ready](QuoteTable& table, int count, const int* n, const int* out, int source) {
-        smaLines(table, count, n, out, source, ready ? ready->line.data() : nullptr);
-    };
-    auto single = [](QuoteTable& table, int n, int out, int source) { sma(table, n, out, source); };
-    averagesOfOneSource(t, periods, outs, src, together, single);
-}
+}  // namespace fast
+#endif
 
 }  // namespace tavrix

@@ -87,36 +87,49 @@ inline void hide(QuoteTable& t, int column) { t.hideLine(column); }
 
 namespace tavrix {
 
-// Building blocks; each writes one column over rows 1..barCount.
+// Building blocks; each writes one column over rows 1..barCount. These are the plain
+// forms, step by step through the table under the skip rule: the reference routines use
+// them, and the fast forms below leave the same cells.
+
 // Exponential moving average, k = 2 / (n + 1); row 1 copies src; rows 1..n blanked; marks out.
 void ema(QuoteTable& t, int n, int out, int src);
-// Several EMAs of one source (up to 3), the same as one ema call after another but in
-// one pass; periods[i] <= 0 skips that line. `ready` holds the lines of the positive
-// periods, in order, when they were stepped ahead (used when the lines are distinct).
-void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
-          const ReadyLines* ready = nullptr);
-// Simple moving average with a running sum; rows 1..n blanked; marks out. `ready` holds
-// the running sums (rows n..bars) when they were stepped ahead.
-void sma(QuoteTable& t, int n, int out, int src, const float* ready = nullptr);
-// Several SMAs of one source (up to 3) in one pass, the same as one sma call after another;
-// `ready` as for emas.
-void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src,
-          const ReadyLines* ready = nullptr);
+// Simple moving average with a running sum; rows 1..n blanked; marks out.
+void sma(QuoteTable& t, int n, int out, int src);
 // Population standard deviation around the mean line, in double precision; rows 1..n blanked; not marked.
 void stdDev(QuoteTable& t, int n, int out, int mean, int src);
+// Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.
+void movingSum(QuoteTable& t, int n, int out, int src);
+// True range of every bar against the previous close (not rounded).
+void trueRange(QuoteTable& t, int out);
+
+#if defined(__x86_64__)
+// The fast forms of the blocks, for the fast forms of the routines (kernel_set.h). Each
+// runs its plain form where its shortcut does not apply (an output that is an input, a
+// cell without a value, a step that overflows).
+namespace fast {
+
+// Up to three EMAs of one source in one pass; periods[i] <= 0 skips that line. `ready`
+// holds the lines of the positive periods, in order, when they were stepped ahead.
+void emas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready);
+// Up to three SMAs of one source in one pass; `ready` as for emas, holding the running sums (rows n..bars).
+void smas(QuoteTable& t, std::span<const int> periods, std::span<const int> outs, int src, const ReadyLines* ready);
+// One SMA; `ready` holds its running sums (rows n..bars) when they were stepped ahead.
+void sma(QuoteTable& t, int n, int out, int src, const float* ready = nullptr);
+void stdDev(QuoteTable& t, int n, int out, int mean, int src);
+// `ready` holds trueRanges' values when they were worked out ahead.
+void trueRange(QuoteTable& t, int out, const float* ready);
+// The true ranges into ranges[1..bars] when every bar has its high, low and close; false otherwise.
+bool trueRanges(const QuoteTable& t, float* ranges);
+
 // What windowTermSums adds for a row's window: |x - mean|, or (mean - x) rounded to a whole
 // number, times 1e-5, squared (x and mean times 100000, whose differences are exact).
 enum class WindowTerm { Distance, RoundedSquare };
 // out[k] = the terms of x[k + j] and m[k] for j = 0..n-1, added one after another from 0 in
 // the window's order, in double precision, for k < count: every row's sum is the one it
-// gets alone; several rows side by side where the processor can.
+// gets alone; several rows side by side.
 void windowTermSums(WindowTerm term, const double* x, const double* m, int count, int n, double* out);
-// Running n-bar sum (round5 from row n + 1); rows 1..n blanked; marks out.
-void movingSum(QuoteTable& t, int n, int out, int src);
-// True range of every bar against the previous close (not rounded); `ready` holds
-// trueRanges' values when they were worked out ahead.
-void trueRange(QuoteTable& t, int out, const float* ready = nullptr);
-// The same into ranges[1..bars] when every bar has its high, low and close; false otherwise.
-bool trueRanges(const QuoteTable& t, float* ranges);
+
+}  // namespace fast
+#endif
 
 }  // namespace tavrix

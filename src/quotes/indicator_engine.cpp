@@ -2,6 +2,7 @@
 
 #include "platform/text_util.h"
 #include "quotes/indicator_blocks.h"
+#include "quotes/kernel_set.h"
 #include "quotes/number_text.h"
 
 namespace tavrix {
@@ -33,11 +34,15 @@ std::optional<SlotCall> slotCall(QuoteTable& table, int k, const SlotInput& slot
                                   {table.slotColumn(k, 1), table.slotColumn(k, 2), table.slotColumn(k, 3)}, nullptr}};
 }
 
+IndicatorRoutine routineOf(const IndicatorDef& def) {
+    return kernels::fast() && def.fast ? def.fast : def.reference;
+}
+
 void computeSlot(QuoteTable& table, int k, const SlotInput& slot, const ReadyLines* ready) {
     auto call = slotCall(table, k, slot);
     if (!call) return;
-    call->call.ready = ready;
-    call->def->routine(call->call);
+    call->call.ready = ready;  // read by fast forms only: the chains are planned only when they run
+    routineOf(*call->def)(call->call);
 }
 
 }  // namespace tavrix

@@ -1,6 +1,6 @@
 #pragma once
 // The indicator engine: computes one slot by the row of its code in the
-// indicator table (routine, guard) into the slot's three line columns.
+// indicator table (routines, guard) into the slot's three line columns.
 #include <optional>
 #include <string>
 
@@ -30,7 +30,11 @@ struct SlotCall {
 };
 std::optional<SlotCall> slotCall(QuoteTable& table, int k, const SlotInput& slot);
 
-// Computes slot k (0..7) into its line columns; `ready` holds its chains when they
+// The form of a row's routine that runs: the fast form when the kernel choice allows fast
+// forms and the row has one, else the reference form (kernel_set.h).
+IndicatorRoutine routineOf(const IndicatorDef& def);
+
+// Computes slot k (0..7) into its line columns by routineOf; `ready` holds its chains when they
 // were stepped ahead (chain_plan.h).
 void computeSlot(QuoteTable& table, int k, const SlotInput& slot, const ReadyLines* ready = nullptr);
 

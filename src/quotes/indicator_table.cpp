@@ -15,13 +15,13 @@ constexpr std::string_view codeInText(std::string_view text) {
 constexpr bool rowsAgree() {
     const auto rows = indicatorTable();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].code.empty() || codeInText(rows[i].text) != rows[i].code || !rows[i].routine) return false;
+        if (rows[i].code.empty() || codeInText(rows[i].text) != rows[i].code || !rows[i].reference) return false;
         for (std::size_t j = 0; j < i; ++j)
             if (rows[j].code == rows[i].code || rows[j].position == rows[i].position) return false;
     }
     return true;
 }
-static_assert(rowsAgree(), "every indicator row needs its own code, a text naming it, a routine and its own position");
+static_assert(rowsAgree(), "every indicator row needs its own code, a text naming it, a reference form and its own position");
 
 }  // namespace
 

@@ -4,8 +4,13 @@
 // validation, source choice) and the chart (overlay or pane, scale, reference
 // levels, colours, histogram, legends).
 //
-// Adding an indicator is one row below (with its routine's declaration) and one
-// routine file indicators/ind_<code>.cpp.
+// Each row names two forms of its routine: the reference form, the plain step-by-step
+// routine a reader checks against the indicator's definition, and the fast form, which
+// leaves the same cells faster (nullptr where the reference form is the only one). The
+// engine runs the fast form when the kernel choice allows it (kernel_set.h).
+//
+// Adding an indicator is one row below (with its routines' declarations) and one
+// routine file indicators/ind_<code>.cpp, which begins with the reference form.
 #include <array>
 #include <optional>
 #include <span>
@@ -93,7 +98,8 @@ struct IndicatorDef {
     Guard required;  // validation: missing parameters are replaced by the defaults
 
     // The engine.
-    IndicatorRoutine routine;
+    IndicatorRoutine reference;             // the plain step-by-step form
+    IndicatorRoutine fast;                  // the same cells faster, or nullptr
     Guard guard;                            // the routine runs only when this holds
     unsigned inputs;                        // IndicatorInput bits
     std::array<std::string_view, 3> lines;  // what lines 1..3 hold; "" = not produced
@@ -105,7 +111,9 @@ struct IndicatorDef {
     constexpr bool overlay() const { return plot != Plot::Pane; }
 };
 
-// The routines, one file each in indicators/.
+// The routines, one file each in indicators/: the reference form of every code, and the
+// fast forms of the codes that have one (built for x86-64 only; elsewhere every row has
+// its reference form alone).
 namespace ind {
 void indEma(const IndicatorCall& c);
 void indSma(const IndicatorCall& c);
@@ -137,7 +145,23 @@ void indEfi(const IndicatorCall& c);
 void indAtr(const IndicatorCall& c);
 void indBbw(const IndicatorCall& c);
 void indCvi(const IndicatorCall& c);
+
+void indEmaFast(const IndicatorCall& c);
+void indSmaFast(const IndicatorCall& c);
+void indBbandFast(const IndicatorCall& c);
+void indMacdFast(const IndicatorCall& c);
+void indStocFast(const IndicatorCall& c);
+void indRsiFast(const IndicatorCall& c);
+void indCciFast(const IndicatorCall& c);
+void indAtrFast(const IndicatorCall& c);
+void indBbwFast(const IndicatorCall& c);
 }  // namespace ind
+
+#if defined(__x86_64__)
+#define TAVRIX_FAST_FORM(routine) routine
+#else
+#define TAVRIX_FAST_FORM(routine) nullptr
+#endif
 
 namespace indicator_rows {
 
@@ -151,98 +175,98 @@ inline constexpr auto none = std::nullopt;
 
 // One row per code, in dispatch order. Each row reads:
 //   code, catalogue text, catalogue position, default parameters, source use, required rule,
-//   routine, guard, inputs, lines 1..3,
+//   reference form, fast form, guard, inputs, lines 1..3,
 //   plot, pane style {scale, lower and upper level, middle label, line colours, histogram, span}.
 inline constexpr IndicatorDef kRows[] = {
     {"EMA", "  EMA (EMA)", 2, {"20", "50", "100"}, List, Any,
-     ind::indEma, Always, InSrc, {"EMA(p1)", "EMA(p2)", "EMA(p3)"},
+     ind::indEma, TAVRIX_FAST_FORM(ind::indEmaFast), Always, InSrc, {"EMA(p1)", "EMA(p2)", "EMA(p3)"},
      Average, {}},
     {"SMA", "  SMA (SMA)", 3, {"13", "25", "50"}, List, Any,
-     ind::indSma, Always, InSrc, {"SMA(p1)", "SMA(p2)", "SMA(p3)"},
+     ind::indSma, TAVRIX_FAST_FORM(ind::indSmaFast), Always, InSrc, {"SMA(p1)", "SMA(p2)", "SMA(p3)"},
      Average, {}},
     {"BBAND", "  Bollinger Bands (BBAND)", 4, {"20", "2", "---"}, Fixed, P1AndP2,
-     ind::indBband, P1AndP2, InClose, {"upper band", "lower band", "middle band"},
+     ind::indBband, TAVRIX_FAST_FORM(ind::indBbandFast), P1AndP2, InClose, {"upper band", "lower band", "middle band"},
      Band, {}},
     {"PENV", "  Price Envelope (PENV)", 5, {"25", "10", "---"}, Fixed, P1AndP2,
-     ind::indPenv, P1AndP2, InClose, {"upper envelope", "lower envelope", "middle"},
+     ind::indPenv, nullptr, P1AndP2, InClose, {"upper envelope", "lower envelope", "middle"},
      Band, {}},
     {"PCHL", "  Price Channel (PCHL)", 6, {"20", "---", "---"}, Fixed, P1,
-     ind::indPchl, P1, InClose, {"highest close", "lowest close", "mid-point"},
+     ind::indPchl, nullptr, P1, InClose, {"highest close", "lowest close", "mid-point"},
      Band, {}},
     {"MACD", "  MACD & Histogram (MACD)", 10, {"12", "26", "9"}, List, All,
-     ind::indMacd, All, InSrc, {"MACD", "signal", "histogram"},
+     ind::indMacd, TAVRIX_FAST_FORM(ind::indMacdFast), All, InSrc, {"MACD", "signal", "histogram"},
      Pane, {Max, none, none, "", {Red, Blue, Grey}, H::Line3Bars}},
     {"STOC", "  Stochastics (STOC)", 13, {"14", "3", "3"}, List, All,
-     ind::indStoc, All, InSrc | InHigh | InLow, {"%K", "%D", "raw %K"},
+     ind::indStoc, TAVRIX_FAST_FORM(ind::indStocFast), All, InSrc | InHigh | InLow, {"%K", "%D", "raw %K"},
      Pane, {Fixed100To0, 20, 80, "", {Red, Blue, Black}}},
     {"ROC", "  Rate-of-Change (ROC)", 11, {"12", "---", "---"}, List, P1,
-     ind::indRoc, P1, InSrc, {"ROC", "", ""},
+     ind::indRoc, nullptr, P1, InSrc, {"ROC", "", ""},
      Pane, {Max, none, none, "", {Red, Black, Black}, H::Line1Red}},
     {"RSI", "  Relative Strength Index (RSI)", 12, {"14", "---", "---"}, List, P1,
-     ind::indRsi, P1, InSrc, {"RSI", "ratio, or smoothed RSI", ""},
+     ind::indRsi, TAVRIX_FAST_FORM(ind::indRsiFast), P1, InSrc, {"RSI", "ratio, or smoothed RSI", ""},
      Pane, {Fixed100To0, 30, 70, "", {Red, Red, Black}}},
     {"BOP", "  Balance of Power (BOP)", 9, {"14", "---", "---"}, List, P1,
-     ind::indBop, P1, InSrc | InOpen | InHigh | InLow, {"smoothed balance of power", "", ""},
+     ind::indBop, nullptr, P1, InSrc | InOpen | InHigh | InLow, {"smoothed balance of power", "", ""},
      Pane, {Max, none, none, "", {Black, Black, Black}, H::Line1ByClose}},
     {"ULT", "  Ultimate Oscillator (ULT)", 14, {"7", "14", "28"}, List, All,
-     ind::indUlt, All, InSrc | InHigh | InLow, {"ultimate oscillator", "", ""},
+     ind::indUlt, nullptr, All, InSrc | InHigh | InLow, {"ultimate oscillator", "", ""},
      Pane, {Fixed100To0, 30, 70, "", {Red, Black, Black}}},
     {"WPR", "  Williams' %R (WPR)", 15, {"14", "---", "---"}, List, P1,
-     ind::indWpr, P1, InSrc | InHigh | InLow, {"Williams %R", "", ""},
+     ind::indWpr, nullptr, P1, InSrc | InHigh | InLow, {"Williams %R", "", ""},
      Pane, {Fixed0To100, -20, -80, "", {Red, Black, Black}}},
     {"TDI", "  Trend Detection Index (TDI)", 37, {"20", "---", "---"}, Fixed, P1,
-     ind::indTdi, P1, InClose, {"TDI", "n-bar sum of absolute momenta", "2n-bar sum of absolute momenta"},
+     ind::indTdi, nullptr, P1, InClose, {"TDI", "n-bar sum of absolute momenta", "2n-bar sum of absolute momenta"},
      Pane, {Max, none, none, "", {Grey, Black, Black}}},
     {"ADX", "  Avg Directional Move (ADX)", 33, {"14", "9", "---"}, Fixed, P1AndP2,
-     ind::indAdx, P1OrP2, InHigh | InLow | InClose, {"ADX", "+DI", "-DI"},
+     ind::indAdx, nullptr, P1OrP2, InHigh | InLow | InClose, {"ADX", "+DI", "-DI"},
      Pane, {MaxMin, 20, 40, "", {Grey, Blue, Red}}},
     {"CCI", "  Commodity Channel Idx (CCI)", 34, {"20", "---", "---"}, Fixed, P1,
-     ind::indCci, P1, InHigh | InLow | InClose, {"CCI", "", ""},
+     ind::indCci, TAVRIX_FAST_FORM(ind::indCciFast), P1, InHigh | InLow | InClose, {"CCI", "", ""},
      Pane, {Max, -100, 100, "", {Grey, Black, Black}}},
     {"ARL", "  Aroon Indicator (ARL)", 35, {"25", "---", "---"}, Fixed, P1,
-     ind::indArl, P1, InHigh | InLow, {"Aroon up", "Aroon down", ""},
+     ind::indArl, nullptr, P1, InHigh | InLow, {"Aroon up", "Aroon down", ""},
      Pane, {Fixed100To0, 30, 70, "", {Green, Red, Black}}},
     {"ARO", "  Aroon Oscillator (ARO)", 36, {"25", "---", "---"}, Fixed, P1,
-     ind::indAro, P1, InHigh | InLow, {"Aroon oscillator", "Aroon up", "Aroon down"},
+     ind::indAro, nullptr, P1, InHigh | InLow, {"Aroon oscillator", "Aroon up", "Aroon down"},
      Pane, {Fixed100To100, -50, 50, "", {Grey, Black, Black}}},
     {"A/D", "  Volume Accumulation (A/D)", 25, {"20", "---", "---"}, List, P1,
-     ind::indAd, P1, InSrc | InHigh | InLow | InVolume, {"accumulation/distribution", "its EMA(p1)", ""},
+     ind::indAd, nullptr, P1, InSrc | InHigh | InLow | InVolume, {"accumulation/distribution", "its EMA(p1)", ""},
      Pane, {MaxMin, none, none, "", {Red, Blue, Black}}},
     {"OBV", "  On Balance Volume (OBV)", 26, {"20", "---", "---"}, List, P1,
-     ind::indObv, P1, InSrc | InVolume, {"on-balance volume", "its EMA(p1)", ""},
+     ind::indObv, nullptr, P1, InSrc | InVolume, {"on-balance volume", "its EMA(p1)", ""},
      Pane, {MaxMin, none, none, "", {Red, Blue, Black}}},
     {"PVT", "  Price Volume Trend (PVT)", 24, {"30", "---", "---"}, List, P1,
-     ind::indPvt, P1, InSrc | InVolume, {"price-volume trend", "its EMA(p1)", ""},
+     ind::indPvt, nullptr, P1, InSrc | InVolume, {"price-volume trend", "its EMA(p1)", ""},
      Pane, {MaxMin, none, none, "", {Red, Blue, Black}}},
     {"CMF", "  Chaikin Money Flow (CMF)", 18, {"21", "---", "---"}, List, P1,
-     ind::indCmf, P1, InSrc | InHigh | InLow | InVolume, {"Chaikin money flow", "", ""},
+     ind::indCmf, nullptr, P1, InSrc | InHigh | InLow | InVolume, {"Chaikin money flow", "", ""},
      Pane, {Max, -0.2, 0.2, "", {Black, Black, Black}, H::Line1BySign, 0.3}},
     {"MFI", "  Money Flow Index (MFI)", 21, {"14", "---", "---"}, List, P1,
-     ind::indMfi, P1, InSrc | InHigh | InLow | InVolume, {"money flow index", "", ""},
+     ind::indMfi, nullptr, P1, InSrc | InHigh | InLow | InVolume, {"money flow index", "", ""},
      Pane, {Fixed100To0, 20, 80, "50", {Blue, Blue, Blue}}},
     {"NVI", "  Negative Volume Index (NVI)", 23, {"25", "---", "---"}, List, P1,
-     ind::indNvi, P1, InSrc | InVolume, {"negative volume index", "its EMA(p1)", ""},
+     ind::indNvi, nullptr, P1, InSrc | InVolume, {"negative volume index", "its EMA(p1)", ""},
      Pane, {MaxMin, none, none, "", {Red, Blue, Black}}},
     {"PVI", "  Positive Volume Index (PVI)", 22, {"25", "---", "---"}, List, P1,
-     ind::indPvi, P1, InSrc | InVolume, {"positive volume index", "its EMA(p1)", ""},
+     ind::indPvi, nullptr, P1, InSrc | InVolume, {"positive volume index", "its EMA(p1)", ""},
      Pane, {MaxMin, none, none, "", {Red, Blue, Black}}},
     {"UDVR", "  Up/Down Volume Ratio (UDVR)", 27, {"10", "9", "---"}, List, P1,
-     ind::indUdvr, P1, InSrc | InVolume, {"smoothed up/down volume ratio", "up/down volume ratio", ""},
+     ind::indUdvr, nullptr, P1, InSrc | InVolume, {"smoothed up/down volume ratio", "up/down volume ratio", ""},
      Pane, {Max0, 1, none, "", {Blue, Blue, Blue}}},
     {"EOM", "  Ease of Movement (EOM)", 19, {"20", "9", "---"}, List, P1AndP2,
-     ind::indEom, P1AndP2, InHigh | InLow | InVolume, {"ease of movement", "", ""},
+     ind::indEom, nullptr, P1AndP2, InHigh | InLow | InVolume, {"ease of movement", "", ""},
      Pane, {Max, none, none, "", {Blue, Blue, Blue}}},
     {"EFI", "  Elders Force Index (EFI)", 20, {"9", "---", "---"}, List, P1,
-     ind::indEfi, P1, InSrc | InVolume, {"force index", "", ""},
+     ind::indEfi, nullptr, P1, InSrc | InVolume, {"force index", "", ""},
      Pane, {Max, 0, none, "", {Blue, Blue, Blue}}},
     {"ATR", "  Average True Range (ATR)", 30, {"14", "---", "---"}, Fixed, P1,
-     ind::indAtr, P1, InHigh | InLow | InClose, {"average true range", "", ""},
+     ind::indAtr, TAVRIX_FAST_FORM(ind::indAtrFast), P1, InHigh | InLow | InClose, {"average true range", "", ""},
      Pane, {MaxMin, none, none, " ", {Grey, Black, Black}}},
     {"BBW", "  Bollinger Bands Width (BBW)", 31, {"20", "2", "---"}, Fixed, P1AndP2,
-     ind::indBbw, P1AndP2, InClose, {"band width", "", ""},
+     ind::indBbw, TAVRIX_FAST_FORM(ind::indBbwFast), P1AndP2, InClose, {"band width", "", ""},
      Pane, {MaxMin, none, none, " ", {Grey, Black, Black}}},
     {"CVI", "  Chaikin Volatility Index (CVI)", 32, {"10", "10", "---"}, Fixed, P1AndP2,
-     ind::indCvi, P1AndP2, InHigh | InLow, {"Chaikin volatility", "", ""},
+     ind::indCvi, nullptr, P1AndP2, InHigh | InLow, {"Chaikin volatility", "", ""},
      Pane, {Max, none, none, "", {Grey, Black, Black}}},
 };
 

@@ -6,10 +6,16 @@ namespace tavrix::kernels {
 
 namespace {
 
-KernelSet processorChoice() {
+#if defined(__x86_64__)
+bool hasAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? KernelSet::Avx2 : KernelSet::Baseline;
+    return __builtin_cpu_supports("avx2");
 }
+KernelSet processorChoice() { return hasAvx2() ? KernelSet::Avx2 : KernelSet::Baseline; }
+#else
+bool hasAvx2() { return false; }
+KernelSet processorChoice() { return KernelSet::Reference; }  // no fast form is built here
+#endif
 
 constexpr int kNotForced = -1;
 std::atomic<int> forced{kNotForced};
@@ -23,8 +29,12 @@ KernelSet current() {
 }
 
 bool available(KernelSet set) {
-    __builtin_cpu_init();
-    return set != KernelSet::Avx2 || __builtin_cpu_supports("avx2");
+    switch (set) {
+    case KernelSet::Reference: return true;
+    case KernelSet::Baseline: return processorChoice() != KernelSet::Reference;
+    case KernelSet::Avx2: return hasAvx2();
+    }
+    return false;
 }
 
 bool force(KernelSet set) {

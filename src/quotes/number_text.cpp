@@ -149,6 +149,7 @@ std::string_view fieldAt(std::string_view line, int position) {
     return comma == std::string_view::npos ? line.substr(start) : line.substr(start, comma - start);
 }
 
+#if defined(__x86_64__)
 namespace {
 
 // round5 of four floats: each is widened, scaled, rounded by the shift (sign kept) and
@@ -206,12 +207,14 @@ TAVRIX_AVX2 std::size_t round5Avx2(const float* in, const float* divisor, float*
 }
 
 }  // namespace
+#endif
 
 // Both run the same steps by the kernel choice: eight at a time (AVX2), four at a time, and
 // one at a time for the rest (all of them in the reference form).
 void divideRound5(const float* in, float divisor, float* out, std::size_t count) {
-    const kernels::KernelSet set = kernels::current();
     std::size_t i = 0;
+#if defined(__x86_64__)
+    const kernels::KernelSet set = kernels::current();
     if (set == kernels::KernelSet::Avx2) i = round5Avx2(in, &divisor, out, count);
     const __m128 d = _mm_set1_ps(divisor);
     for (; set != kernels::KernelSet::Reference && i + 4 <= count; i += 4) {
@@ -225,12 +228,14 @@ void divideRound5(const float* in, float divisor, float* out, std::size_t count)
             for (int k = 0; k < 4; ++k) out[i + static_cast<std::size_t>(k)] = round5(four[k]);
         }
     }
+#endif
     for (; i < count; ++i) out[i] = round5(in[i] / divisor);
 }
 
 void round5All(float* values, std::size_t count) {
-    const kernels::KernelSet set = kernels::current();
     std::size_t i = 0;
+#if defined(__x86_64__)
+    const kernels::KernelSet set = kernels::current();
     if (set == kernels::KernelSet::Avx2) i = round5Avx2(values, nullptr, values, count);
     for (; set != kernels::KernelSet::Reference && i + 4 <= count; i += 4) {
         __m128 r;
@@ -238,6 +243,7 @@ void round5All(float* values, std::size_t count) {
         else
             for (std::size_t k = i; k < i + 4; ++k) values[k] = round5(values[k]);
     }
+#endif
     for (; i < count; ++i) values[i] = round5(values[i]);
 }
 

@@ -217,6 +217,7 @@ std::optional<QuoteTable::ColumnCells> QuoteTable::columnCells(int column, int f
                        std::max(fromRow, 0), std::min(fromRow + static_cast<int>(count) - 1, kTableRows - 1)};
 }
 
+#if defined(__x86_64__)
 namespace {
 
 // setSingles eight cells at a time, for processors with AVX2: the same cells as the
@@ -270,6 +271,7 @@ TAVRIX_AVX2 int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict
 }
 
 }  // namespace
+#endif
 
 void QuoteTable::setSingles(int column, int fromRow, std::span<const float> values) {
     const auto cells = columnCells(column, fromRow, values.size());
@@ -281,6 +283,7 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
     const float* __restrict in = values.data();
     const int last = cells->last;
     int r = cells->first;
+#if defined(__x86_64__)
     const kernels::KernelSet set = kernels::current();
     static_assert(sizeof(Kind) == 1);
     if (set == kernels::KernelSet::Avx2)
@@ -300,6 +303,7 @@ void QuoteTable::setSingles(int column, int fromRow, std::span<const float> valu
         std::memcpy(kind + r, &kinds, sizeof kinds);
         std::memcpy(has + r, &flags, sizeof flags);
     }
+#endif
     for (; r <= last; ++r) {
         const float f = in[r - fromRow];
         const bool finite = finiteBits(f);
@@ -314,9 +318,11 @@ void QuoteTable::setDoubles(int column, int fromRow, std::span<const double> val
     if (!cells) return;
     int first = cells->first;
     static_assert(static_cast<int>(Kind::Double) == 5);
+#if defined(__x86_64__)
     if (kernels::avx2())
         first = setDoublesAvx2(reinterpret_cast<std::uint8_t*>(cells->kind), cells->number, cells->value, cells->has,
                                values.data(), fromRow, first, cells->last);
+#endif
     for (int r = first; r <= cells->last; ++r) {
         const double d = values[static_cast<std::size_t>(r - fromRow)];
         const bool finite = finiteBits(d);
@@ -382,6 +388,7 @@ int QuoteTable::slotColumn(int slot, int line) const {
 
 namespace {
 
+#if defined(__x86_64__)
 // zeroBytes 32 bytes a store (count >= 32).
 TAVRIX_AVX2 void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
     __m256i zero = _mm256_setzero_si256();
@@ -389,6 +396,7 @@ TAVRIX_AVX2 void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
     for (std::size_t i = 0; i + 32 <= count; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), zero);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 32), zero);
 }
+#endif
 
 // Sets `count` bytes to zero. A fill of a few hundred bytes is compiled as `rep stos`,
 // whose start costs more than the stores; here they are plain stores, the last ones
@@ -396,6 +404,7 @@ TAVRIX_AVX2 void zeroBytesAvx2(std::uint8_t* p, std::size_t count) {
 void zeroBytes(std::uint8_t* p, std::size_t count) {
     const std::uint64_t zero8 = 0;
     const std::uint32_t zero4 = 0;
+#if defined(__x86_64__)
     const kernels::KernelSet set = kernels::current();
     if (count >= 32 && set == kernels::KernelSet::Avx2) {
         zeroBytesAvx2(p, count);
@@ -408,6 +417,7 @@ void zeroBytes(std::uint8_t* p, std::size_t count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), zero);
         return;
     }
+#endif
     if (count >= 8) {
         for (std::size_t i = 0; i + 8 <= count; i += 8) std::memcpy(p + i, &zero8, 8);
         std::memcpy(p + count - 8, &zero8, 8);

@@ -69,7 +69,7 @@ TEST(IndicatorGuards, TheTableHoldsEveryCodeOnceWithItsGuard) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].code, kGuards[i].code) << i;
         EXPECT_EQ(table[i].guard, kGuards[i].guard) << kGuards[i].code;
-        EXPECT_NE(table[i].routine, nullptr) << kGuards[i].code;
+        EXPECT_NE(table[i].reference, nullptr) << kGuards[i].code;
         EXPECT_FALSE(table[i].lines[0].empty()) << kGuards[i].code;
         EXPECT_EQ(findIndicator(kGuards[i].code), &table[i]);
     }

@@ -417,9 +417,33 @@ TEST(Indicators, WindowsLongerThanTheTable) {
 // squares added one after another in the window's order, then sqrt(s / n).
 // Prices of every size and sign, and mixes whose differences need more than a
 // double's 53 bits, so that no shortcut in the arithmetic goes unseen.
-void expectDefinition(QuoteTable& t, int n, int fromRow) {
+using StdDevForm = void (*)(QuoteTable&, int, int, int, int);
+using TrueRangeForm = void (*)(QuoteTable&, int);
+// The plain form of a block and its fast form, both held to the definition.
+struct StdDevCase {
+    const char* form;
+    StdDevForm stdDev;
+};
+const StdDevCase kStdDevForms[] = {
+    {"plain", stdDev},
+#if defined(__x86_64__)
+    {"fast", fast::stdDev},
+#endif
+};
+struct TrueRangeCase {
+    const char* form;
+    TrueRangeForm trueRange;
+};
+const TrueRangeCase kTrueRangeForms[] = {
+    {"plain", trueRange},
+#if defined(__x86_64__)
+    {"fast", [](QuoteTable& t, int out) { fast::trueRange(t, out, nullptr); }},
+#endif
+};
+
+void expectDefinition(QuoteTable& t, int n, int fromRow, StdDevForm form) {
     const int close = t.columns().close, mean = t.columns().temp1, out = t.columns().temp2;
-    stdDev(t, n, out, mean, close);
+    form(t, n, out, mean, close);
     for (int i = fromRow; i <= t.barCount; ++i) {
         const auto m = t.cellValue(i, mean);
         ASSERT_TRUE(m.has_value());
@@ -462,23 +486,26 @@ std::vector<float> familyPrices(const Family& f, std::mt19937& random, int count
 }
 
 TEST(Indicators, StandardDeviationIsItsDefinitionBitForBit) {
-    std::mt19937 random(1812);
-    for (const Family& f : kFamilies) {
-        const std::vector<float> closes = familyPrices(f, random, 300);
-        for (int n : {1, 3, 4, 5, 20, 21}) {
-            SCOPED_TRACE(std::string(f.name) + ", n " + std::to_string(n));
-            QuoteTable t = test::makeCloses(closes);
-            sma(t, n, t.columns().temp1, t.columns().close);
-            expectDefinition(t, n, n + 1);  // both start after their n blank rows
+    for (const StdDevCase& form : kStdDevForms) {
+        SCOPED_TRACE(std::string(form.form) + " form");
+        std::mt19937 random(1812);
+        for (const Family& f : kFamilies) {
+            const std::vector<float> closes = familyPrices(f, random, 300);
+            for (int n : {1, 3, 4, 5, 20, 21}) {
+                SCOPED_TRACE(std::string(f.name) + ", n " + std::to_string(n));
+                QuoteTable t = test::makeCloses(closes);
+                sma(t, n, t.columns().temp1, t.columns().close);
+                expectDefinition(t, n, n + 1, form.stdDev);  // both start after their n blank rows
+            }
         }
-    }
-    // A mean and prices whose differences a double does not hold exactly: 100000 times the
-    // rounded difference and the difference of the products round to different whole numbers.
-    {
-        SCOPED_TRACE("inexact differences");
-        QuoteTable t = test::makeCloses(std::vector<float>(40, 0.00010499997f));
-        for (int i = 1; i <= t.barCount; ++i) t.setCell(i, t.columns().temp1, 174577.906f);
-        expectDefinition(t, 3, 4);
+        // A mean and prices whose differences a double does not hold exactly: 100000 times the
+        // rounded difference and the difference of the products round to different whole numbers.
+        {
+            SCOPED_TRACE("inexact differences");
+            QuoteTable t = test::makeCloses(std::vector<float>(40, 0.00010499997f));
+            for (int i = 1; i <= t.barCount; ++i) t.setCell(i, t.columns().temp1, 174577.906f);
+            expectDefinition(t, 3, 4, form.stdDev);
+        }
     }
 }
 
@@ -522,31 +549,33 @@ TEST(Indicators, CommodityChannelIndexIsItsDefinitionBitForBit) {
 // high| and |previous close - low|, where a difference that overflows keeps that term's
 // last value (0 at first). Prices of every family, and prices whose differences overflow.
 TEST(Indicators, TrueRangeIsItsDefinitionBitForBit) {
-    std::mt19937 random(77);
     std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
     families.push_back({"differences that overflow", 1e38f, 3.4e38f, true});
-    for (const Family& f : families) {
-        SCOPED_TRACE(f.name);
-        const std::vector<float> highs = familyPrices(f, random, 300), lows = familyPrices(f, random, 300),
-                                 closes = familyPrices(f, random, 300);
-        std::vector<test::Bar> bars;
-        for (std::size_t i = 0; i < closes.size(); ++i) bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
-        QuoteTable t = test::makeTable(bars);
-        const int out = t.columns().temp1;
-        trueRange(t, out);
-        float a = 0, b = 0, c = 0;
-        for (int i = 1; i <= t.barCount; ++i) {
-            const float h = *t.cellValue(i, t.columns().high), l = *t.cellValue(i, t.columns().low);
-            if (std::isfinite(h - l)) a = std::fabs(h - l);
-            if (i >= 2) {
-                const float before = *t.cellValue(i - 1, t.columns().close);
-                if (std::isfinite(before - h)) b = std::fabs(before - h);
-                if (std::isfinite(before - l)) c = std::fabs(before - l);
+    for (const TrueRangeCase& form : kTrueRangeForms) {
+        std::mt19937 random(77);
+        for (const Family& f : families) {
+            SCOPED_TRACE(std::string(form.form) + " form, " + f.name);
+            const std::vector<float> highs = familyPrices(f, random, 300), lows = familyPrices(f, random, 300),
+                                     closes = familyPrices(f, random, 300);
+            std::vector<test::Bar> bars;
+            for (std::size_t i = 0; i < closes.size(); ++i) bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
+            QuoteTable t = test::makeTable(bars);
+            const int out = t.columns().temp1;
+            form.trueRange(t, out);
+            float a = 0, b = 0, c = 0;
+            for (int i = 1; i <= t.barCount; ++i) {
+                const float h = *t.cellValue(i, t.columns().high), l = *t.cellValue(i, t.columns().low);
+                if (std::isfinite(h - l)) a = std::fabs(h - l);
+                if (i >= 2) {
+                    const float before = *t.cellValue(i - 1, t.columns().close);
+                    if (std::isfinite(before - h)) b = std::fabs(before - h);
+                    if (std::isfinite(before - l)) c = std::fabs(before - l);
+                }
+                const float expected = std::max(a, std::max(b, c));
+                const auto got = t.cellValue(i, out);
+                ASSERT_TRUE(got.has_value()) << "row " << i;
+                ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << "row " << i << ": " << *got << " against " << expected;
             }
-            const float expected = std::max(a, std::max(b, c));
-            const auto got = t.cellValue(i, out);
-            ASSERT_TRUE(got.has_value()) << "row " << i;
-            ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << "row " << i << ": " << *got << " against " << expected;
         }
     }
 }

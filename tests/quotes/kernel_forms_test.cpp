@@ -1,13 +1,14 @@
-// Every indicator row's fast forms against its step-by-step forms: the same random
-// tables computed under the reference kernel choice (no fast form at all) and under
-// each instruction set (the fast forms and the chains stepped ahead) must leave every
-// cell the same, bit for bit.
+// Every indicator row's fast form against its reference form, called directly on the
+// same table under each instruction set: random tables, the slots before the row's own
+// computed once for both, chains of other slots stepped ahead beside the row's, and the
+// two forms must leave every cell the same, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,21 +136,32 @@ void prepare(QuoteTable& t) {
     t.clearIndicatorColumns();
 }
 
-// The slots computed as the chart computes them: chains planned and stepped first (they
-// are planned only where the choice allows fast forms), then slot by slot.
-QuoteTable computed(const QuoteTable& prices, const std::array<SlotInput, kSlotCount>& slots, KernelSet set) {
-    EXPECT_TRUE(kernels::force(set));
+// The two forms of slot k's row on the same table: the slots before k computed as the
+// chart computes them (chains planned and stepped first, then slot by slot), then the
+// fast form with the slot's chains, when they were stepped ahead, and the reference form
+// on a copy. False when the slot computes nothing (its guard fails).
+struct BothForms {
+    QuoteTable fast, reference;
+};
+std::optional<BothForms> bothForms(const QuoteTable& prices, const std::array<SlotInput, kSlotCount>& slots, int k) {
     QuoteTable t = prices;
     prepare(t);
     const ChainPlan plan(t, slots);
-    for (int k = 0; k < kSlotCount; ++k) computeSlot(t, k, slots[static_cast<std::size_t>(k)], plan.ready(k));
-    return t;
+    for (int j = 0; j < k; ++j) computeSlot(t, j, slots[static_cast<std::size_t>(j)], plan.ready(j));
+    BothForms forms{t, t};
+    auto fast = slotCall(forms.fast, k, slots[static_cast<std::size_t>(k)]);
+    auto reference = slotCall(forms.reference, k, slots[static_cast<std::size_t>(k)]);
+    if (!fast || !reference) return std::nullopt;
+    fast->call.ready = plan.ready(k);
+    fast->def->fast(fast->call);
+    reference->def->reference(reference->call);
+    return forms;
 }
 
 class FastForms : public testing::TestWithParam<KernelSet> {
 protected:
     void SetUp() override {
-        if (!kernels::available(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
+        if (!kernels::force(GetParam())) GTEST_SKIP() << "this processor cannot run this choice";
     }
     void TearDown() override { kernels::unforce(); }
 };
@@ -158,9 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Instructions, FastForms, testing::Values(KernelSet::Bas
                              return info.param == KernelSet::Avx2 ? "Avx2" : "Baseline";
                          });
 
-TEST_P(FastForms, EveryRowLeavesTheCellsOfItsReferenceForm) {
+TEST_P(FastForms, EveryFastFormLeavesTheCellsOfItsReferenceForm) {
     std::mt19937 random(20261213);
     std::map<std::string_view, int> withValues;  // cases whose line 1 got values, by code
+    std::map<std::string_view, int> ready;       // cases whose chains were stepped ahead, by code
     // Ordinary periods on whole tables; parameter edges on short tables and tables with gaps.
     struct Round {
         bool edges;
@@ -174,26 +187,54 @@ TEST_P(FastForms, EveryRowLeavesTheCellsOfItsReferenceForm) {
                 QuoteTable prices = test::makeTable(randomBars(random, kind, bars));
                 if (edges) punchGaps(random, prices);
                 for (const IndicatorDef& row : indicatorTable()) {
+                    if (!row.fast) continue;  // the reference form is the only one
                     const int k = std::uniform_int_distribution<int>(1, kSlotCount - 1)(random);
                     const auto slots = slotsFor(random, row, k, bars, edges);
-                    const QuoteTable reference = computed(prices, slots, KernelSet::Reference);
-                    const QuoteTable fast = computed(prices, slots, GetParam());
+                    const auto forms = bothForms(prices, slots, k);
+                    if (!forms) continue;
                     const auto& slot = slots[static_cast<std::size_t>(k)];
                     const std::string what = std::string(row.code) + " in slot " + std::to_string(k) + " (" +
                                              slot.param1 + ", " + slot.param2 + ", " + slot.param3 + "), " +
                                              kind.name + ", " + std::to_string(bars) + " bars" + (edges ? ", gaps" : "");
-                    test::expectSameCells(reference, fast, what, "step by step", "by the fast forms");
+                    test::expectSameCells(forms->reference, forms->fast, what, "by the reference form",
+                                          "by the fast form");
                     if (HasFailure()) return;  // one case's report is enough to read
-                    const int line1 = fast.slotColumn(k, 1);
+                    const int line1 = forms->fast.slotColumn(k, 1);
                     for (int r = 1; r <= bars; ++r)
-                        if (fast.hasValue(r, line1)) {
+                        if (forms->fast.hasValue(r, line1)) {
                             ++withValues[row.code];
                             break;
                         }
+                    QuoteTable planned = prices;
+                    ready[row.code] += ChainPlan(planned, slots).ready(k) != nullptr;
                 }
             }
-    // The comparison means something only where the rows computed values.
-    for (const IndicatorDef& row : indicatorTable()) EXPECT_GT(withValues[row.code], 15) << row.code;
+    // The comparison means something only where the rows computed values, and where the
+    // chains' rows took them.
+    int rows = 0;
+    for (const IndicatorDef& row : indicatorTable())
+        if (row.fast) {
+            ++rows;
+            EXPECT_GT(withValues[row.code], 15) << row.code;
+        }
+    EXPECT_GE(rows, 6);
+    for (const char* code : {"EMA", "SMA", "BBAND", "MACD", "RSI", "ATR"}) EXPECT_GT(ready[code], 10) << code;
+}
+
+// The engine runs a row's fast form when the choice allows it and the row has one, its
+// reference form otherwise.
+TEST(KernelSet, TheEngineRunsTheFormTheChoiceAllows) {
+    int withFast = 0, referenceOnly = 0;
+    for (const IndicatorDef& row : indicatorTable()) {
+        ASSERT_TRUE(kernels::force(KernelSet::Reference));
+        EXPECT_EQ(routineOf(row), row.reference) << row.code;
+        ASSERT_TRUE(kernels::force(KernelSet::Baseline));
+        EXPECT_EQ(routineOf(row), row.fast ? row.fast : row.reference) << row.code;
+        (row.fast ? withFast : referenceOnly) += 1;
+    }
+    kernels::unforce();
+    EXPECT_GT(withFast, 0);
+    EXPECT_GT(referenceOnly, 0);
 }
 
 // The choice holds for the whole process until it is given back.

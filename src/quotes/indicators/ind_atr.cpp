@@ -5,56 +5,72 @@
 
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
+#include "quotes/indicator_steps.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
 namespace {
 
-// Wilder's smoothing from row `from` on, step by step through the table.
-void atrInSteps(const IndicatorCall& c, int from) {
+// The plain average of the first n true ranges (TEMP1) at row n: the sum is built in the
+// cell, so one missing true range leaves it without a value.
+void atrSeed(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int temp1 = t.columns().temp1;
+    const int n = c.p1;
+    if (!isBar(c, n)) return;
+    std::optional<float> sum = 0.0f;
+    for (int r = 1; r <= n && sum; ++r) {
+        auto v = at(t, r, temp1);
+        sum = v ? std::optional<float>(*sum + *v) : std::nullopt;
+    }
+    putRounded(t, n, c.line[0], sum ? std::optional<double>(*sum / static_cast<float>(n)) : std::nullopt);
+}
+
+// Wilder's smoothing of the true ranges from row n + 1 on, rounded, step by step.
+void atrSmoothing(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int temp1 = t.columns().temp1;
     const int n = c.p1, out = c.line[0];
-    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
-    for (int i = from; i <= c.bars; ++i) {
+    for (int i = n + 1; i <= c.bars; ++i) {
         auto prev = at(t, i - 1, out), tr = at(t, i, temp1);
-        putRounded(t, i, out, prev && tr ? std::optional<double>((*prev * n1 + *tr) / nf) : std::nullopt);
+        putRounded(t, i, out, prev && tr ? std::optional<double>(wilderStep(*prev, *tr, n)) : std::nullopt);
     }
 }
 
 }  // namespace
 
+// The reference form.
 void indAtr(const IndicatorCall& c) {
+    trueRange(c.table, c.table.columns().temp1);
+    atrSeed(c);
+    atrSmoothing(c);
+    blank(c.table, c.p1, c.line[0]);
+    mark(c.table, c.line[0]);
+}
+
+#if defined(__x86_64__)
+// The fast form: the true ranges at once, and the smoothing in a register (or from the
+// chain stepped ahead) when every later bar has its true range.
+void indAtrFast(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int temp1 = t.columns().temp1;
     const int n = c.p1, out = c.line[0];
-    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
-    trueRange(t, temp1, c.ready ? c.ready->line[1] : nullptr);
-    if (isBar(c, n)) {
-        // The sum is built in the cell: one missing true range leaves it without a value.
-        std::optional<float> sum = 0.0f;
-        for (int r = 1; r <= n && sum; ++r) {
-            auto v = at(t, r, temp1);
-            sum = v ? std::optional<float>(*sum + *v) : std::nullopt;
-        }
-        putRounded(t, n, out, sum ? std::optional<double>(*sum / nf) : std::nullopt);
-    }
+    fast::trueRange(t, temp1, c.ready ? c.ready->line[1] : nullptr);
+    atrSeed(c);
     const ColumnValues ranges = t.columnValues(temp1);
-    if (kernels::fast() && n >= 1 && n < c.bars && out >= 0 && temp1 >= 0 && out != temp1 && ranges.allHaveValues(n + 1, c.bars)) {
-        // Every later bar has its true range: Wilder's smoothing in a register, into the table at once.
+    if (n >= 1 && n < c.bars && out >= 0 && temp1 >= 0 && out != temp1 && ranges.allHaveValues(n + 1, c.bars)) {
         std::array<float, kTableRows> values;
         const auto first = t.cellValue(n, out);
         float y = first ? *first : std::numeric_limits<float>::quiet_NaN();  // not finite: no value
         for (int i = n + 1; !c.ready && i <= c.bars; ++i) {
-            if (std::isfinite(y)) y = round5((y * n1 + ranges.value[i]) / nf);
+            if (std::isfinite(y)) y = round5(wilderStep(y, ranges.value[i], n));
             values[static_cast<std::size_t>(i)] = y;
         }
         const float* smoothed = c.ready ? c.ready->line[0] : values.data();
         t.setSingles(out, n + 1, std::span<const float>(smoothed + n + 1, static_cast<std::size_t>(c.bars - n)));
     } else {
-        atrInSteps(c, n + 1);
+        atrSmoothing(c);
     }
     blank(t, n, out);
     mark(t, out);
@@ -70,8 +86,8 @@ bool atrChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     for (int column : {col.high, col.low, col.close})
         if (!lanes.withinBound(t.columnValues(column), c.bars)) return false;
     float* ranges = lanes.buffer();
-    if (!ranges || !trueRanges(t, ranges)) return false;
-    // The plain average of the first n, as indAtr builds it in its cell.
+    if (!ranges || !fast::trueRanges(t, ranges)) return false;
+    // The plain average of the first n, as atrSeed builds it in its cell.
     float sum = 0;
     for (int r = 1; r <= n; ++r) sum += ranges[r];
     ChainLane lane;
@@ -85,5 +101,6 @@ bool atrChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     ready.line[1] = ranges;
     return true;
 }
+#endif
 
 }  // namespace tavrix::ind

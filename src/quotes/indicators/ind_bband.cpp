@@ -7,24 +7,66 @@
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
-#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
+namespace {
+
+// The bands from the middle line and the deviation (TEMP2), step by step.
+void bands(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const float m = static_cast<float>(c.p2);
+    const int temp2 = t.columns().temp2;
+    const int upper = c.line[0], lower = c.line[1], middle = c.line[2];
+    for (int i = std::max(c.p1, 1); i <= c.bars; ++i) {
+        auto mid = at(t, i, middle);
+        auto sd = at(t, i, temp2);
+        if (mid && sd) {
+            putRounded(t, i, upper, *mid + m * *sd);
+            putRounded(t, i, lower, *mid - m * *sd);
+        } else {
+            put(t, i, upper, std::nullopt);
+            put(t, i, lower, std::nullopt);
+        }
+    }
+}
+
+// The leading blank rows of the three lines, all drawn.
+void bandLines(const IndicatorCall& c) {
+    for (int line : c.line) {
+        blank(c.table, c.p1, line);
+        mark(c.table, line);
+    }
+}
+
+}  // namespace
+
+// The reference form.
 void indBband(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int close = t.columns().close;
+    sma(t, c.p1, c.line[2], close);
+    stdDev(t, c.p1, t.columns().temp2, c.line[2], close);
+    bands(c);
+    bandLines(c);
+}
+
+#if defined(__x86_64__)
+// The fast form: the fast average and deviation; the bands into buffers and rounded
+// together when they are no input of either.
+void indBbandFast(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1;
     const float m = static_cast<float>(c.p2);
     const int close = t.columns().close, temp2 = t.columns().temp2;
     const int upper = c.line[0], lower = c.line[1], middle = c.line[2];
-    sma(t, n, middle, close, c.ready ? c.ready->line[0] : nullptr);
-    stdDev(t, n, temp2, middle, close);
+    fast::sma(t, n, middle, close, c.ready ? c.ready->line[0] : nullptr);
+    fast::stdDev(t, n, temp2, middle, close);
     const int first = std::max(n, 1);
-    const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
-    if (kernels::fast() && first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
+    if (first <= c.bars && upper >= 0 && lower >= 0 && upper != lower && upper != middle && upper != temp2 &&
         lower != middle && lower != temp2) {
-        // The bands are no input of either: both into buffers (a row without its middle or
-        // deviation gets a number that is not finite: no value), then into the table.
+        // A row without its middle or deviation gets a number that is not finite: no value.
+        const ColumnValues mids = t.columnValues(middle), deviations = t.columnValues(temp2);
         constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
         std::array<float, kTableRows> up, down;
         for (int i = first; i <= c.bars; ++i) {
@@ -39,22 +81,9 @@ void indBband(const IndicatorCall& c) {
         t.setSingles(upper, first, std::span<const float>(up.data() + first, count));
         t.setSingles(lower, first, std::span<const float>(down.data() + first, count));
     } else {
-        for (int i = first; i <= c.bars; ++i) {
-            auto mid = at(t, i, middle);
-            auto sd = at(t, i, temp2);
-            if (mid && sd) {
-                putRounded(t, i, upper, *mid + m * *sd);
-                putRounded(t, i, lower, *mid - m * *sd);
-            } else {
-                put(t, i, upper, std::nullopt);
-                put(t, i, lower, std::nullopt);
-            }
-        }
+        bands(c);
     }
-    for (int line : c.line) {
-        blank(t, n, line);
-        mark(t, line);
-    }
+    bandLines(c);
 }
 
 // Ready lines: the running sum of the middle line over the close (rows n..bars).
@@ -68,5 +97,6 @@ bool bbandChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     ready.line[0] = lanes.values(lane);
     return true;
 }
+#endif
 
 }  // namespace tavrix::ind

@@ -5,7 +5,6 @@
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
@@ -29,9 +28,38 @@ double deviationSum(const BarColumn& typicalPrice, int i, int n, double m) {
     return sum;
 }
 
+// The CCI of rows from..bars, step by step, and the line's leading blank rows.
+void cciRows(const IndicatorCall& c, int from) {
+    QuoteTable& t = c.table;
+    const auto& col = t.columns();
+    const int n = c.p1;
+    const BarColumn typicalPrice(c, col.temp1);
+    for (int i = from; i <= c.bars; ++i) {
+        auto mean = at(t, i, col.temp2), typical = typicalPrice.at(i);
+        putDouble(t, i, c.line[0], cciOf(typical, mean, mean ? deviationSum(typicalPrice, i, n, *mean) : 0.0, n));
+    }
+    blank(t, n, c.line[0]);
+    mark(t, c.line[0]);
+}
+
 }  // namespace
 
+// The reference form.
 void indCci(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const auto& col = t.columns();
+    for (int i = 1; i <= c.bars; ++i) {
+        auto h = at(t, i, col.high), l = at(t, i, col.low), x = at(t, i, col.close);
+        put(t, i, col.temp1, h && l && x ? std::optional<double>((*h + *l + *x) / 3.0f) : std::nullopt);
+    }
+    sma(t, c.p1, col.temp2, col.temp1);
+    cciRows(c, c.p1 + 1);
+}
+
+#if defined(__x86_64__)
+// The fast form: the typical prices at once, the fast average, and the rows whose windows
+// all have typical prices side by side (when the line is a column of its own).
+void indCciFast(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const auto& col = t.columns();
     const int n = c.p1, bars = c.bars;
@@ -44,54 +72,29 @@ void indCci(const IndicatorCall& c) {
                                                        : std::numeric_limits<float>::quiet_NaN();
         if (bars >= 1) t.setSingles(col.temp1, 1, std::span<const float>(typical.data() + 1, static_cast<std::size_t>(bars)));
     }
-    sma(t, n, col.temp2, col.temp1);
-    const BarColumn typicalPrice(c, col.temp1);
+    fast::sma(t, n, col.temp2, col.temp1);
     const ColumnValues means = t.columnValues(col.temp2), typicals = t.columnValues(col.temp1);
     const int first = n + 1;
-    int i = first;
-    // Rows whose windows all have typical prices side by side (when the line is a column of its own).
-    if (kernels::fast() && first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
-        c.line[0] >= 0 && col.temp1 != c.line[0] && col.temp2 != c.line[0]) {
-        std::array<double, kTableRows> meanOf, sums, cci, typicalOf;
-        for (int r = first; r <= bars; ++r)
-            meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
-        for (int r = first - n + 1; r <= bars; ++r) typicalOf[static_cast<std::size_t>(r)] = typicals.value[r];
-        const int count = bars - first + 1;
-        // The mean deviations' sums, each row's terms in its window's order.
-        windowTermSums(WindowTerm::Distance, typicalOf.data() + (first - n + 1), meanOf.data() + first, count, n,
-                       sums.data() + first);
-        int r = first;
-        // Rows whose typical price and mean have values (every row, as a rule), two at a time:
-        // cciOf's divisions and rounding, one row per lane.
-        const __m128d divisor = _mm_set1_pd(n), share = _mm_set1_pd(0.015), zero = _mm_setzero_pd();
-        const __m128d scale = _mm_set1_pd(100000.0), back = _mm_set1_pd(1e-5);
-        const __m128d shift = _mm_set1_pd(4503599627370496.0), sign = _mm_set1_pd(-0.0);
-        const __m128d none = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
-        for (; r + 1 <= bars; r += 2) {
-            if (!means.hasValue(r) || !means.hasValue(r + 1) || !typicals.hasValue(r) || !typicals.hasValue(r + 1)) break;
-            const __m128d md = _mm_div_pd(_mm_loadu_pd(sums.data() + r), divisor);
-            const __m128d x = _mm_setr_pd(typicals.value[r], typicals.value[r + 1]);
-            const __m128d q = _mm_div_pd(_mm_sub_pd(x, _mm_loadu_pd(meanOf.data() + r)), _mm_mul_pd(md, share));
-            // round5: whole numbers from 2^52 on are left as they are.
-            const __m128d p = _mm_mul_pd(q, scale), magnitude = _mm_andnot_pd(sign, p);
-            const __m128d whole = _mm_or_pd(_mm_sub_pd(_mm_add_pd(magnitude, shift), shift), _mm_and_pd(sign, p));
-            const __m128d small = _mm_cmplt_pd(magnitude, shift);
-            const __m128d rounded = _mm_mul_pd(_mm_or_pd(_mm_and_pd(small, whole), _mm_andnot_pd(small, p)), back);
-            const __m128d ok = _mm_cmpneq_pd(md, zero);
-            _mm_storeu_pd(cci.data() + r, _mm_or_pd(_mm_and_pd(ok, rounded), _mm_andnot_pd(ok, none)));
-        }
-        for (; r <= bars; ++r)
-            cci[static_cast<std::size_t>(r)] = cciOf(typicals.at(r), means.at(r), sums[static_cast<std::size_t>(r)], n)
-                                                   .value_or(std::numeric_limits<double>::quiet_NaN());
-        t.setDoubles(c.line[0], first, std::span<const double>(cci.data() + first, static_cast<std::size_t>(count)));
-        i = bars + 1;
+    if (!(first >= 2 && first <= bars && typicals.allHaveValues(2, bars) && col.temp1 >= 0 && col.temp2 >= 0 &&
+          c.line[0] >= 0 && col.temp1 != c.line[0] && col.temp2 != c.line[0])) {
+        cciRows(c, first);
+        return;
     }
-    for (; i <= bars; ++i) {
-        auto mean = at(t, i, col.temp2), typical = typicalPrice.at(i);
-        putDouble(t, i, c.line[0], cciOf(typical, mean, mean ? deviationSum(typicalPrice, i, n, *mean) : 0.0, n));
-    }
+    std::array<double, kTableRows> meanOf, sums, cci, typicalOf;
+    for (int r = first; r <= bars; ++r)
+        meanOf[static_cast<std::size_t>(r)] = means.hasValue(r) ? static_cast<double>(means.value[r]) : 0.0;
+    for (int r = first - n + 1; r <= bars; ++r) typicalOf[static_cast<std::size_t>(r)] = typicals.value[r];
+    const int count = bars - first + 1;
+    // The mean deviations' sums, each row's terms in its window's order.
+    fast::windowTermSums(fast::WindowTerm::Distance, typicalOf.data() + (first - n + 1), meanOf.data() + first, count,
+                         n, sums.data() + first);
+    for (int r = first; r <= bars; ++r)
+        cci[static_cast<std::size_t>(r)] = cciOf(typicals.at(r), means.at(r), sums[static_cast<std::size_t>(r)], n)
+                                               .value_or(std::numeric_limits<double>::quiet_NaN());
+    t.setDoubles(c.line[0], first, std::span<const double>(cci.data() + first, static_cast<std::size_t>(count)));
     blank(t, n, c.line[0]);
     mark(t, c.line[0]);
 }
+#endif
 
 }  // namespace tavrix::ind

@@ -1,13 +1,26 @@
 // EMA: up to three exponential moving averages of the source, one per positive period.
+// For period n, with k = 2 / (n + 1) and x the source:
+//   EMA(1) = x(1);  EMA(i) = emaStep(k, x(i), EMA(i - 1)) = round5(k * (x(i) - EMA(i - 1)) + EMA(i - 1));
+//   rows 1..n are then left without a value.
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
 
 namespace tavrix::ind {
 
+// The reference form: ema (indicator_blocks.h) into line 1, 2 or 3 for each positive period;
+// the lines of the other periods are not touched.
 void indEma(const IndicatorCall& c) {
     const int periods[3] = {c.p1, c.p2, c.p3};
-    emas(c.table, periods, c.line, c.src, c.ready);
+    for (int l = 0; l < 3; ++l)
+        if (periods[l] > 0) ema(c.table, periods[l], c.line[static_cast<std::size_t>(l)], c.src);
+}
+
+#if defined(__x86_64__)
+// The fast form: the lines side by side in one pass, or written from the chains stepped ahead.
+void indEmaFast(const IndicatorCall& c) {
+    const int periods[3] = {c.p1, c.p2, c.p3};
+    fast::emas(c.table, periods, c.line, c.src, c.ready);
 }
 
 // Ready lines: one per positive period, in order (rows 2..bars).
@@ -29,5 +42,6 @@ bool emaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     }
     return true;
 }
+#endif
 
 }  // namespace tavrix::ind

@@ -7,20 +7,20 @@
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_blocks.h"
 #include "quotes/indicator_call.h"
-#include "quotes/kernel_set.h"
+#include "quotes/indicator_steps.h"
 
 namespace tavrix::ind {
 
 namespace {
 
-// Step by step: the averages, then the MACD line, then its average, then the histogram.
-void macdInSteps(const IndicatorCall& c, int m) {
+// The averages, then the MACD line, then its average, then the histogram, step by step
+// (m = the larger period).
+void macdValues(const IndicatorCall& c, int m) {
     QuoteTable& t = c.table;
     const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
     const int macd = c.line[0], signal = c.line[1], histogram = c.line[2];
-    const int periods[2] = {c.p1, c.p2};
-    const int outs[2] = {temp1, temp2};
-    emas(t, periods, outs, c.src);
+    ema(t, c.p1, temp1, c.src);
+    ema(t, c.p2, temp2, c.src);
     blank(t, m, macd);
     for (int i = std::max(m, 1); i <= c.bars; ++i) {
         auto fast = at(t, i, temp1);
@@ -34,6 +34,26 @@ void macdInSteps(const IndicatorCall& c, int m) {
         put(t, j, histogram, a && b ? std::optional<double>(*a - *b) : std::nullopt);
     }
 }
+
+// The leading blank rows of the three lines, all drawn.
+void macdLines(const IndicatorCall& c, int m) {
+    for (int line : c.line) {
+        blank(c.table, m + c.p3, line);
+        mark(c.table, line);
+    }
+}
+
+}  // namespace
+
+// The reference form.
+void indMacd(const IndicatorCall& c) {
+    const int m = std::max(c.p1, c.p2);
+    macdValues(c, m);
+    macdLines(c, m);
+}
+
+#if defined(__x86_64__)
+namespace {
 
 // The same values in one pass: row i of every line depends only on row i of the
 // averages and row i - 1 of the signal, so the three recursions run side by side.
@@ -54,45 +74,27 @@ void macdInOnePass(const IndicatorCall& c, int m) {
         t.clearCell(1, macd);  // row 1 is within the blank rows (m >= 1)
         t.clearCell(1, signal);
     }
+    // A step's result goes to its cell and is what the next step reads back; a result that
+    // is not finite leaves the cell without a value and the variable as it was.
+    auto step = [&t](int row, int column, float result, float& variable) {
+        if (!std::isfinite(result)) {
+            t.clearCell(row, column);
+            return false;
+        }
+        t.setCell(row, column, result);
+        variable = result;
+        return true;
+    };
     for (int i = 2; i <= c.bars; ++i) {
         if (source.hasValue(i)) x = source.value[i];
-        const float f = round5(k1 * (x - fast) + fast);
-        const float s = round5(k2 * (x - slow) + slow);
-        const bool fastOk = std::isfinite(f), slowOk = std::isfinite(s);
-        if (fastOk) {
-            t.setCell(i, temp1, f);
-            fast = f;
-        } else {
-            t.clearCell(i, temp1);
-        }
-        if (slowOk) {
-            t.setCell(i, temp2, s);
-            slow = s;
-        } else {
-            t.clearCell(i, temp2);
-        }
+        const bool fastOk = step(i, temp1, emaStep(k1, x, fast), fast);
+        const bool slowOk = step(i, temp2, emaStep(k2, x, slow), slow);
         // The averages have no value on their own blank rows.
         bool lineOk = false;
-        float value = 0;
-        if (i >= m && fastOk && slowOk && i > c.p1 && i > c.p2) {
-            value = round5(f - s);
-            lineOk = std::isfinite(value);
-        }
-        if (lineOk) {
-            t.setCell(i, macd, value);
-            line = value;
-        } else {
-            t.clearCell(i, macd);
-        }
-        const float a = round5(k3 * (line - average) + average);
-        const bool averageOk = std::isfinite(a);
-        if (averageOk) {
-            t.setCell(i, signal, a);
-            average = a;
-        } else {
-            t.clearCell(i, signal);
-        }
-        if (i > m + c.p3) put(t, i, histogram, lineOk && averageOk ? std::optional<double>(value - a) : std::nullopt);
+        if (i >= m && fastOk && slowOk && i > c.p1 && i > c.p2) lineOk = step(i, macd, round5(fast - slow), line);
+        else t.clearCell(i, macd);
+        const bool averageOk = step(i, signal, emaStep(k3, line, average), average);
+        if (i > m + c.p3) put(t, i, histogram, lineOk && averageOk ? std::optional<double>(line - average) : std::nullopt);
     }
     blank(t, c.p1, temp1);
     mark(t, temp1);
@@ -157,19 +159,18 @@ bool macdChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     return true;
 }
 
-void indMacd(const IndicatorCall& c) {
-    QuoteTable& t = c.table;
+// The fast form: from the chains stepped ahead, or in one pass, where the averages and
+// lines are columns of their own.
+void indMacdFast(const IndicatorCall& c) {
     const int m = std::max(c.p1, c.p2);
-    const int columns[] = {t.columns().temp1, t.columns().temp2, c.line[0], c.line[1], c.line[2]};
-    bool onePass = kernels::fast();
+    const int columns[] = {c.table.columns().temp1, c.table.columns().temp2, c.line[0], c.line[1], c.line[2]};
+    bool onePass = true;
     for (int column : columns) onePass &= column >= 0 && column != c.src;
     if (onePass && c.ready) macdFromReady(c, m);
     else if (onePass) macdInOnePass(c, m);
-    else macdInSteps(c, m);
-    for (int line : c.line) {
-        blank(t, m + c.p3, line);
-        mark(t, line);
-    }
+    else macdValues(c, m);
+    macdLines(c, m);
 }
+#endif
 
 }  // namespace tavrix::ind

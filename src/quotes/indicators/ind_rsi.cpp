@@ -6,63 +6,20 @@
 
 #include "quotes/chain_plan.h"
 #include "quotes/indicator_call.h"
+#include "quotes/indicator_steps.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
 namespace {
 
-// Plain sums of the gains and losses of rows 2..n + 1 (within bars), every row with a value.
-void seedSums(const float* x, int n, int bars, float& gain, float& loss) {
-    for (int i = 2; i <= n + 1 && i <= bars; ++i) {
-        const float a = x[i] - x[i - 1];
-        if (a > 0) gain += a;
-        else loss += std::fabs(a);
-    }
-}
-
-// ratios[r] = g / l and values[r] = 100 - 100 / (1 + ratio) (not yet rounded) for rows
-// from..bars; NaN (no value) where a division fails or a term is not finite, as divide()
-// leaves it. Four rows at a time: the same divisions, one per lane.
-void ratiosAndIndex(const float* gains, const float* losses, int from, int bars, float* ratios, float* values) {
-    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    int r = from;
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    auto finite = [&](__m128 v) {
-        return _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent),
-                                              _mm_set1_epi32(-1)));
-    };
-    auto orNone = [&](__m128 ok, __m128 v) { return _mm_or_ps(_mm_and_ps(ok, v), _mm_andnot_ps(ok, _mm_set1_ps(kNone))); };
-    const __m128 one = _mm_set1_ps(1.0f), hundred = _mm_set1_ps(100.0f);
-    for (; r + 3 <= bars; r += 4) {
-        const __m128 g = _mm_loadu_ps(gains + r), l = _mm_loadu_ps(losses + r);
-        const __m128 q = _mm_div_ps(g, l);
-        const __m128 ratio = orNone(_mm_and_ps(_mm_and_ps(finite(g), finite(l)), finite(q)), q);
-        _mm_storeu_ps(ratios + r, ratio);
-        const __m128 part = _mm_div_ps(hundred, _mm_add_ps(one, ratio));  // NaN ratios give NaN parts
-        _mm_storeu_ps(values + r, orNone(finite(part), _mm_sub_ps(hundred, part)));
-    }
-    for (; r <= bars; ++r) {
-        const float g = gains[r], l = losses[r];
-        float q = kNone;
-        if (std::isfinite(g) && std::isfinite(l))
-            if (auto d = divide(g, l)) q = *d;
-        ratios[r] = q;
-        float v = kNone;
-        if (std::isfinite(q))
-            if (auto part = divide(100.0f, 1.0f + q)) v = 100.0f - *part;
-        values[r] = v;
-    }
-}
-
-// Step by step through the table, for any columns and missing cells.
-void rsiInSteps(const IndicatorCall& c) {
+// The average gain and loss, their ratio and the index, step by step through the table.
+void rsiValues(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1;
     const int temp1 = t.columns().temp1, temp2 = t.columns().temp2;
     const int rsi = c.line[0], ratio = c.line[1];
-    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
+    const float nf = static_cast<float>(n);
 
     BarColumn avgGain(c, temp1), avgLoss(c, temp2), rs(c, ratio);
     // Seed: plain sums of the first n gains and losses.
@@ -89,8 +46,8 @@ void rsiInSteps(const IndicatorCall& c) {
         auto now = at(t, i, c.src), before = at(t, i - 1, c.src);
         if (now && before) a = *now - *before;
         auto g = avgGain.at(i - 1), l = avgLoss.at(i - 1);
-        avgGain.put(i, g ? std::optional<double>((*g * n1 + (a > 0 ? a : 0.0f)) / nf) : std::nullopt);
-        avgLoss.put(i, l ? std::optional<double>((*l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf) : std::nullopt);
+        avgGain.put(i, g ? std::optional<double>(wilderStep(*g, a > 0 ? a : 0.0f, n)) : std::nullopt);
+        avgLoss.put(i, l ? std::optional<double>(wilderStep(*l, a <= 0 ? std::fabs(a) : 0.0f, n)) : std::nullopt);
         ratioAt(i);
     }
     for (int i = n + 2; i <= c.bars; ++i) {
@@ -99,6 +56,61 @@ void rsiInSteps(const IndicatorCall& c) {
         if (r)
             if (auto part = divide(100.0f, 1.0f + *r)) v = 100.0f - *part;
         putRounded(t, i, rsi, v);
+    }
+}
+
+// The leading blank rows, which line is drawn, and line 2 as the smoothed RSI when q > 0.
+void rsiLines(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int n = c.p1, q = c.p2;
+    const int rsi = c.line[0], ratio = c.line[1];
+    blank(t, n + 2, rsi);
+    blank(t, n, ratio);  // rows before the first ratio
+    mark(t, rsi);
+    hide(t, ratio);
+    if (q > 0) {
+        ema(t, q, ratio, rsi);
+        blank(t, n + q, ratio);
+        mark(t, ratio);
+        hide(t, rsi);
+    }
+}
+
+}  // namespace
+
+// The reference form.
+void indRsi(const IndicatorCall& c) {
+    rsiValues(c);
+    rsiLines(c);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Plain sums of the gains and losses of rows 2..n + 1 (within bars), every row with a value.
+void seedSums(const float* x, int n, int bars, float& gain, float& loss) {
+    for (int i = 2; i <= n + 1 && i <= bars; ++i) {
+        const float a = x[i] - x[i - 1];
+        if (a > 0) gain += a;
+        else loss += std::fabs(a);
+    }
+}
+
+// ratios[r] = g / l and values[r] = 100 - 100 / (1 + ratio) (not yet rounded) for rows
+// from..bars; NaN (no value) where a division fails or a term is not finite, as divide()
+// leaves it.
+void ratiosAndIndex(const float* gains, const float* losses, int from, int bars, float* ratios, float* values) {
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    for (int r = from; r <= bars; ++r) {
+        const float g = gains[r], l = losses[r];
+        float q = kNone;
+        if (std::isfinite(g) && std::isfinite(l))
+            if (auto d = divide(g, l)) q = *d;
+        ratios[r] = q;
+        float v = kNone;
+        if (std::isfinite(q))
+            if (auto part = divide(100.0f, 1.0f + q)) v = 100.0f - *part;
+        values[r] = v;
     }
 }
 
@@ -120,7 +132,7 @@ bool rsiInOnePass(const IndicatorCall& c) {
     const ColumnValues source = t.columnValues(c.src);
     if (n < 1 || bars < 2 || !source.allHaveValues(1, bars)) return false;
     const float* x = source.value;
-    const float nf = static_cast<float>(n), n1 = static_cast<float>(n - 1);
+    const float nf = static_cast<float>(n);
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     std::array<float, kTableRows> gains, losses, ratios, values;
     for (int i = 2; i <= n + 1 && i <= bars; ++i) {
@@ -146,8 +158,8 @@ bool rsiInOnePass(const IndicatorCall& c) {
         float l = n + 1 <= bars ? losses[static_cast<std::size_t>(n + 1)] : kNone;
         for (int i = n + 2; i <= bars; ++i) {
             const float a = x[i] - x[i - 1];
-            g = std::isfinite(g) ? (g * n1 + (a > 0 ? a : 0.0f)) / nf : kNone;
-            l = std::isfinite(l) ? (l * n1 + (a <= 0 ? std::fabs(a) : 0.0f)) / nf : kNone;
+            g = std::isfinite(g) ? wilderStep(g, a > 0 ? a : 0.0f, n) : kNone;
+            l = std::isfinite(l) ? wilderStep(l, a <= 0 ? std::fabs(a) : 0.0f, n) : kNone;
             gains[static_cast<std::size_t>(i)] = g;
             losses[static_cast<std::size_t>(i)] = l;
         }
@@ -198,21 +210,11 @@ bool rsiChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     return true;
 }
 
-void indRsi(const IndicatorCall& c) {
-    QuoteTable& t = c.table;
-    const int n = c.p1, q = c.p2;
-    const int rsi = c.line[0], ratio = c.line[1];
-    if (!kernels::fast() || !rsiInOnePass(c)) rsiInSteps(c);
-    blank(t, n + 2, rsi);
-    blank(t, n, ratio);  // rows before the first ratio
-    mark(t, rsi);
-    hide(t, ratio);
-    if (q > 0) {
-        ema(t, q, ratio, rsi);
-        blank(t, n + q, ratio);
-        mark(t, ratio);
-        hide(t, rsi);
-    }
+// The fast form: the values in one pass where it applies.
+void indRsiFast(const IndicatorCall& c) {
+    if (!rsiInOnePass(c)) rsiValues(c);
+    rsiLines(c);
 }
+#endif
 
 }  // namespace tavrix::ind

@@ -5,9 +5,19 @@
 
 namespace tavrix::ind {
 
+// The reference form: sma (indicator_blocks.h) into line 1, 2 or 3 for each positive period;
+// the lines of the other periods are not touched.
 void indSma(const IndicatorCall& c) {
     const int periods[3] = {c.p1, c.p2, c.p3};
-    smas(c.table, periods, c.line, c.src, c.ready);
+    for (int l = 0; l < 3; ++l)
+        if (periods[l] > 0) sma(c.table, periods[l], c.line[static_cast<std::size_t>(l)], c.src);
+}
+
+#if defined(__x86_64__)
+// The fast form: the running sums of all lines in one pass, or from the chains stepped ahead.
+void indSmaFast(const IndicatorCall& c) {
+    const int periods[3] = {c.p1, c.p2, c.p3};
+    fast::smas(c.table, periods, c.line, c.src, c.ready);
 }
 
 // Adds the running sum of an n-bar window of a column (every bar with a value within the
@@ -45,5 +55,6 @@ bool smaChains(const IndicatorCall& c, ChainLanes& lanes, ReadyLines& ready) {
     }
     return true;
 }
+#endif
 
 }  // namespace tavrix::ind

@@ -6,14 +6,13 @@
 
 #include "quotes/indicator_call.h"
 #include "quotes/indicators/ind_steps.h"
-#include "quotes/kernel_set.h"
 
 namespace tavrix::ind {
 
 namespace {
 
-// Step by step through the table, for any columns and missing cells.
-void stocInSteps(const IndicatorCall& c) {
+// The raw values, %K and %D, step by step through the table.
+void stocValues(const IndicatorCall& c) {
     QuoteTable& t = c.table;
     const int n = c.p1, s = c.p2, d = c.p3;
     const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
@@ -31,6 +30,30 @@ void stocInSteps(const IndicatorCall& c) {
     for (int j = n + s - 1; j <= c.bars; ++j) smoothK.putRounded(j, columnSum(rawK, j - s + 1, j) / sf);
     for (int j = n + s + d - 1; j <= c.bars; ++j) putRounded(t, j, dLine, columnSum(smoothK, j - d + 1, j) / df);
 }
+
+// The leading blank rows and which lines are drawn.
+void stocLines(const IndicatorCall& c) {
+    QuoteTable& t = c.table;
+    const int n = c.p1, s = c.p2, d = c.p3;
+    const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
+    blank(t, n + s + d, k);
+    blank(t, n + s + d, dLine);
+    blank(t, n - 1, raw);  // rows before the first full window
+    mark(t, k);
+    mark(t, dLine);
+    hide(t, raw);
+}
+
+}  // namespace
+
+// The reference form.
+void indStoc(const IndicatorCall& c) {
+    stocValues(c);
+    stocLines(c);
+}
+
+#if defined(__x86_64__)
+namespace {
 
 // No value of the column in rows 1..bars is -0, so the highest and lowest of a
 // window do not depend on the order the window is read in.
@@ -74,22 +97,9 @@ void windowExtremesOfAll(const float* high, const float* low, int bars, int n, f
 }
 
 // sums[j] = the values of rows j - w + 1..j added one after another from 0, those that are
-// not finite left out, for rows first..last. Four rows side by side, one lane each, adding
-// in the same order; a value left out adds +0 there, which changes nothing, as a sum that
-// starts from +0 is never -0.
+// not finite left out, for rows first..last.
 void windowSums(const float* values, int first, int last, int w, float* sums) {
-    int j = first;
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    for (; j + 3 <= last; j += 4) {
-        __m128 sum = _mm_setzero_ps();
-        for (int q = j - w + 1; q <= j; ++q) {
-            const __m128 v = _mm_loadu_ps(values + q);
-            const __m128i notFinite = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent);
-            sum = _mm_add_ps(sum, _mm_andnot_ps(_mm_castsi128_ps(notFinite), v));
-        }
-        _mm_storeu_ps(sums + j, sum);
-    }
-    for (; j <= last; ++j) {
+    for (int j = first; j <= last; ++j) {
         float sum = 0;
         for (int q = j - w + 1; q <= j; ++q)
             if (std::isfinite(values[q])) sum += values[q];
@@ -158,17 +168,11 @@ bool stocInOnePass(const IndicatorCall& c) {
 
 }  // namespace
 
-void indStoc(const IndicatorCall& c) {
-    QuoteTable& t = c.table;
-    const int n = c.p1, s = c.p2, d = c.p3;
-    const int k = c.line[0], dLine = c.line[1], raw = c.line[2];
-    if (!kernels::fast() || !stocInOnePass(c)) stocInSteps(c);
-    blank(t, n + s + d, k);
-    blank(t, n + s + d, dLine);
-    blank(t, n - 1, raw);  // rows before the first full window
-    mark(t, k);
-    mark(t, dLine);
-    hide(t, raw);
+// The fast form: the values in one pass where it applies.
+void indStocFast(const IndicatorCall& c) {
+    if (!stocInOnePass(c)) stocValues(c);
+    stocLines(c);
 }
+#endif
 
 }  // namespace tavrix::ind
