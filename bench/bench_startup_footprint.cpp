@@ -2,7 +2,8 @@
 // in each repetition maroth (offscreen, TAVRIX_READY_REPORT set) and the bare
 // web window of this folder with 1 and with 7 views are started one after the
 // other against the local data service in this process, each with a fresh
-// home folder. For each program:
+// home folder and only once every process of the one before has ended. For
+// each program:
 //   ready_ms  from starting the process to its "ready" line (maroth: the
 //             window loaded; bare window: its views made, pages requested,
 //             window shown);
@@ -77,6 +78,16 @@ std::vector<pid_t> processTree(pid_t root) {
     for (std::size_t i = 0; i < tree.size(); ++i)
         for (pid_t child : children[tree[i]]) tree.push_back(child);
     return tree;
+}
+
+// True while the process exists and has not yet ended: a zombie has already
+// given its memory back.
+bool stillRunning(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return false;
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
 // A "Name:   123 kB" line of smaps_rollup, in kB; 0 when absent.
@@ -166,9 +177,17 @@ Footprint runProgram(std::vector<std::string> argv, const std::vector<std::strin
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    // Engine processes that outlive their parent are ended too.
+    // Engine processes that outlive their parent are ended too, and the next
+    // program starts only once every one has given its memory back: a tree
+    // still being torn down would slow the next start on a two-core machine.
     for (pid_t member : tree)
         if (member != pid && fs::exists("/proc/" + std::to_string(member))) kill(member, SIGKILL);
+    for (int i = 0; i < 250; ++i) {
+        bool running = false;
+        for (pid_t member : tree) running = running || (member != pid && stillRunning(member));
+        if (!running) break;
+        usleep(20000);
+    }
     return f;
 }
 

@@ -4,6 +4,7 @@
 #include "config/remote_config_protocol.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/fetch_ahead.h"
 #include "platform/fetch_habit.h"
 #include "platform/page_fetcher.h"
 
@@ -41,6 +42,9 @@ std::vector<std::string> splitAtLineFeeds(const std::string& text) {
     return lines;
 }
 
+// The library list follows a reply that named a start page or was acknowledged.
+bool replyAsksForLibraryList(const std::string& startPage, bool accepted) { return !startPage.empty() || accepted; }
+
 }  // namespace
 
 std::vector<std::string> defaultSystemLibraryList() { return {"", "--Temporary Offline, Will Be Back Soon"}; }
@@ -66,7 +70,7 @@ bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, Ev
     session.values = std::move(parsed.values);
     session.accepted = parsed.accepted;
 
-    if (!session.values.URL.empty() || session.accepted) {
+    if (replyAsksForLibraryList(session.values.URL, session.accepted)) {
         FetchLimits once = limits;
         once.tries = 1;
         const std::string list = fetchWithinLimits(fetcher, events, systemLibraryUrl(serverBase), once).text;
@@ -78,6 +82,21 @@ bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, Ev
         dialogs.message(session.values.MSE + "\r" + session.values.MSG, MessageIcon::Warning);
     fetcher.setTimeout(10);
     return session.accepted;
+}
+
+bool replyAsksForLibraryList(const std::string& reply) {
+    // The values every request starts from: the start page is then the reply's alone.
+    const ParsedRemoteConfiguration parsed = parseRemoteConfiguration(reply, resetForRequest(RemoteConfig{}));
+    return replyAsksForLibraryList(parsed.values.URL, parsed.accepted);
+}
+
+void sendConfigurationAhead(FetchAhead& fetcher, const std::string& serverBase) {
+    fetcher.sendAhead(configurationUrl(serverBase), kConfigurationSeconds, kMaxConfigurationAnswer,
+                      [&fetcher, serverBase](const std::string& reply) {
+                          if (replyAsksForLibraryList(reply))
+                              fetcher.sendAhead(systemLibraryUrl(serverBase), kConfigurationSeconds,
+                                                kMaxConfigurationAnswer);
+                      });
 }
 
 }  // namespace tavrix

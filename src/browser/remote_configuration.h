@@ -12,6 +12,7 @@ namespace tavrix {
 class Clock;
 class Dialogs;
 class EventPump;
+class FetchAhead;
 class PageFetcher;
 
 struct RemoteSession {
@@ -41,5 +42,14 @@ inline constexpr int kConfigurationSeconds = 10;
 // Returns whether the configuration was accepted. clock: null for the system's.
 bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, EventPump& events, Dialogs& dialogs,
                                 const std::string& serverBase, const Clock* clock = nullptr);
+
+// Whether a configuration reply is followed by the system library list
+// request: it names a start page or carries the acknowledgement.
+bool replyAsksForLibraryList(const std::string& reply);
+
+// The request's first try sent ahead on the fetcher that will make the request,
+// and the system library list as soon as the reply asks for it; the request
+// takes their answers. The bounds are the request's own.
+void sendConfigurationAhead(FetchAhead& fetcher, const std::string& serverBase);
 
 }  // namespace tavrix

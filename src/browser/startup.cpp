@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "browser/remote_configuration.h"
 #include "browser/update_keys.h"
 #include "config/remote_config_protocol.h"
 #include "platform/text_util.h"
 #include "platform/event_pump.h"
+#include "platform/fetch_ahead.h"
 #include "platform/fetch_habit.h"
 #include "platform/files.h"
 #include "platform/page_fetcher.h"
@@ -62,8 +64,9 @@ bool isVersionText(std::string_view text) {
 VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,
                           const std::string& folder, const Clock* clock) {
     VersionCheck check;
-    fetcher.setTimeout(10);
+    fetcher.setTimeout(kVersionSeconds);
     FetchLimits limits;
+    limits.total = std::chrono::seconds(kVersionSeconds);
     limits.maxBytes = kMaxVersionAnswer;
     limits.clock = clock;
     std::string text = text::trim(fetchWithinLimits(fetcher, events, serverBase + kVersionPath, limits).text);
@@ -82,6 +85,11 @@ VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::st
         check.newVersion = text;
     }
     return check;
+}
+
+void sendStartRequestsAhead(FetchAhead& versionFetcher, FetchAhead& windowFetcher, const std::string& serverBase) {
+    versionFetcher.sendAhead(serverBase + kVersionPath, kVersionSeconds, kMaxVersionAnswer);
+    sendConfigurationAhead(windowFetcher, serverBase);
 }
 
 std::string upgradeLabel(const std::string& newVersion) { return "New version " + newVersion + " is available"; }

@@ -10,6 +10,7 @@ namespace tavrix {
 
 class Clock;
 class EventPump;
+class FetchAhead;
 class PageFetcher;
 class Shell;
 
@@ -23,6 +24,8 @@ inline constexpr const char* kUpgradeNotVerified =
     "not started. Tavrix starts as usual.";
 // Answers of the version check longer than this are refused unread.
 inline constexpr std::size_t kMaxVersionAnswer = 64 * 1024;
+// All tries of the version check together take at most this long.
+inline constexpr int kVersionSeconds = 10;
 // A version text: digits and dots, at most this long.
 inline constexpr std::size_t kMaxVersionText = 32;
 
@@ -49,6 +52,12 @@ struct VersionCheck {
 VersionCheck checkVersion(PageFetcher& fetcher, EventPump& events, const std::string& serverBase,
                           const std::string& folder, const Clock* clock = nullptr);
 
+// The start's requests sent together, before the splash is drawn: the version
+// file on the fetcher of the version check and the upgrade, the configuration
+// on the main window's (the system library list follows as soon as the
+// configuration's reply asks for it). The version check and the window's load
+// take their answers, so neither waits for the other's request.
+void sendStartRequestsAhead(FetchAhead& versionFetcher, FetchAhead& windowFetcher, const std::string& serverBase);
 
 // "New version 2.6.5 is available".
 std::string upgradeLabel(const std::string& newVersion);

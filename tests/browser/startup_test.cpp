@@ -2,13 +2,16 @@
 // upgrade, the program folder and the remote configuration request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "config/remote_config_protocol.h"
 #include "browser/remote_configuration.h"
 #include "browser/startup.h"
 #include "browser/update_keys.h"
 #include "platform/ed25519.h"
+#include "platform/fetch_ahead.h"
 #include "platform/sha256.h"
 #include "fakes.h"
 #include "signing_keys.h"
@@ -369,6 +372,80 @@ TEST_F(RemoteConfigurationTest, OversizedAnswersAreRefusedBeforeTheyAreRead) {
     // The library list is bounded the same way.
     EXPECT_TRUE(request("URL:http://srv/start\n" + ack() + "\n", std::string(kMaxConfigurationAnswer + 1, 'L')));
     EXPECT_EQ(session.systemLibraryList, (std::vector<std::string>{""}));
+}
+
+// ---------------------------------------------------------------- requests sent ahead
+
+// Records what is sent ahead; the test calls the answers' listeners itself.
+class RecordingAhead : public FetchAhead {
+public:
+    struct Sent {
+        std::string url;
+        int seconds = 0;
+        std::size_t maxBytes = 0;
+        std::function<void(const std::string&)> then;
+    };
+    std::vector<Sent> sent;
+    void sendAhead(const std::string& url, int seconds, std::size_t maxBytes,
+                   std::function<void(const std::string&)> then) override {
+        sent.push_back({url, seconds, maxBytes, std::move(then)});
+    }
+};
+
+TEST(StartRequests, TheVersionFileAndTheConfigurationGoOutTogetherWithTheirChecksBounds) {
+    RecordingAhead version, window;
+    sendStartRequestsAhead(version, window, kBase);
+    ASSERT_EQ(version.sent.size(), 1u);
+    EXPECT_EQ(version.sent[0].url, "http://srv/download/marothversion.htm");
+    EXPECT_EQ(version.sent[0].seconds, 10);
+    EXPECT_EQ(version.sent[0].maxBytes, kMaxVersionAnswer);
+    // The library list waits for the configuration's reply.
+    ASSERT_EQ(window.sent.size(), 1u);
+    EXPECT_EQ(window.sent[0].url, "http://srv/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4");
+    EXPECT_EQ(window.sent[0].seconds, 10);
+    EXPECT_EQ(window.sent[0].maxBytes, kMaxConfigurationAnswer);
+}
+
+// The library list goes ahead exactly when the request, given the same
+// reply, asks for it.
+TEST(StartRequests, TheLibraryListFollowsTheReplyAsTheRequestWould) {
+    struct Case {
+        std::string reply;
+        bool library;
+    };
+    const Case cases[] = {
+        {"", false},
+        {ack() + "\n", true},
+        {"URL:http://srv/start\n", true},  // a start page without the acknowledgement
+        {"URL:http://srv/start\n" + ack() + "\n", true},
+        {"MSG:Closed\nMSE:Closed today\n", false},
+        {ack() + "\nMSE:Closed today\n", false},  // the acknowledgement cancelled
+        {ack() + "\r\n", false},                   // hidden by its carriage return
+        {"URL:\n" + ack() + "x\n", false},         // no start page, and six characters are no acknowledgement
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(replyAsksForLibraryList(c.reply), c.library);
+        RecordingAhead window;
+        sendConfigurationAhead(window, kBase);
+        ASSERT_EQ(window.sent.size(), 1u);
+        ASSERT_TRUE(window.sent[0].then);
+        window.sent[0].then(c.reply);
+        ASSERT_EQ(window.sent.size(), c.library ? 2u : 1u);
+        if (c.library) {
+            EXPECT_EQ(window.sent[1].url, systemLibraryUrl(kBase));
+            EXPECT_EQ(window.sent[1].seconds, kConfigurationSeconds);
+            EXPECT_EQ(window.sent[1].maxBytes, kMaxConfigurationAnswer);
+        }
+        RemoteSession session;
+        test::ScriptedFetcher fetcher;
+        test::CountingEventPump events;
+        test::ScriptedDialogs dialogs;
+        fetcher.answers[configurationUrl(kBase)] = c.reply;
+        requestRemoteConfiguration(session, fetcher, events, dialogs, kBase);
+        EXPECT_EQ(std::count(fetcher.requests.begin(), fetcher.requests.end(), systemLibraryUrl(kBase)),
+                  c.library ? 1 : 0);
+    }
 }
 
 }  // namespace
