@@ -27,18 +27,12 @@
 #include "browser/ui/frm_main.h"
 #include "browser/ui/frm_splash.h"
 #include "browser/ui/frm_upgrade.h"
-#include "histqt/ui/hist_qt_tool.h"
-#include "marketmap/ui/market_map_tool.h"
-#include "browser/ui/link_menu_popup.h"
-#include "browser/ui/setup_tool.h"
-#include "analyzer/ui/draw_tool.h"
-#include "explore/ui/explore_tool.h"
 #include "info_options.h"
+#include "main_tools.h"
 #include "platform/files.h"
 #include "platform/unattended_dialogs.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
 #include "platform/qt/qt_settings_store.h"
@@ -48,20 +42,15 @@
 #include "platform/qt/qt_system.h"
 #include "quotes/quote_table.h"
 #include "strategy/strategy.h"
-#include "strategy/ui/chart_option_tool.h"
 #include "strategy/ui/frm_chart_option.h"
-#include "watchlists/ui/mng_watch_tool.h"
-#include "browser/system_watchlists.h"
-#include "watchlists/symbol_extraction.h"
-#include "watchlists/ui/frm_scan_watch.h"
-#include "watchlists/ui/read_web_tool.h"
 #include "platform/vector_state.h"
+#include "signal_chart_dialog.h"
 
 namespace {
 
 // "ready <ms>" now when the window is ready, "page <ms>" once the first tab's start page has loaded.
 void reportStart(tavrix::frmMain& window, const QElapsedTimer& sinceStart) {
-    if (!window.browser().tablesLoaded()) {
+    if (!window.tablesLoaded()) {
         std::printf("not ready\n");
         std::fflush(stdout);
         return;
@@ -78,6 +67,101 @@ void reportStart(tavrix::frmMain& window, const QElapsedTimer& sinceStart) {
     });
 }
 
+// Every window, tool windows too, opens inside the screen's available area; the
+// settings live under the program's own name.
+void prepareApplication(QApplication& app) {
+    tavrix::keepWindowsOnScreen(&app);
+    QApplication::setApplicationName(QStringLiteral("kelvane"));
+}
+
+// The splash shown (again), saying what the start waits for, and drawn now.
+void showWaitingFor(tavrix::frmSplash& splash, const std::string& what) {
+    splash.setWaitingFor(what);
+    splash.show();
+    QCoreApplication::processEvents();
+}
+
+// No one can answer a dialog when a benchmark runs the program or it draws offscreen.
+bool runsUnattended(bool readyReport) {
+    const QString platform = QGuiApplication::platformName();
+    return qEnvironmentVariableIsSet("TAVRIX_READY_EXIT") || readyReport || platform == QStringLiteral("offscreen") ||
+           platform == QStringLiteral("minimal");
+}
+
+// What the start-up steps before the window run on.
+struct StartServices {
+    tavrix::Shell& shell;
+    tavrix::Dialogs& dialogs;
+    tavrix::EventPump& events;
+    tavrix::PageFetcher& upgradeFetcher;
+    const std::string& server;
+    const std::string& folder;
+};
+
+// The version check: a newer version is offered before the window (told on standard
+// error when no one can answer); true when the user upgraded and this copy ends.
+bool upgradedInstead(const StartServices& start, tavrix::frmSplash& splash, tavrix::Dialogs* unattended) {
+    const tavrix::VersionCheck version = tavrix::checkVersion(start.upgradeFetcher, start.events, start.server, start.folder);
+    if (!version.offerUpgrade) return false;
+    if (unattended) {
+        unattended->message(tavrix::upgradeLabel(version.newVersion), tavrix::MessageIcon::Information);
+        return false;
+    }
+    splash.hide();
+    tavrix::frmUpgrade upgrade(
+        version.newVersion,
+        [&] { return tavrix::upgradeNow(start.upgradeFetcher, start.events, start.server, start.folder, start.shell); },
+        start.dialogs);
+    upgrade.exec();
+    if (upgrade.upgraded()) return true;
+    splash.show();
+    return false;
+}
+
+// The main window's services; the splash closes when the window is ready.
+tavrix::MainWindowOptions mainWindowOptions(const StartServices& start, tavrix::SettingsStore& settings,
+                                            tavrix::PageFetcher& fetcher, tavrix::frmSplash& splash,
+                                            tavrix::Dialogs* unattended) {
+    tavrix::MainWindowOptions options;
+    options.shell = &start.shell;
+    options.settings = &settings;
+    options.folder = start.folder;
+    options.serverBase = start.server;
+    options.fetcher = &fetcher;
+    options.closeSplash = [&splash] { splash.close(); };
+    if (unattended) options.dialogs = unattended;
+    return options;
+}
+
+// Every tool window under its toolbar command; a tool no command takes is named.
+void registerTools(tavrix::frmMain& window, tavrix::MainTools& tools) {
+    for (const std::string& key : tools.registerAll(window))
+        std::cerr << "maroth: no command for the tool window " << key << "\n";
+}
+
+// A stop signal closes the window, which saves what a normal exit saves, and
+// leaves every event loop (a modal dialog's too).
+void closeOnStopSignals(QApplication& app, tavrix::frmMain& window) {
+    tavrix::onStopSignals(&app, [&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
+}
+
+// The event loop until the window closes; with TAVRIX_READY_EXIT, only the
+// report of whether the window is ready.
+int runUntilClosed(QApplication& app, tavrix::frmMain& window, const QElapsedTimer& sinceStart, bool readyReport) {
+    if (readyReport) reportStart(window, sinceStart);
+    if (!qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) return app.exec();
+    const bool ready = window.tablesLoaded();
+    if (ready) std::printf("ready %lld\n", static_cast<long long>(sinceStart.elapsed()));
+    else std::printf("not ready\n");
+    std::fflush(stdout);
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    return ready ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,9 +171,7 @@ int main(int argc, char** argv) {
     sinceStart.start();
     tavrix::prepareWebEngine();
     QApplication app(argc, argv);
-    // Every window, tool windows too, opens inside the screen's available area.
-    tavrix::keepWindowsOnScreen(&app);
-    QApplication::setApplicationName(QStringLiteral("kelvane"));
+    prepareApplication(app);
 
     tavrix::QtShell shell;
     tavrix::QtDialogs dialogs;
@@ -99,46 +181,29 @@ int main(int argc, char** argv) {
     const std::string server = tavrix::serverBaseAddress(settings);
 
     const bool readyReport = qEnvironmentVariableIsSet("TAVRIX_READY_REPORT");
-    const bool unattended = qEnvironmentVariableIsSet("TAVRIX_READY_EXIT") || readyReport ||
-                            QGuiApplication::platformName() == QStringLiteral("offscreen") ||
-                            QGuiApplication::platformName() == QStringLiteral("minimal");
+    const bool unattended = runsUnattended(readyReport);
     tavrix::UnattendedDialogs unattendedDialogs(std::cerr);
 
     // A copy under another name puts itself in place as "maroth" and hands over.
     if (tavrix::executableNameRule(QCoreApplication::applicationFilePath().toStdString(), folder, shell)) return 0;
 
+    // The version file and the configuration are asked for together, before
+    // the splash is drawn; the version check and the window's load take the
+    // answers, so neither waits for the other's request.
+    tavrix::QtPageFetcher upgradeFetcher;
+    tavrix::QtPageFetcher windowFetcher;
+    tavrix::sendStartRequestsAhead(upgradeFetcher, windowFetcher, server);
+
     // The splash comes at once and says what the start is waiting for.
     tavrix::frmSplash splash(shell, tavrix::defaultHomePage(server));
-    splash.setWaitingFor(tavrix::waitingForVersion(server));
-    splash.show();
-    QCoreApplication::processEvents();
-    {
-        tavrix::QtPageFetcher upgradeFetcher;
-        const tavrix::VersionCheck version = tavrix::checkVersion(upgradeFetcher, events, server, folder);
-        if (version.offerUpgrade && unattended) {
-            unattendedDialogs.message(tavrix::upgradeLabel(version.newVersion), tavrix::MessageIcon::Information);
-        } else if (version.offerUpgrade) {
-            splash.hide();
-            tavrix::frmUpgrade upgrade(
-                version.newVersion,
-                [&] { return tavrix::upgradeNow(upgradeFetcher, events, server, folder, shell); }, dialogs);
-            upgrade.exec();
-            if (upgrade.upgraded()) return 0;
-            splash.show();
-        }
-    }
+    showWaitingFor(splash, tavrix::waitingForVersion(server));
+    const StartServices start{shell, dialogs, events, upgradeFetcher, server, folder};
+    if (upgradedInstead(start, splash, unattended ? &unattendedDialogs : nullptr)) return 0;
 
     tavrix::prepareProgramFolders(folder);
-    splash.setWaitingFor(tavrix::waitingForConfiguration(server));
-    QCoreApplication::processEvents();
-
-    tavrix::MainWindowOptions options;
-    options.shell = &shell;
-    options.settings = &settings;
-    options.folder = folder;
-    options.serverBase = server;
-    options.closeSplash = [&splash] { splash.close(); };
-    if (unattended) options.dialogs = &unattendedDialogs;
+    showWaitingFor(splash, tavrix::waitingForConfiguration(server));
+    const tavrix::MainWindowOptions options = mainWindowOptions(start, settings, windowFetcher, splash,
+                                                                unattended ? &unattendedDialogs : nullptr);
 
     // The program's one strategy and quote table; the Signal Chart dialog owns
     // the strategy's editing and is loaded hidden once the window has loaded.
@@ -150,108 +215,13 @@ int main(int argc, char** argv) {
     tavrix::QtCanvas chartPicture;
 
     tavrix::frmMain window(options);
-    // Tool windows register under their toolbar commands.
-    tavrix::ChartOptionTool chartOptionTool;
-    window.registerTool(tavrix::kChartOptionCommand, chartOptionTool);
-    tavrix::MngWatchTool mngWatchTool([&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder, &window);
-    window.registerTool(tavrix::kMngWatchCommand, mngWatchTool);
-    tavrix::QtPageFetcher histFetcher;  // the historical quote window's own fetcher
-    tavrix::SystemClock clock;
-    tavrix::HistQtTool histQtTool([&] {
-        return tavrix::HistQtServices{settings, dialogs, shell, histFetcher, events, clock,
-                                      [&]() -> const tavrix::RemoteConfig& { return window.browser().remote().values; },
-                                      [&]() -> const tavrix::TreeItem* { return window.browser().tree().selected(); },
-                                      folder, &window};
-    });
-    window.registerTool(tavrix::kHistQtCommand, histQtTool);
-    tavrix::MarketMapTool marketMapTool(window, settings, dialogs, clock);
-    window.registerTool(tavrix::kMktMapCommand, marketMapTool);
-    tavrix::QtDialogs linkMenuDialogs(&window);
-    tavrix::LinkMenuService linkMenus(window.browser(), &window, linkMenuDialogs);
-    window.browser().setLinkMenus(&linkMenus.menus());
-    tavrix::SetupTool setupTool(window);
-    window.registerTool(tavrix::kSetupCommand, setupTool);
-    tavrix::QtClipboard clipboard;
-    tavrix::DrawTool drawTool(tavrix::DrawServices{settings, clipboard, shell, events, folder,
-                                                   [&] { window.setAutoHide(false); },
-                                                   [&] {
-                                                       window.show();
-                                                       window.raise();
-                                                   }},
-                              &window);
-    window.registerTool(tavrix::kChartAnalyzerCommand, drawTool);
-    tavrix::ReadWebTool readWebTool(
-        [&]() -> tavrix::WatchTree& { return window.browser().tree(); }, folder,
-        tavrix::ReadWebSources{[&] { return window.browser().pageHooks().clickedLink(); },
-                               [&] {
-                                   tavrix::BrowserPane& pane = window.browser().currentPane();
-                                   return tavrix::pageLinkList(pane.locationURL(), pane.document());
-                               },
-                               [&] { window.refreshTree(); }},
-        &window);
-    window.registerTool(tavrix::kReadWebCommand, readWebTool);
-    tavrix::ExploreTool exploreTool(window, strategy, settings, folder);
-    window.registerTool(tavrix::kExploreCommand, exploreTool);
-    tavrix::SystemClock systemClock;
-    tavrix::SystemWatchlistService systemWatchlists(
-        window.browser(), readWebTool, systemClock,
-        [&](const std::vector<std::string>& rows) { return tavrix::frmScanWatch::choose(rows, &window); });
-    window.browser().setSystemWatchlists(&systemWatchlists);
-
-    window.attachSignalChart(tavrix::SignalChartParts{
-        strategy, quoteTable, chartPicture, chartDialogs,
-        [&] {
-            return chartOption ? chartOption->displayChoices()
-                               : tavrix::storedChartChoices(settings, window.browser().remote().values);
-        },
-        [&] {
-            if (chartOption) chartOption->hide();
-        },
-        [&](int frequency) {
-            if (chartOption) chartOption->setFrequency(frequency);
-        }});
+    tavrix::MainTools tools(window, {dialogs, shell, events, strategy});
+    registerTools(window, tools);
+    const tavrix::SignalChartDialog chart{strategy, quoteTable, chartDialogs, chartPicture, chartOption};
+    tavrix::attachSignalChart(window, chart);
     window.load();
-
-    tavrix::ChartOptionHooks chartHooks;
-    chartHooks.symbolBoxText = [&] { return window.symbolBoxText(); };
-    chartHooks.procSignalChart = [&](const std::string& symbol) {
-        if (tavrix::SignalCharts* charts = window.browser().signalCharts()) charts->chart(symbol);
-    };
-    chartHooks.clearAutoHide = [&] { window.setAutoHide(false); };
-    chartHooks.editSavedChart = [&](const std::string& name) { drawTool.editSavedChart(name, chartOption); };
-    // The strategy dialog, loaded hidden, is built once the window shows its
-    // first frame: the window does not wait for a dialog no one sees yet.
-    auto loadChartOption = [&] {
-        if (chartOption) return;
-        chartOption = new tavrix::frmChartOption(
-            tavrix::ChartOptionServices{strategy, settings, chartDialogs, quoteTable, window.browser().tree(),
-                                        window.browser().remote().values, folder},
-            chartHooks, &window);
-        chartDialogs.setParent(chartOption);
-        chartOption->load();
-        chartOptionTool.setDialog(chartOption);
-    };
-    QObject::connect(&window, &tavrix::frmMain::drawn, &window, loadChartOption);
-    // A window kept from drawing (minimised) gets its dialog all the same.
-    QTimer::singleShot(2000, &window, loadChartOption);
-
+    tavrix::loadChartOptionWhenDrawn(window, chart, tools);
     window.show();
-    // A stop signal closes the window, which saves what a normal exit saves,
-    // and leaves every event loop (a modal dialog's too).
-    tavrix::onStopSignals(&app, [&window] {
-        window.close();
-        QCoreApplication::exit(0);
-    });
-
-    if (readyReport) reportStart(window, sinceStart);
-    if (qEnvironmentVariableIsSet("TAVRIX_READY_EXIT")) {
-        const bool ready = window.browser().tablesLoaded();
-        if (ready) std::printf("ready %lld\n", static_cast<long long>(sinceStart.elapsed()));
-        else std::printf("not ready\n");
-        std::fflush(stdout);
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        app.exec();
-        return ready ? 0 : 1;
-    }
-    return app.exec();
+    closeOnStopSignals(app, window);
+    return runUntilClosed(app, window, sinceStart, readyReport);
 }

@@ -1,6 +1,8 @@
 #include "browser/address_box.h"
 
-#include "browser/research_browser.h"
+#include "browser/hub_context.h"
+#include "browser/main_view.h"
+#include "platform/browser_pane.h"
 #include "platform/text_util.h"
 #include "browser/url_format.h"
 

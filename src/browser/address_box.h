@@ -5,18 +5,18 @@
 
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 
 class AddressBox {
 public:
-    explicit AddressBox(ResearchBrowser& hub) : hub_(hub) {}
+    explicit AddressBox(HubContext& hub) : hub_(hub) {}
 
     void chosen(const std::string& text);
     void enter(const std::string& text);
     void escape();
 
 private:
-    ResearchBrowser& hub_;
+    HubContext& hub_;
 };
 
 }  // namespace tavrix

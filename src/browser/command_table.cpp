@@ -61,8 +61,10 @@ std::string commandTooltip(const CommandRow& row) {
     return tip + " (" + keys + ")";
 }
 
-void CommandTable::bind(std::string_view key, Run run, Enabled enabled) {
+bool CommandTable::bind(std::string_view key, Run run, Enabled enabled) {
+    if (!findCommandRow(key)) return false;
     bindings_[std::string(key)] = Binding{std::move(run), std::move(enabled)};
+    return true;
 }
 
 bool CommandTable::available(std::string_view key) const {

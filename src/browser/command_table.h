@@ -40,8 +40,9 @@ public:
     using Enabled = std::function<bool()>;
 
     // Binds a row's handler; a command without one is not part of this build
-    // and its button is not shown. Binding again replaces the handler.
-    void bind(std::string_view key, Run run, Enabled enabled = {});
+    // and its button is not shown. Binding again replaces the handler. A key
+    // no row declares binds nothing (nothing could show or run it): false.
+    bool bind(std::string_view key, Run run, Enabled enabled = {});
     bool available(std::string_view key) const;
     bool enabled(std::string_view key) const;
     // Runs the bound handler; false when the command has none or is disabled.

@@ -1,7 +1,12 @@
 #include "browser/favorite_menu.h"
 
 #include "browser/favorites.h"
-#include "browser/research_browser.h"
+#include "browser/command_table.h"
+#include "browser/hub_context.h"
+#include "browser/link_library.h"
+#include "browser/remote_configuration.h"
+#include "browser/symbol_actions.h"
+#include "platform/browser_pane.h"
 
 namespace tavrix {
 

@@ -12,7 +12,7 @@
 
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 
 // What the window shows for the link menu.
 class LinkMenuPresenter {
@@ -28,7 +28,7 @@ public:
 
 class FavoriteMenu final : public LinkMenus {
 public:
-    FavoriteMenu(ResearchBrowser& hub, LinkMenuPresenter& presenter) : hub_(hub), presenter_(presenter) {}
+    FavoriteMenu(HubContext& hub, LinkMenuPresenter& presenter) : hub_(hub), presenter_(presenter) {}
 
     // Builds and shows the menu for a mode and carries out the choice; the
     // chosen URL, or empty. An empty symbol means the current-symbol rule.
@@ -50,7 +50,7 @@ public:
 private:
     void addCurrentPage();
 
-    ResearchBrowser& hub_;
+    HubContext& hub_;
     LinkMenuPresenter& presenter_;
     RecentItems recent_;
     std::set<std::string> told_;  // unreadable shortcuts the user was told of, once each

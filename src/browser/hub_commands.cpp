@@ -4,7 +4,14 @@
 #include <cstdlib>
 #include <optional>
 
-#include "browser/research_browser.h"
+#include "browser/command_table.h"
+#include "browser/favorite_pages.h"
+#include "browser/hub_context.h"
+#include "browser/hub_services.h"
+#include "browser/main_view.h"
+#include "browser/page_hooks.h"
+#include "platform/tool_window.h"
+#include "watchlists/watch_tree.h"
 #include "browser/symbol_entry.h"
 #include "platform/text_util.h"
 #include "browser/trading_notes.h"
@@ -63,8 +70,8 @@ void HubCommands::bindAll() {
     }
 }
 
-void HubCommands::bindTool(std::string_view key, ToolWindow& tool) {
-    hub_.commands().bind(key, [this, &tool] { openTool(tool); });
+bool HubCommands::bindTool(std::string_view key, ToolWindow& tool) {
+    return hub_.commands().bind(key, [this, &tool] { openTool(tool); });
 }
 
 void HubCommands::openTool(ToolWindow& tool) {

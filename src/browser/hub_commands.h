@@ -5,17 +5,18 @@
 
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 class ToolWindow;
 
 class HubCommands {
 public:
-    explicit HubCommands(ResearchBrowser& hub) : hub_(hub) {}
+    explicit HubCommands(HubContext& hub) : hub_(hub) {}
 
     // Binds the window's own commands.
     void bindAll();
     // Binds a tool window's command: the needs it asks for around opening it.
-    void bindTool(std::string_view key, ToolWindow& tool);
+    // False when no command row has the key.
+    bool bindTool(std::string_view key, ToolWindow& tool);
 
     // "SignalChart" menu item n (1-6).
     void signalChartMenu(int item);
@@ -40,7 +41,7 @@ private:
     void help();
     void selectSignalChartButton();
 
-    ResearchBrowser& hub_;
+    HubContext& hub_;
 };
 
 }  // namespace tavrix

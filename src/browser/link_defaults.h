@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/link_library.h"
+#include "browser/link_entry.h"
 
 namespace tavrix {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/link_entry.h"
 #include "platform/files.h"
 #include "platform/read_report.h"
 #include "watchlists/record_line.h"
@@ -17,23 +18,6 @@ namespace tavrix {
 
 class Dialogs;
 struct RemoteConfig;
-
-inline constexpr int kLinkCount = 100;
-inline constexpr int kTabCount = 7;
-inline constexpr int kQuickLinkButtons = 8;
-inline constexpr const char* kDefaultAttributes = "0||";
-inline constexpr const char* kChartLinkAttributes = "1|$|";  // entries 95-99
-inline constexpr int kFirstChartLink = 95;
-
-struct LinkEntry {
-    std::string group;                       // empty: the entry is unused; "&&" for "&"
-    std::string name;                        // "&&" for "&"
-    std::string attributes = kDefaultAttributes;  // image flag | index prefix | index suffix
-    std::string url;                         // "MSFT" stands for the symbol
-
-    bool used() const { return !group.empty(); }
-    bool operator==(const LinkEntry&) const = default;
-};
 
 // Stored attributes as read from a file: a plain number gets "||" appended;
 // three "|"-separated fields whose first is a number are kept; anything else

@@ -1,6 +1,8 @@
 #include "browser/page_hooks.h"
 
-#include "browser/research_browser.h"
+#include "browser/hub_context.h"
+#include "browser/main_view.h"
+#include "platform/tool_window.h"
 #include "platform/text_util.h"
 #include "browser/url_format.h"
 #include "browser/window_state.h"
@@ -28,7 +30,7 @@ private:
     int index_;
 };
 
-PageHooks::PageHooks(ResearchBrowser& hub) : hub_(hub) {}
+PageHooks::PageHooks(HubContext& hub) : hub_(hub) {}
 PageHooks::~PageHooks() = default;
 
 void PageHooks::listen() {

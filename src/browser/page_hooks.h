@@ -11,11 +11,11 @@
 
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 
 class PageHooks {
 public:
-    explicit PageHooks(ResearchBrowser& hub);
+    explicit PageHooks(HubContext& hub);
     ~PageHooks();
     PageHooks(const PageHooks&) = delete;
     PageHooks& operator=(const PageHooks&) = delete;
@@ -47,7 +47,7 @@ private:
     bool documentEvent(int index, const DomEvent& event);
     bool isCurrent(int index) const;
 
-    ResearchBrowser& hub_;
+    HubContext& hub_;
     std::array<std::unique_ptr<PaneListener>, 7> listeners_;
     PopupBlocker popups_;
     DomLink clickedLink_;

@@ -200,15 +200,15 @@ void ResearchBrowser::tabShown() {
 
 // ---------------------------------------------------------------- tools and services
 
-void ResearchBrowser::registerTool(std::string_view key, ToolWindow& tool) {
+bool ResearchBrowser::registerTool(std::string_view key, ToolWindow& tool) {
+    if (!hubCommands_.bindTool(key, tool)) return false;
     for (auto& [k, t] : tools_)
         if (k == key) {
             t = &tool;
-            hubCommands_.bindTool(key, tool);
-            return;
+            return true;
         }
     tools_.emplace_back(std::string(key), &tool);
-    hubCommands_.bindTool(key, tool);
+    return true;
 }
 
 ToolWindow* ResearchBrowser::tool(std::string_view key) const {
@@ -244,6 +244,21 @@ void ResearchBrowser::setSystemWatchlists(SystemWatchlists* lists) {
 void ResearchBrowser::setLinkMenus(LinkMenus* menus) {
     linkMenus_ = menus;
     hubCommands_.bindAll();
+}
+
+FavoriteMenu& ResearchBrowser::attachLinkMenus(LinkMenuPresenter& presenter) {
+    HubContext& context = *this;
+    ownLinkMenus_ = std::make_unique<FavoriteMenu>(context, presenter);
+    setLinkMenus(ownLinkMenus_.get());
+    return *ownLinkMenus_;
+}
+
+SystemWatchlistService& ResearchBrowser::attachSystemWatchlists(ReadWebWindow& readWeb, const Clock& clock,
+                                                                SystemWatchlistService::ChooseScanLink choose) {
+    HubContext& context = *this;
+    ownSystemWatchlists_ = std::make_unique<SystemWatchlistService>(context, readWeb, clock, std::move(choose));
+    setSystemWatchlists(ownSystemWatchlists_.get());
+    return *ownSystemWatchlists_;
 }
 
 void ResearchBrowser::warn(const std::string& text) { services_.dialogs.message(text, MessageIcon::Warning); }

@@ -12,14 +12,17 @@
 
 #include "browser/address_box.h"
 #include "browser/command_table.h"
+#include "browser/favorite_menu.h"
 #include "browser/favorite_pages.h"
 #include "browser/hub_commands.h"
+#include "browser/hub_context.h"
 #include "browser/hub_services.h"
 #include "browser/link_library.h"
 #include "browser/main_view.h"
 #include "browser/page_hooks.h"
 #include "browser/remote_configuration.h"
 #include "browser/symbol_actions.h"
+#include "browser/system_watchlists.h"
 #include "browser/tree_events.h"
 #include "platform/browser_pane.h"
 #include "platform/tool_window.h"
@@ -27,29 +30,14 @@
 
 namespace tavrix {
 
-class Dialogs;
-class EventPump;
-class PageFetcher;
-class Random;
-class SettingsStore;
-class Shell;
+class Clock;
+class frmMain;
+struct ResearchBrowserTestAccess;
 
-inline constexpr int kPaneCount = 7;
-inline constexpr int kAdvancedChartingTab = 6;  // 0-based
-inline constexpr const char* kGeneratedPage = "TEMP.htm";
-
-struct BrowserServices {
-    PageFetcher& fetcher;
-    EventPump& events;
-    SettingsStore& settings;
-    Dialogs& dialogs;
-    Shell& shell;
-    Random& random;
-    std::string folder;      // the program folder
-    std::string serverBase;  // the maker's server
-};
-
-class ResearchBrowser {
+// The roles and the services the hub runs on stay inside: the roles reach the
+// hub through HubContext, the window's widgets drive the roles as its friend,
+// and tool windows see the window's ToolHost, never the hub itself.
+class ResearchBrowser final : private HubContext {
 public:
     ResearchBrowser(BrowserServices services, MainView& view, std::array<BrowserPane*, kPaneCount> panes);
     ~ResearchBrowser();
@@ -93,22 +81,22 @@ public:
 
     // The home page and the market activity pages, read when the configuration
     // is requested.
-    FavoritePages& favoritePages() { return favorites_; }
+    FavoritePages& favoritePages() override { return favorites_; }
     const RemoteSession& remote() const { return remote_; }
-    RemoteSession& remote() { return remote_; }
+    RemoteSession& remote() override { return remote_; }
     bool tablesLoaded() const { return tablesLoaded_; }
-    LinkTables& links() { return links_; }
+    LinkTables& links() override { return links_; }
     const LinkTables& links() const { return links_; }
-    WatchTree& tree() { return tree_; }
+    WatchTree& tree() override { return tree_; }
     const WatchTree& tree() const { return tree_; }
 
     // --- tabs and panes ---
     // The current tab, 0-6: kept here only; the window shows it.
-    int currentTab() const { return currentTab_; }
+    int currentTab() const override { return currentTab_; }
     void setCurrentTab(int tab) { currentTab_ = tab; }
     // Where the current tab is kept, for the window's layout to read.
     const int* currentTabSource() const { return &currentTab_; }
-    BrowserPane& pane(int index) { return *panes_[static_cast<std::size_t>(index)]; }
+    BrowserPane& pane(int index) override { return *panes_[static_cast<std::size_t>(index)]; }
     BrowserPane& currentPane() { return pane(currentTab_); }
     // Button captions of a tab (0-6) as the quick-link row shows them.
     std::array<std::string, 8> buttonCaptions(int tab) const;
@@ -128,39 +116,53 @@ public:
     // may have been rewritten for another tab since).
     void minutePassed(int minutes);
 
-    // --- the roles ---
-    SymbolActions& symbols() { return symbols_; }
-    TreeEvents& treeEvents() { return treeEvents_; }
-    PageHooks& pageHooks() { return pageHooks_; }
-    AddressBox& address() { return address_; }
-    CommandTable& commands() { return commands_; }
-    const CommandTable& commands() const { return commands_; }
-    HubCommands& hubCommands() { return hubCommands_; }
+    // --- commands ---
+    // The command table as the toolbar shows and runs it.
+    const CommandTable& commandTable() const { return commands_; }
 
     // --- tool windows and services built elsewhere ---
-    // A tool window under its command's key; the command opens it.
-    void registerTool(std::string_view key, ToolWindow& tool);
+    // A tool window under its command's key; the command opens it. False for
+    // a key no command row declares: the tool is not registered.
+    bool registerTool(std::string_view key, ToolWindow& tool);
     ToolWindow* tool(std::string_view key) const;
-    const std::vector<std::pair<std::string, ToolWindow*>>& tools() const { return tools_; }
+    const ToolList& tools() const override { return tools_; }
     // Activating the main window puts the open tool windows away.
     void putAwayTools();
     // Tells the tool windows the tree's new width after a splitter drag.
     void treeWidthChanged(int treeWidth);
     void closeTools();
     void setSignalCharts(SignalCharts* charts);
-    SignalCharts* signalCharts() const { return signalCharts_; }
+    SignalCharts* signalCharts() const override { return signalCharts_; }
     void setSystemWatchlists(SystemWatchlists* lists);
-    SystemWatchlists* systemWatchlists() const { return systemWatchlists_; }
+    SystemWatchlists* systemWatchlists() const override { return systemWatchlists_; }
     void setLinkMenus(LinkMenus* menus);
-    LinkMenus* linkMenus() const { return linkMenus_; }
-
-    // For the roles.
-    BrowserServices& services() { return services_; }
-    MainView& view() { return view_; }
-    const std::array<BrowserPane*, kPaneCount>& panes() const { return panes_; }
-    void warn(const std::string& text);
+    LinkMenus* linkMenus() const override { return linkMenus_; }
+    // The hub's own link menus, shown through the window's presenter, made
+    // here and plugged in.
+    FavoriteMenu& attachLinkMenus(LinkMenuPresenter& presenter);
+    // The hub's own system watchlists, read through ReadWeb, made here and
+    // plugged in.
+    SystemWatchlistService& attachSystemWatchlists(ReadWebWindow& readWeb, const Clock& clock,
+                                                   SystemWatchlistService::ChooseScanLink choose);
 
 private:
+    friend class frmMain;                     // its widgets drive the roles
+    friend struct ResearchBrowserTestAccess;  // the tests' view of the roles (tests/support)
+
+    // The roles, for the window and for one another.
+    SymbolActions& symbols() override { return symbols_; }
+    TreeEvents& treeEvents() { return treeEvents_; }
+    PageHooks& pageHooks() override { return pageHooks_; }
+    AddressBox& address() { return address_; }
+    CommandTable& commands() override { return commands_; }
+    HubCommands& hubCommands() { return hubCommands_; }
+
+    // HubContext: what the roles work with.
+    BrowserServices& services() override { return services_; }
+    MainView& view() override { return view_; }
+    const std::array<BrowserPane*, kPaneCount>& panes() const override { return panes_; }
+    void warn(const std::string& text) override;
+
     std::vector<std::string> saveTables(bool withWatchlists);
     // The tab's pane made and loaded with the page kept for it.
     void showPane(int tab);
@@ -178,10 +180,12 @@ private:
     bool tablesLoaded_ = false;
     bool firstActivation_ = true;
 
-    std::vector<std::pair<std::string, ToolWindow*>> tools_;
+    ToolList tools_;
     SignalCharts* signalCharts_ = nullptr;
     SystemWatchlists* systemWatchlists_ = nullptr;
     LinkMenus* linkMenus_ = nullptr;
+    std::unique_ptr<FavoriteMenu> ownLinkMenus_;
+    std::unique_ptr<SystemWatchlistService> ownSystemWatchlists_;
 
     CommandTable commands_;
     SymbolActions symbols_;

@@ -1,7 +1,12 @@
 #include "browser/symbol_actions.h"
 
 #include "browser/chart_pages.h"
-#include "browser/research_browser.h"
+#include "browser/hub_context.h"
+#include "browser/hub_services.h"
+#include "browser/link_library.h"
+#include "browser/main_view.h"
+#include "platform/browser_pane.h"
+#include "watchlists/watch_tree.h"
 #include "browser/symbol_entry.h"
 #include "platform/text_util.h"
 #include "browser/url_format.h"

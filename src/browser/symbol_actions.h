@@ -6,11 +6,11 @@
 
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 
 class SymbolActions {
 public:
-    explicit SymbolActions(ResearchBrowser& hub) : hub_(hub) {}
+    explicit SymbolActions(HubContext& hub) : hub_(hub) {}
 
     void processSymbol(const std::string& pppSymbol);
     // The current-symbol rule: the box upper-cased in place, then the box,
@@ -26,7 +26,7 @@ public:
 private:
     void writeGeneratedPage(const std::vector<std::string>& lines, int pane);
 
-    ResearchBrowser& hub_;
+    HubContext& hub_;
 };
 
 }  // namespace tavrix

@@ -1,6 +1,12 @@
 #include "browser/system_watchlists.h"
 
-#include "browser/research_browser.h"
+#include "browser/favorite_pages.h"
+#include "browser/hub_context.h"
+#include "browser/link_library.h"
+#include "browser/main_view.h"
+#include "browser/page_hooks.h"
+#include "platform/browser_pane.h"
+#include "watchlists/watch_tree.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/files.h"
@@ -23,7 +29,7 @@ int indexOfText(const char* const* texts, int count, const std::string& text) {
 
 }  // namespace
 
-SystemWatchlistService::SystemWatchlistService(ResearchBrowser& hub, ReadWebWindow& readWeb, const Clock& clock,
+SystemWatchlistService::SystemWatchlistService(HubContext& hub, ReadWebWindow& readWeb, const Clock& clock,
                                                ChooseScanLink choose)
     : hub_(hub), readWeb_(readWeb), clock_(clock), choose_(std::move(choose)) {}
 

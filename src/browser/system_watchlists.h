@@ -13,7 +13,7 @@
 namespace tavrix {
 
 class Clock;
-class ResearchBrowser;
+class HubContext;
 
 class SystemWatchlistService final : public SystemWatchlists {
 public:
@@ -21,7 +21,7 @@ public:
     // returns the chosen library entry, or -1 when none was chosen.
     using ChooseScanLink = std::function<int(const std::vector<std::string>& rows)>;
 
-    SystemWatchlistService(ResearchBrowser& hub, ReadWebWindow& readWeb, const Clock& clock, ChooseScanLink choose);
+    SystemWatchlistService(HubContext& hub, ReadWebWindow& readWeb, const Clock& clock, ChooseScanLink choose);
 
     // The index table read at start-up, kept for the run; read from "Index.dat"
     // at the first index refresh when not set.
@@ -39,7 +39,7 @@ public:
     void readIndexComponents(TreeItem* item);
 
 private:
-    ResearchBrowser& hub_;
+    HubContext& hub_;
     ReadWebWindow& readWeb_;
     const Clock& clock_;
     ChooseScanLink choose_;

@@ -1,6 +1,11 @@
 #include "browser/tree_events.h"
 
-#include "browser/research_browser.h"
+#include "browser/hub_context.h"
+#include "browser/hub_services.h"
+#include "browser/main_view.h"
+#include "browser/symbol_actions.h"
+#include "platform/tool_window.h"
+#include "watchlists/watch_tree.h"
 #include "browser/symbol_entry.h"
 #include "watchlists/watch_edit.h"
 

@@ -3,12 +3,12 @@
 // button release that puts a symbol into the symbol box or shows the menu.
 namespace tavrix {
 
-class ResearchBrowser;
+class HubContext;
 struct TreeItem;
 
 class TreeEvents {
 public:
-    explicit TreeEvents(ResearchBrowser& hub) : hub_(hub) {}
+    explicit TreeEvents(HubContext& hub) : hub_(hub) {}
 
     void nodeClick(TreeItem* item);
     void nodeCheckChanged(TreeItem* item, bool checked);
@@ -17,7 +17,7 @@ public:
     void treeMouseUp(bool rightButton);
 
 private:
-    ResearchBrowser& hub_;
+    HubContext& hub_;
     bool checkJustHandled_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "browser/trading_notes.h"
 #include "browser/url_format.h"
 #include "fake_main_view.h"
+#include "research_browser_access.h"
 #include "fake_tools.h"
 #include "fakes.h"
 #include "platform/files.h"
@@ -84,6 +85,14 @@ protected:
         fetcher.answers[systemLibraryUrl(kBase)] = "--Charts\n---Big;{|};http://srv/big?s=MSFT";
         return browser->startUp();
     }
+
+    // The roles, driven as the window's widgets drive them.
+    SymbolActions& symbols() { return ResearchBrowserTestAccess::symbols(*browser); }
+    TreeEvents& treeEvents() { return ResearchBrowserTestAccess::treeEvents(*browser); }
+    PageHooks& pageHooks() { return ResearchBrowserTestAccess::pageHooks(*browser); }
+    AddressBox& address() { return ResearchBrowserTestAccess::address(*browser); }
+    HubCommands& hubCommands() { return ResearchBrowserTestAccess::hubCommands(*browser); }
+    CommandTable& commands() { return ResearchBrowserTestAccess::commands(*browser); }
 
     BrowserPaneListener& listener(int pane) { return *panes[static_cast<std::size_t>(pane)].listener; }
     test::ScriptedBrowserPane& pane(int i) { return panes[static_cast<std::size_t>(i)]; }
@@ -287,7 +296,7 @@ TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
         view.buttons[1] = {false, false, true, false, false, false, false, false};
         view.box = "$compx";
         const std::size_t before = pane(1).navigations.size();
-        browser->symbols().goClicked();
+        symbols().goClicked();
         SCOPED_TRACE(c.attributes);
         EXPECT_EQ(view.box, "$COMPX");  // upper-cased in place
         ASSERT_EQ(pane(1).navigations.size(), before + 1);
@@ -310,7 +319,7 @@ TEST_F(ResearchBrowserTest, CurrentSymbolFromTheTreeAndTheDefault) {
     setLink(61, "0||", "http://q.example/q?s=MSFT");
     browser->links().quickLinks[0][0] = "61";
     // Nothing typed, checked or selected: MSFT.
-    browser->symbols().goClicked();
+    symbols().goClicked();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=MSFT");
 
     WatchTree& tree = browser->tree();
@@ -321,14 +330,14 @@ TEST_F(ResearchBrowserTest, CurrentSymbolFromTheTreeAndTheDefault) {
     TreeItem* indexes = tree.addRoot("Indexes", kKindGroup);
     tree.addChild(indexes, "S&P 500 (SPX)", kKindSubgroup)->checked = true;
     view.collapsed = true;
-    browser->symbols().goClicked();
+    symbols().goClicked();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=+A+B+$SPX");
     EXPECT_GE(view.floatingTreeHides, 1);
 
     // A double-click on a tree symbol opens it in the current tab and clears the box.
     view.box = "IBM";
     tree.select(b);
-    browser->treeEvents().treeDoubleClick();
+    treeEvents().treeDoubleClick();
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=B");
     EXPECT_EQ(view.box, "");
 }
@@ -338,12 +347,12 @@ TEST_F(ResearchBrowserTest, EnterInTheSymbolBoxTrimsAndUpperCases) {
     setLink(61, "0||", "http://q.example/q?s=MSFT");
     browser->links().quickLinks[0][0] = "61";
     view.box = "  intc ";
-    browser->symbols().symbolBoxEnter();
+    symbols().symbolBoxEnter();
     EXPECT_EQ(view.box, "INTC");
     EXPECT_EQ(lastNavigation(0), "http://q.example/q?s=INTC");
     const std::size_t before = pane(0).navigations.size();
     view.box = "   ";
-    browser->symbols().symbolBoxEnter();
+    symbols().symbolBoxEnter();
     EXPECT_EQ(pane(0).navigations.size(), before);  // nothing typed: nothing opened
 }
 
@@ -356,11 +365,11 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     random.values = {0.25, 0.5};
 
     view.box = "$compx";
-    browser->symbols().goClicked();  // button 0: the signal chart, symbol as typed
+    symbols().goClicked();  // button 0: the signal chart, symbol as typed
     EXPECT_EQ(charted, (std::vector<std::string>{"$COMPX"}));
 
     view.buttons[6] = {false, true, false, false, false, false, false, false};
-    browser->symbols().goClicked();
+    symbols().goClicked();
     auto lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{
@@ -378,7 +387,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     view.box = "";
     browser->tree().findRoot("@ Index Components")->children.front()->checked = true;
     const std::size_t before = pane(6).navigations.size();
-    browser->symbols().goClicked();
+    symbols().goClicked();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Detail-Chart is not for Multiple Stocks. Please select only one stock (eg. Double click a watchlist "
@@ -388,7 +397,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     // Glance Chart (99): one image per symbol.
     view.buttons[6] = {false, false, false, true, false, false, false, false};
     view.box = "ibm";
-    browser->symbols().goClicked();
+    symbols().goClicked();
     lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
@@ -399,7 +408,7 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     // Buttons 4-7 do nothing.
     view.buttons[6] = {false, false, false, false, false, true, false, false};
     const std::size_t count = pane(6).navigations.size();
-    browser->symbols().goClicked();
+    symbols().goClicked();
     EXPECT_EQ(pane(6).navigations.size(), count);
     EXPECT_EQ(charted.size(), 1u);
 }
@@ -428,7 +437,7 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
         setLink(c.link, c.attributes, c.url);
         dialogs.messages.clear();
         folder.write("TEMP.htm", "");
-        browser->symbols().showGlanceChart(c.link, c.symbols, 3);
+        symbols().showGlanceChart(c.link, c.symbols, 3);
         SCOPED_TRACE(c.symbols);
         if (*c.warning) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -448,7 +457,7 @@ TEST_F(ResearchBrowserTest, AGeneratedPageThatCannotBeWrittenIsReportedNotShown)
     setLink(73, "1||", "http://q/i?s=MSFT");
     std::filesystem::create_directories(folder.file("TEMP.htm"));
     const std::size_t navigations = pane(3).navigations.size();
-    browser->symbols().showGlanceChart(73, "IBM", 3);
+    symbols().showGlanceChart(73, "IBM", 3);
     EXPECT_EQ(pane(3).navigations.size(), navigations);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Cannot write " + folder.file("TEMP.htm") + ": it is a folder");
@@ -457,10 +466,10 @@ TEST_F(ResearchBrowserTest, AGeneratedPageThatCannotBeWrittenIsReportedNotShown)
 TEST_F(ResearchBrowserTest, OpenLinkWithSymbolReplacesOnlyTheUpperCasePlaceholder) {
     ASSERT_TRUE(start());
     browser->setCurrentTab(2);
-    browser->symbols().openLinkWithSymbol("http://m/q?s=MSFT&t=msft", " ibm ");
+    symbols().openLinkWithSymbol("http://m/q?s=MSFT&t=msft", " ibm ");
     EXPECT_EQ(lastNavigation(2), "http://m/q?s=IBM&t=msft");
     view.box = "dell";
-    browser->symbols().openLinkWithSymbol("http://m/q?s=MSFT", "");
+    symbols().openLinkWithSymbol("http://m/q?s=MSFT", "");
     EXPECT_EQ(lastNavigation(2), "http://m/q?s=DELL");
     EXPECT_GE(pane(2).focuses, 2);
 }
@@ -473,23 +482,23 @@ TEST_F(ResearchBrowserTest, TreeChecksClicksAndTheSymbolBox) {
     TreeItem* list = tree.addRoot("Mine", kKindGroup);
     TreeItem* a = tree.addChild(list, "A", kKindSymbol);
     view.box = "XYZ";
-    browser->treeEvents().nodeCheckChanged(list, true);
+    treeEvents().nodeCheckChanged(list, true);
     EXPECT_TRUE(a->checked);
     EXPECT_EQ(tree.selected(), list);
     EXPECT_EQ(view.box, "");
     EXPECT_GE(view.treeRefreshes, 1);
     // The mouse-up of the check-box click is not also a click on the item.
     view.box = "KEEP";
-    browser->treeEvents().treeMouseUp(false);
+    treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "KEEP");
     // A click on an index list puts its index symbol into the box; on a symbol it clears the box.
     TreeItem* airline = tree.findFirstByText("AM Airline (XAL)");
     ASSERT_NE(airline, nullptr);
-    browser->treeEvents().nodeClick(airline);
-    browser->treeEvents().treeMouseUp(false);
+    treeEvents().nodeClick(airline);
+    treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "$XAL");
-    browser->treeEvents().nodeClick(a);
-    browser->treeEvents().treeMouseUp(false);
+    treeEvents().nodeClick(a);
+    treeEvents().treeMouseUp(false);
     EXPECT_EQ(view.box, "");
 }
 
@@ -539,7 +548,7 @@ TEST_F(ResearchBrowserTest, PopupBlocking) {
     // A right-click allows the next window.
     listener(0).documentEvent(eventOf("contextmenu"));
     EXPECT_TRUE(listener(0).newWindow("http://x/2"));
-    EXPECT_EQ(browser->pageHooks().popupBlocker().killed(), 3);
+    EXPECT_EQ(pageHooks().popupBlocker().killed(), 3);
     // With the box unchecked everything opens.
     view.killPopup = false;
     listener(0).documentEvent(eventOf("mousemove"));
@@ -569,12 +578,12 @@ TEST_F(ResearchBrowserTest, ClickedLinkForReadWeb) {
     EXPECT_FALSE(listener(0).documentEvent(eventOf("contextmenu", link)));
     for (const DomLink& l : readWeb.links) handed.push_back(l.text + "|" + l.href);
     EXPECT_EQ(handed, (std::vector<std::string>{"IBM|http://q/q?s=IBM"}));
-    EXPECT_EQ(browser->pageHooks().clickedLink().href, "http://q/q?s=IBM");
-    EXPECT_EQ(browser->pageHooks().clickedLink().text, "IBM");
+    EXPECT_EQ(pageHooks().clickedLink().href, "http://q/q?s=IBM");
+    EXPECT_EQ(pageHooks().clickedLink().text, "IBM");
     // The toolbar's ReadWeb command clears it.
     pane(0).location = "http://q/page";
-    browser->commands().run("ReadSymbol");
-    EXPECT_EQ(browser->pageHooks().clickedLink().href, "");
+    browser->commandTable().run("ReadSymbol");
+    EXPECT_EQ(pageHooks().clickedLink().href, "");
     EXPECT_TRUE(pane(0).hooks);
 }
 
@@ -682,13 +691,13 @@ TEST_F(ResearchBrowserTest, PaneEventsReachTheStatusBarAndAddressBoxOfTheCurrent
 
 TEST_F(ResearchBrowserTest, AddressBoxKeys) {
     ASSERT_TRUE(start());
-    browser->address().enter("  http://a.example/  ");
+    address().enter("  http://a.example/  ");
     EXPECT_EQ(lastNavigation(0), "http://a.example/");
-    browser->address().enter("http://a.example/");
-    browser->address().enter("HTTP://A.EXAMPLE/");  // only an identical entry is skipped here
+    address().enter("http://a.example/");
+    address().enter("HTTP://A.EXAMPLE/");  // only an identical entry is skipped here
     EXPECT_EQ(view.entries, (std::vector<std::string>{"http://a.example/", "HTTP://A.EXAMPLE/"}));
     const std::size_t before = pane(0).navigations.size();
-    browser->address().enter("   ");
+    address().enter("   ");
     EXPECT_EQ(pane(0).navigations.size(), before);
     // An address typed without a scheme is a web address, as browsers take it.
     struct Typed {
@@ -698,18 +707,18 @@ TEST_F(ResearchBrowserTest, AddressBoxKeys) {
     for (const Typed& t : {Typed{"example.com", "http://example.com"}, Typed{"www.example.com/q?s=1", "http://www.example.com/q?s=1"},
                            Typed{"https://x.example/", "https://x.example/"}, Typed{"about:blank", "about:blank"},
                            Typed{"/home/u/page.htm", "/home/u/page.htm"}, Typed{"file:///tmp/a.htm", "file:///tmp/a.htm"}}) {
-        browser->address().enter(t.text);
+        address().enter(t.text);
         EXPECT_EQ(lastNavigation(0), t.opened) << t.text;
     }
     EXPECT_EQ(view.entries[2], "http://example.com");
-    browser->address().chosen("http://b.example/");
+    address().chosen("http://b.example/");
     EXPECT_EQ(lastNavigation(0), "http://b.example/");
     pane(0).location = "http://b.example/";
     view.address = "typed";
-    browser->address().escape();
+    address().escape();
     EXPECT_EQ(view.address, "http://b.example/");
     pane(0).location = "about:blank";
-    browser->address().escape();
+    address().escape();
     EXPECT_EQ(view.address, "");
 }
 
@@ -721,9 +730,9 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     // Commands whose windows are not built are not offered.
     for (const char* key : {"MngWatchList", "ReadSymbol", "Favorite", "SignalChart", "ChartAnalyzer", "MktMap",
                             "HistQT", "Setup", "RefWatchList"})
-        EXPECT_FALSE(browser->commands().available(key)) << key;
+        EXPECT_FALSE(browser->commandTable().available(key)) << key;
     for (const char* key : {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
-        EXPECT_TRUE(browser->commands().available(key)) << key;
+        EXPECT_TRUE(browser->commandTable().available(key)) << key;
     // ReadWeb and the system lists plugged in, for their gates.
     test::FakeToolWindow readWeb;
     readWeb.wanted.pageShown = true;
@@ -750,28 +759,28 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     for (const Case& c : cases) {
         dialogs.messages.clear();
         tree.select(*c.selected ? tree.findRoot(c.selected) : nullptr);
-        browser->commands().run(c.key);
+        browser->commandTable().run(c.key);
         SCOPED_TRACE(std::string(c.key) + " on " + c.selected);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, c.message);
         EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     }
 
-    browser->commands().run("Back");
-    browser->commands().run("Forward");
-    browser->commands().run("Stop");
-    browser->commands().run("Refresh");
+    browser->commandTable().run("Back");
+    browser->commandTable().run("Forward");
+    browser->commandTable().run("Stop");
+    browser->commandTable().run("Refresh");
     EXPECT_EQ(pane(0).backs, 1);
     EXPECT_EQ(pane(0).forwards, 1);
     EXPECT_EQ(pane(0).stops, 1);
     EXPECT_EQ(pane(0).refreshes, 1);
-    browser->commands().run("Help");
+    browser->commandTable().run("Help");
     EXPECT_EQ(lastNavigation(0), "http://srv/help.htm");
-    browser->commands().run("Home");
+    browser->commandTable().run("Home");
     EXPECT_EQ(lastNavigation(0), "http://srv/");
     browser->favoritePages().home = "";  // as Setup leaves it
     const std::size_t before = pane(0).navigations.size();
-    browser->commands().run("Home");
+    browser->commandTable().run("Home");
     EXPECT_EQ(pane(0).navigations.size(), before);
 
     // Refresh on the Advanced Charting tab's local signal chart page draws the chart again.
@@ -780,11 +789,11 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     const int& redraws = charts.redraws;
     browser->setCurrentTab(6);
     pane(6).location = "/home/u/TEMP.htm";
-    browser->commands().run("Refresh");
+    browser->commandTable().run("Refresh");
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(pane(6).refreshes, 0);
     pane(6).location = "http://q/chart";
-    browser->commands().run("Refresh");
+    browser->commandTable().run("Refresh");
     EXPECT_EQ(pane(6).refreshes, 1);
 }
 
@@ -795,27 +804,27 @@ TEST_F(ResearchBrowserTest, DeletingAskAndMoveTheSelection) {
     TreeItem* only = tree.addChild(list, "Mine", kKindSymbol);
     tree.select(only);
     dialogs.questionAnswers = {false};
-    browser->commands().run("Delete");
+    browser->commandTable().run("Delete");
     EXPECT_EQ(list->children.size(), 1u);  // No cancels
     dialogs.questionAnswers = {true};
-    browser->commands().run("Delete");
+    browser->commandTable().run("Delete");
     EXPECT_TRUE(list->children.empty());
     // The last symbol whose text equals the first item at its level selects the parent list.
     EXPECT_EQ(tree.selected(), list);
     EXPECT_GE(view.treeRefreshes, 2);
 
     dialogs.inputAnswers = {std::optional<std::string>("ibm, msft+intc  dell")};
-    browser->commands().run("AddSymbol");
+    browser->commandTable().run("AddSymbol");
     ASSERT_EQ(list->children.size(), 4u);
     EXPECT_EQ(list->children[3]->text, "DELL");
     dialogs.inputAnswers = {std::optional<std::string>("Growth")};
     tree.select(nullptr);
-    browser->commands().run("AddWatchList");
+    browser->commandTable().run("AddWatchList");
     EXPECT_EQ(tree.roots().back()->text, "Growth");
 }
 
 TEST_F(ResearchBrowserTest, TradingNotes) {
-    browser->hubCommands().viewTradingNotes();
+    hubCommands().viewTradingNotes();
     const std::string path = folder.file("NOTE.txt");
     EXPECT_EQ(lastNavigation(0), path);
     EXPECT_EQ(folder.read("NOTE.txt"),
@@ -840,26 +849,26 @@ TEST_F(ResearchBrowserTest, TradingNotes) {
     // over the terminal the program was started from).
     ::unsetenv("VISUAL");
     ::setenv("EDITOR", "myedit --wait", 1);
-    browser->hubCommands().editTradingNotes();
+    hubCommands().editTradingNotes();
     EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{path}));
     EXPECT_TRUE(shell.started.empty());
     // Without a desktop default the named editor is the fallback.
     shell.desktopOpensFiles = false;
-    browser->hubCommands().editTradingNotes();
+    hubCommands().editTradingNotes();
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].first, "myedit");
     EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--wait", path}));
     // With neither, the user is told where the notes are.
     ::unsetenv("EDITOR");
     dialogs.messages.clear();
-    browser->hubCommands().editTradingNotes();
+    hubCommands().editTradingNotes();
     EXPECT_EQ(shell.started.size(), 1u);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find(path), std::string::npos);
     shell.desktopOpensFiles = true;
     // An existing file is left as it is.
     folder.write("NOTE.txt", "mine\r\n");
-    browser->hubCommands().viewTradingNotes();
+    hubCommands().viewTradingNotes();
     EXPECT_EQ(folder.read("NOTE.txt"), "mine\r\n");
 }
 
@@ -928,11 +937,11 @@ TEST_F(ResearchBrowserTest, ToolWindowsOpenWithWhatTheyAskFor) {
         tool.wanted = c.needs;
         tool.shown = c.openBefore;
         browser->registerTool(c.key, tool);
-        EXPECT_TRUE(browser->commands().available(c.key));
+        EXPECT_TRUE(browser->commandTable().available(c.key));
         view.tabsSelected.clear();
         view.captures = view.tabRebuilds = 0;
         const int refreshes = view.treeRefreshes;
-        EXPECT_TRUE(browser->commands().run(c.key));
+        EXPECT_TRUE(browser->commandTable().run(c.key));
         EXPECT_EQ(tool.opens, 1);
         EXPECT_EQ(view.tabsSelected, c.tabsSelected);
         EXPECT_EQ(view.captures, c.captures);
@@ -964,11 +973,11 @@ TEST_F(ResearchBrowserTest, ToolWindowsArePutAwayClosedAndBroughtForward) {
     tree.select(tree.addChild(list, "IBM", kKindSymbol));
     history.shown = true;
     view.box = "x";
-    browser->treeEvents().treeMouseUp(true);
+    treeEvents().treeMouseUp(true);
     EXPECT_EQ(history.fronts, 1);
     EXPECT_EQ(view.box, "x");
     history.shown = false;
-    browser->treeEvents().treeMouseUp(true);
+    treeEvents().treeMouseUp(true);
     EXPECT_EQ(history.fronts, 1);
     EXPECT_EQ(view.box, "");  // the usual release: the box is cleared for the tree's symbol
 
@@ -980,13 +989,13 @@ TEST_F(ResearchBrowserTest, ToolWindowsArePutAwayClosedAndBroughtForward) {
 TEST_F(ResearchBrowserTest, SignalChartMenuChartsAtTheFrequency) {
     ASSERT_TRUE(start());
     test::FakeSignalCharts charts;
-    browser->hubCommands().signalChartMenu(2);  // no signal chart: nothing
+    hubCommands().signalChartMenu(2);  // no signal chart: nothing
     browser->setSignalCharts(&charts);
     charts.last = "DELL";
-    browser->hubCommands().signalChartMenu(2);
+    hubCommands().signalChartMenu(2);
     view.box = " intc ";
-    browser->hubCommands().signalChartMenu(6);
-    browser->hubCommands().signalChartMenu(7);  // not an item
+    hubCommands().signalChartMenu(6);
+    hubCommands().signalChartMenu(7);  // not an item
     EXPECT_EQ(charts.atFrequency, (std::vector<std::pair<int, std::string>>{{1, "DELL"}, {5, "intc"}}));
     EXPECT_EQ(view.tabsSelected, (std::vector<int>{6, 6}));
 }
@@ -1057,6 +1066,42 @@ TEST(CommandTableTest, RowsBindingsAndTooltips) {
     EXPECT_FALSE(table.available("Back"));
 }
 
+TEST(CommandTableTest, BindRefusesAKeyNoRowDeclares) {
+    struct Case {
+        const char* key;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"Back", true},        // a toolbar row
+        {"NextTab", true},     // a keyboard row
+        {"Explore", true},     // a tool window's row
+        {"NoSuchKey", false},  // no row: nothing could show or run it
+        {"", false},
+        {"back", false},   // keys are exact
+        {"Back ", false},  // no trimming
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CommandTable table;
+        int runs = 0;
+        EXPECT_EQ(table.bind(c.key, [&] { ++runs; }), c.bound);
+        EXPECT_EQ(table.available(c.key), c.bound);
+        EXPECT_EQ(table.run(c.key), c.bound);
+        EXPECT_EQ(runs, c.bound ? 1 : 0);
+    }
+}
+
+TEST_F(ResearchBrowserTest, AToolUnderAKeyNoCommandHasIsNotRegistered) {
+    test::FakeToolWindow tool;
+    EXPECT_FALSE(browser->registerTool("Histqt", tool));
+    EXPECT_EQ(browser->tool("Histqt"), nullptr);
+    EXPECT_TRUE(browser->tools().empty());
+    EXPECT_TRUE(browser->registerTool("HistQT", tool));
+    EXPECT_EQ(browser->tool("HistQT"), &tool);
+    EXPECT_TRUE(browser->commandTable().run("HistQT"));
+    EXPECT_EQ(tool.opens, 1);
+}
+
 // ---------------------------------------------------------------- link menus
 
 // Picks the menu line with a given text, or dismisses the menu.
@@ -1090,7 +1135,7 @@ protected:
         browser->setLinkMenus(&menu);
     }
     PickingPresenter presenter;
-    FavoriteMenu menu{*browser, presenter};
+    FavoriteMenu menu{ResearchBrowserTestAccess::context(*browser), presenter};
     LinkMenuMode mode = LinkMenuMode::Toolbar;
     std::vector<std::string> current;
 };
@@ -1098,7 +1143,7 @@ protected:
 TEST_F(LinkMenuHubTest, ToolbarAndTreeMenusOpenLinksWithTheSymbol) {
     const std::string big = "---00 - BigCharts;{|};" + browser->links().library[0].url;
     presenter.pick = big;
-    EXPECT_TRUE(browser->commands().run("Favorite"));
+    EXPECT_TRUE(browser->commandTable().run("Favorite"));
     EXPECT_EQ(presenter.shown, 1);
     EXPECT_EQ(lastNavigation(0), browser->links().library[0].url);  // the default symbol MSFT
     EXPECT_EQ(menu.recent()[0].substr(0, 40), "My Link Library Items - CHART - 00 - Big");
@@ -1108,17 +1153,17 @@ TEST_F(LinkMenuHubTest, ToolbarAndTreeMenusOpenLinksWithTheSymbol) {
     WatchTree& tree = browser->tree();
     TreeItem* list = tree.addRoot("Mine", kKindGroup);
     tree.select(tree.addChild(list, "IBM", kKindSymbol));
-    browser->treeEvents().treeMouseUp(true);
+    treeEvents().treeMouseUp(true);
     EXPECT_EQ(presenter.shown, 2);
     EXPECT_EQ(lastNavigation(0), text::replaceAll(browser->links().library[0].url, "MSFT", "IBM"));
 
     // The watchlist commands run the toolbar's commands.
     std::vector<std::string> ran;
     for (const char* key : {"AddSymbol", "AddWatchList", "Delete"})
-        browser->commands().bind(key, [&ran, key] { ran.push_back(key); });
+        commands().bind(key, [&ran, key] { ran.push_back(key); });
     for (const char* line : {"-Add Symbols ...", "-Add New Watchlist ...", "-Delete Symbol or Watchlist ..."}) {
         presenter.pick = line;
-        browser->treeEvents().treeMouseUp(true);
+        treeEvents().treeMouseUp(true);
     }
     EXPECT_EQ(ran, (std::vector<std::string>{"AddSymbol", "AddWatchList", "Delete"}));
 
@@ -1133,7 +1178,7 @@ TEST_F(LinkMenuHubTest, ToolbarAndTreeMenusOpenLinksWithTheSymbol) {
 TEST_F(LinkMenuHubTest, AddAndOrganizeFavorites) {
     presenter.pick = "-Add to Favorites ...";
     pane(0).location = "";
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Nothing in browser to add to Favorites");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
@@ -1141,19 +1186,19 @@ TEST_F(LinkMenuHubTest, AddAndOrganizeFavorites) {
 
     pane(0).location = "http://news.example/";
     pane(0).title = "News";
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     EXPECT_EQ(presenter.added, std::vector<std::string>{menu.folder() + "|News|http://news.example/"});
     EXPECT_TRUE(std::filesystem::is_directory(menu.folder()));
     EXPECT_EQ(menu.folder(), folder.path() + "Favorites/");
 
     presenter.pick = "-Organize Favorites ...";
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     EXPECT_EQ(presenter.organized, 1);
     // A favourite written there shows in the next menu and opens.
     ASSERT_EQ(addFavorite(menu.folder(), "", "News", "http://news.example/?s=MSFT"), "");
     presenter.pick = "--News;{|};http://news.example/?s=MSFT";
     view.box = "dell";
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     EXPECT_EQ(lastNavigation(0), "http://news.example/?s=DELL");
     EXPECT_EQ(menu.recent()[0], "\\ - News;{|};http://news.example/?s=MSFT");
 }
@@ -1166,14 +1211,14 @@ TEST_F(LinkMenuHubTest, AShortcutTooLargeToReadIsListedWithoutItsAddressAndNamed
     ASSERT_EQ(::truncate(big.c_str(), off_t(4) << 30), 0);
     ASSERT_EQ(addFavorite(menu.folder(), "", "News", "http://news.example/"), "");
     presenter.pick = "";
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     EXPECT_NE(std::find(current.begin(), current.end(), "--Big;{|};"), current.end());
     EXPECT_NE(std::find(current.begin(), current.end(), "--News;{|};http://news.example/"), current.end());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "These favourites could not be read and have no address in the menu:\n" + big + ": larger than 1 MB; not read");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
-    browser->commands().run("Favorite");
+    browser->commandTable().run("Favorite");
     EXPECT_EQ(presenter.shown, 2);
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
@@ -1255,7 +1300,7 @@ TEST_F(ResearchBrowserTest, TextThatIsNoSymbolIsNamedNotCharted) {
             dialogs.messages.clear();
             const std::size_t before = pane(tab).navigations.size();
             view.box = typed;
-            browser->symbols().goClicked();
+            symbols().goClicked();
             ASSERT_EQ(dialogs.messages.size(), 1u) << typed;
             EXPECT_EQ(dialogs.messages[0].text, notASymbolMessage(text::upper(typed)));
             EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);

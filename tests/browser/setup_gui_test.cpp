@@ -45,8 +45,8 @@ protected:
         auto w = std::make_unique<frmMain>(windowOptions());
         setupTool = std::make_unique<SetupTool>(*w);
         w->registerTool(kSetupCommand, *setupTool);
-        menus = std::make_unique<LinkMenuService>(w->browser(), w.get(), dialogs);
-        w->browser().setLinkMenus(&menus->menus());
+        w->attachLinkMenus(dialogs);
+        menus = w->linkMenus();
         w->load();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -58,7 +58,7 @@ protected:
     }
 
     std::unique_ptr<SetupTool> setupTool;
-    std::unique_ptr<LinkMenuService> menus;
+    LinkMenuService* menus = nullptr;
 };
 
 TEST_F(SetupGuiTest, ALinkAddedInSetupOpensFromAQuickLinkButton) {

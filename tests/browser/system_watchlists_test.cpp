@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "browser/research_browser.h"
+#include "research_browser_access.h"
 #include "fake_main_view.h"
 #include "fakes.h"
 #include "temp_folder.h"
@@ -36,7 +36,7 @@ protected:
         browser->links().library[7] = {"Screen", "Gainers", "0||", "http://scan/7"};
         browser->setCurrentTab(2);
         service = std::make_unique<SystemWatchlistService>(
-            *browser, readWeb, clock, [this](const std::vector<std::string>& rows) {
+            ResearchBrowserTestAccess::context(*browser), readWeb, clock, [this](const std::vector<std::string>& rows) {
                 shownRows = rows;
                 return chosen;
             });
@@ -86,7 +86,7 @@ TEST_F(SystemWatchlistsTest, MarketActivityAndScanListsOpenReadWebOnTheirPage) {
     EXPECT_EQ(current().navigations.back(), "http://scan/7");
     EXPECT_EQ(readWeb.targets.back(), scan);
     EXPECT_TRUE(current().hooks);  // the page is hooked for the right-click
-    EXPECT_EQ(browser->pageHooks().clickedLink().href, "");
+    EXPECT_EQ(ResearchBrowserTestAccess::pageHooks(*browser).clickedLink().href, "");
 }
 
 TEST_F(SystemWatchlistsTest, NoPageNoRefresh) {

@@ -53,8 +53,8 @@ protected:
         window = std::make_unique<frmMain>(windowOptions());
         tool = std::make_unique<HistQtTool>([this] {
             return HistQtServices{settings, dialogs, shell, fetcher, events, clock,
-                                  [this]() -> const RemoteConfig& { return window->browser().remote().values; },
-                                  [this]() -> const TreeItem* { return window->browser().tree().selected(); },
+                                  [this]() -> const RemoteConfig& { return window->host().remoteValues(); },
+                                  [this] { return window->host().selectedTreeItem(); },
                                   folder.path(), window.get()};
         });
         window->registerTool(kHistQtCommand, *tool);

@@ -8,10 +8,15 @@ include lines. It reports:
     directly or through the libraries it links;
   - a file under src/ outside the ui/ folders and src/platform/qt that
     includes a Qt header;
-  - a cycle among the declared dependencies.
+  - a cycle among the declared dependencies;
+  - an include cycle among the files under src/, where a header and the
+    source of the same name count as one unit (hub.h includes role.h while
+    role.cpp includes hub.h is a cycle). Cycles listed in KNOWN_CYCLES (one a
+    line, its units separated by spaces, "#" starts a comment) are let be, and
+    a listed cycle that is gone is a fault, so the list only shrinks.
 Exit status 0 when the tree is clean, 1 with one line per fault otherwise.
 
-  check_layers.py TARGETS_JSON
+  check_layers.py TARGETS_JSON [KNOWN_CYCLES]
 """
 import json
 import os
@@ -30,8 +35,64 @@ def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
+def read_known_cycles(path):
+    """The cycles a file lists: each a frozenset of units ("browser/hub")."""
+    cycles = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            units = line.split("#", 1)[0].split()
+            if units:
+                cycles.append(frozenset(units))
+    return cycles
+
+
+def strongly_connected(graph):
+    """The strongly connected parts of a graph {node: set(nodes)} with more than one node (Tarjan, no recursion)."""
+    index, low, on_stack, stack, parts = {}, {}, set(), [], []
+    counter = 0
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph.get(start, ()))))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, edges = work[-1]
+            advanced = False
+            for nxt in edges:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter
+                    counter += 1
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(graph.get(nxt, ())))))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                part = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    part.add(member)
+                    if member == node:
+                        break
+                if len(part) > 1:
+                    parts.append(frozenset(part))
+    return parts
+
+
 class Layers:
-    def __init__(self, table):
+    def __init__(self, table, known_cycles=()):
+        self.known_cycles = list(known_cycles)
         self.root = os.path.normpath(table["source_root"])
         self.src = os.path.join(self.root, "src")
         self.generated = os.path.normpath(table["generated_root"])
@@ -98,10 +159,44 @@ class Layers:
         rel = os.path.relpath(path, self.src).split(os.sep)
         return "ui" in rel[:-1] or rel[:2] == ["platform", "qt"]
 
+    def unit_of(self, path):
+        """A file under src/ as its unit: the path below src/ without its suffix."""
+        rel = os.path.relpath(path, self.src)
+        for suffix in sorted(SOURCE_SUFFIXES, key=len, reverse=True):
+            if rel.endswith(suffix):
+                return rel[: -len(suffix)]
+        return rel
+
+    def include_graph(self):
+        """Which unit includes which, over the files under src/."""
+        graph = {}
+        for dirpath, _, names in os.walk(self.src):
+            for n in names:
+                path = os.path.join(dirpath, n)
+                if not path.endswith(SOURCE_SUFFIXES):
+                    continue
+                unit = self.unit_of(path)
+                graph.setdefault(unit, set())
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        m = QUOTED_INCLUDE.match(line)
+                        header = self.resolve(path, m.group(1)) if m else None
+                        if header and inside(header, self.src) and self.unit_of(header) != unit:
+                            graph[unit].add(self.unit_of(header))
+        return graph
+
+    def include_cycle_faults(self):
+        found = strongly_connected(self.include_graph())
+        out = [f"include cycle among {', '.join(sorted(c))}" for c in found if c not in self.known_cycles]
+        out += [f"listed include cycle is gone, take it off the list: {' '.join(sorted(c))}"
+                for c in self.known_cycles if c not in found]
+        return sorted(out)
+
     def faults(self):
         out = []
         for name in self.cycles():
             out.append(f"{name}: its dependencies lead back to it")
+        out += self.include_cycle_faults()
         checked = set()
         for name in sorted(self.targets):
             allowed = self.closure(name) | {name}
@@ -132,11 +227,12 @@ class Layers:
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
+    known = read_known_cycles(argv[2]) if len(argv) == 3 else []
     with open(argv[1], encoding="utf-8") as f:
-        layers = Layers(json.load(f))
+        layers = Layers(json.load(f), known)
     faults = layers.faults()
     for fault in faults:
         print(fault)

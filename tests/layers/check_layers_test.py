@@ -3,7 +3,7 @@ import os
 import tempfile
 import unittest
 
-from check_layers import Layers
+from check_layers import Layers, read_known_cycles
 
 # A small project: low <- mid <- high, ui on high, an adapter under platform/qt,
 # an executable in app/ and a test target in tests/.
@@ -96,6 +96,66 @@ class CheckLayersTest(unittest.TestCase):
         faults = self.faults_with("src/mid/mid.cpp", "\n", cyclic)
         self.assertIn("mid: its dependencies lead back to it", faults)
         self.assertIn("low: its dependencies lead back to it", faults)
+
+
+class IncludeCycleTest(unittest.TestCase):
+    def cycle_faults(self, files, known=()):
+        """The include-cycle faults of a tree holding `files` ({path: text})."""
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w") as f:
+                    f.write(text)
+            table = {"source_root": root, "generated_root": os.path.join(root, "generated"), "targets": []}
+            return Layers(table, [frozenset(k) for k in known]).include_cycle_faults()
+
+    def test_case_trees(self):
+        inc = '#include "{}"\n'.format
+        cases = [
+            # (what, files, the units of the cycles expected)
+            ("a chain", {"src/a/a.h": inc("b/b.h"), "src/b/b.h": "", "src/b/b.cpp": inc("b/b.h")}, []),
+            ("a source with its own header", {"src/a/a.h": "", "src/a/a.cpp": inc("a/a.h") + inc("a.h")}, []),
+            ("two headers", {"src/a/a.h": inc("b/b.h"), "src/b/b.h": inc("a/a.h")}, [{"a/a", "b/b"}]),
+            ("the hub's role includes the hub from its source",
+             {"src/b/hub.h": inc("b/role.h"), "src/b/role.h": "", "src/b/role.cpp": inc("b/hub.h")},
+             [{"b/hub", "b/role"}]),
+            ("the role includes a narrow interface instead",
+             {"src/b/hub.h": inc("b/role.h") + inc("b/context.h"), "src/b/role.h": "",
+              "src/b/role.cpp": inc("b/context.h"), "src/b/context.h": ""}, []),
+            ("three units round", {"src/a/a.h": inc("b/b.h"), "src/b/b.h": inc("c/c.h"), "src/c/c.h": "",
+                                   "src/c/c.cpp": inc("a/a.h")}, [{"a/a", "b/b", "c/c"}]),
+            ("by file name beside it", {"src/a/x.h": inc("y.h"), "src/a/y.h": "", "src/a/y.inl": inc("x.h")},
+             [{"a/x", "a/y"}]),
+            ("two apart cycles", {"src/a/a.h": inc("b/b.h"), "src/b/b.h": inc("a/a.h"),
+                                  "src/c/c.h": inc("d/d.h"), "src/d/d.h": "", "src/d/d.cpp": inc("c/c.h")},
+             [{"a/a", "b/b"}, {"c/c", "d/d"}]),
+            ("outside src is not read", {"tests/t.h": inc("u.h"), "tests/u.h": inc("t.h")}, []),
+            ("a header that is not there", {"src/a/a.cpp": inc("nowhere/none.h")}, []),
+        ]
+        for what, files, expected in cases:
+            with self.subTest(what):
+                faults = self.cycle_faults(files)
+                self.assertEqual(faults, sorted(f"include cycle among {', '.join(sorted(c))}" for c in expected))
+
+    def test_known_cycles_are_let_be_and_a_gone_one_is_a_fault(self):
+        inc = '#include "{}"\n'.format
+        cyclic = {"src/a/a.h": inc("b/b.h"), "src/b/b.cpp": inc("a/a.h"), "src/b/b.h": ""}
+        self.assertEqual(self.cycle_faults(cyclic, known=[{"a/a", "b/b"}]), [])
+        # Listing only part of a cycle does not let the cycle be.
+        self.assertEqual(self.cycle_faults(cyclic, known=[{"a/a", "b/b"}, {"a/a", "c/c"}]),
+                         ["listed include cycle is gone, take it off the list: a/a c/c"])
+        clean = {"src/a/a.h": inc("b/b.h"), "src/b/b.h": ""}
+        self.assertEqual(self.cycle_faults(clean, known=[{"a/a", "b/b"}]),
+                         ["listed include cycle is gone, take it off the list: a/a b/b"])
+
+    def test_the_known_cycles_file(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+            f.write("# a comment\n\nx/a x/b   # why\ny/c y/d y/e\n")
+        try:
+            self.assertEqual(read_known_cycles(f.name), [frozenset({"x/a", "x/b"}), frozenset({"y/c", "y/d", "y/e"})])
+        finally:
+            os.unlink(f.name)
 
 
 if __name__ == "__main__":

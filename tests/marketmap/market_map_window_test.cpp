@@ -41,7 +41,7 @@ protected:
         for (int i = 1; i <= 120; ++i) list += "s" + std::to_string(i) + (i % 10 ? "," : "\r\n");
         folder.write("marketmap.wch", list);
         window = std::make_unique<frmMain>(windowOptions());
-        tool = std::make_unique<MarketMapTool>(*window, settings, dialogs, clock);
+        tool = std::make_unique<MarketMapTool>(window->host(), dialogs, clock);
         window->registerTool(kMktMapCommand, *tool);
         window->load();
         window->show();

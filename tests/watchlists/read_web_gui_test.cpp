@@ -31,19 +31,14 @@ protected:
         if (HasFatalFailure()) return;
         window = std::make_unique<frmMain>(windowOptions());
         // Wired as the program wires it.
+        ToolHost& host = window->host();
         readWeb = std::make_unique<ReadWebTool>(
-            [this]() -> WatchTree& { return window->browser().tree(); }, folder.path(),
-            ReadWebSources{[this] { return window->browser().pageHooks().clickedLink(); },
-                           [this] {
-                               BrowserPane& pane = window->browser().currentPane();
-                               return pageLinkList(pane.locationURL(), pane.document());
-                           },
-                           [this] { window->refreshTree(); }},
+            [&host]() -> WatchTree& { return host.tree(); }, folder.path(),
+            ReadWebSources{[&host] { return host.clickedLink(); }, [&host] { return host.currentPageLinks(); },
+                           [&host] { host.refreshTree(); }},
             window.get(), &dialogs);
-        window->registerTool(kReadWebCommand, *readWeb);
-        systemLists = std::make_unique<SystemWatchlistService>(window->browser(), *readWeb, clock,
-                                                                [](const std::vector<std::string>&) { return -1; });
-        window->browser().setSystemWatchlists(systemLists.get());
+        ASSERT_TRUE(window->registerTool(kReadWebCommand, *readWeb));
+        window->attachSystemWatchlists(*readWeb, clock, [](const std::vector<std::string>&) { return -1; });
         window->load();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -88,18 +83,17 @@ protected:
     SystemClock clock;
     std::unique_ptr<frmMain> window;
     std::unique_ptr<ReadWebTool> readWeb;
-    std::unique_ptr<SystemWatchlistService> systemLists;
 };
 
 TEST_F(ReadWebGuiTest, ARightClickedStockLinkFillsTheBoxWithThePagesSymbolsAndSaveFillsANewWatchlist) {
     dialogs.inputAnswers.push_back("Movers");
-    window->browser().commands().run("AddWatchList");
+    window->browser().commandTable().run("AddWatchList");
     ASSERT_NE(treeItem("Movers"), nullptr);
 
     const std::string page = base + "/mnvl?e=O";
     window->browser().currentPane().navigate(page);
     ASSERT_TRUE(paneAt(page));
-    window->browser().commands().run(kReadWebCommand);
+    window->browser().commandTable().run(kReadWebCommand);
     ASSERT_TRUE(readWeb->isOpen());
     frmSave2& w = *readWeb->window();
     EXPECT_EQ(w.windowTitle().toStdString(), "ReadWeb - Get symbols from webpage and save to watchlist");
@@ -147,7 +141,7 @@ TEST_F(ReadWebGuiTest, RefWatchListFillsAnIndexListFromTheService) {
     TreeItem* sox = window->browser().tree().findFirstByText("PH Semi (SOX)");
     ASSERT_NE(sox, nullptr);
     window->browser().tree().select(sox);
-    window->browser().commands().run("RefWatchList");
+    window->browser().commandTable().run("RefWatchList");
     const auto* index = dataserver::findIndexComponents(dataserver::ComponentStyle::Phlx, "soxcomp.htm");
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(shownChildren("PH Semi (SOX)"), std::vector<std::string>(index->members.begin(), index->members.end()));

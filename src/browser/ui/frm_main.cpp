@@ -13,6 +13,7 @@
 
 #include "config/server_address.h"
 #include "browser/toolbar.h"
+#include "browser/ui/link_menu_popup.h"
 #include "browser/ui/main_toolbar.h"
 #include "browser/ui/quick_link_button.h"
 #include "browser/ui/watch_tree_panel.h"
@@ -81,7 +82,11 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
     settings_ = options_.settings;
     if (options_.folder.empty()) options_.folder = files::programFolder();
     if (options_.serverBase.empty()) options_.serverBase = serverBaseAddress(*settings_);
-    fetcher_ = std::make_unique<QtPageFetcher>();
+    if (!options_.fetcher) {
+        ownFetcher_ = std::make_unique<QtPageFetcher>();
+        options_.fetcher = ownFetcher_.get();
+    }
+    fetcher_ = options_.fetcher;
     events_ = std::make_unique<QtEventPump>();
 
     client_ = new QWidget(this);

@@ -23,6 +23,7 @@
 #include "browser/main_view.h"
 #include "browser/research_browser.h"
 #include "browser/ui/browser_tabs.h"
+#include "browser/ui/tool_host.h"
 #include "chart/signal_chart_request.h"
 #include "platform/qt/qt_browser_pane.h"
 #include "platform/qt/qt_system.h"
@@ -37,6 +38,7 @@ class QtShell;
 class SystemRandom;
 class MainToolbar;
 class WatchTreePanel;
+class LinkMenuService;
 
 // The program's pieces the signal chart of the Advanced Charting tab works on;
 // the window adds its own fetcher, event pump and pane 6.
@@ -56,12 +58,16 @@ struct MainWindowOptions {
     Shell* shell = nullptr;
     SettingsStore* settings = nullptr;
     Random* random = nullptr;
+    // The window's page fetcher, which the start may have sent the
+    // configuration request ahead on; null: the window's own.
+    PageFetcher* fetcher = nullptr;
     std::string folder;       // empty: the program folder
     std::string serverBase;   // empty: the configured server address
     std::function<void()> closeSplash;  // closes the splash window
 };
 
-class frmMain final : public QMainWindow, public MainView {
+// The window is the tool windows' host: they see it as a ToolHost only.
+class frmMain final : public QMainWindow, public MainView, public ToolHost {
     Q_OBJECT
 public:
     explicit frmMain(MainWindowOptions options = {}, QWidget* parent = nullptr);
@@ -73,25 +79,34 @@ public:
     // tab pages, start pages, placement and the tree's first state.
     void load();
     bool loading() const { return loading_; }
+    // The configuration was accepted and the link tables and tree loaded.
+    bool tablesLoaded() const { return browser_->tablesLoaded(); }
 
     ResearchBrowser& browser() { return *browser_; }
     QtBrowserPane& webBrowser(int index) { return tabs_->pane(index); }
     MainWindowLayout& layoutState() { return layout_; }
-    SettingsStore& settings() { return *settings_; }
+    // What the tool windows are given.
+    ToolHost& host() { return *this; }
     // Makes the signal chart part of the window (call before load()): the
     // Advanced Charting tab's Signal Chart button, the toolbar's Signal Chart
     // commands and Refresh of a chart page then draw into pane 6.
     void attachSignalChart(SignalChartParts parts);
     // A tool window under its toolbar command's key (before load(), so its
-    // button shows).
-    void registerTool(std::string_view key, ToolWindow& tool) { browser_->registerTool(key, tool); }
-    // When on, activating the main window puts the tool windows away.
-    void setAutoHide(bool on) { lbAutoHide_ = on; }
+    // button shows); false when no command has the key.
+    bool registerTool(std::string_view key, ToolWindow& tool) { return browser_->registerTool(key, tool); }
+    // The link menus at the pointer (the toolbar's Favorite, the tree's and
+    // the market map's menus), their messages through `dialogs`.
+    void attachLinkMenus(Dialogs& dialogs);
+    LinkMenuService* linkMenus() const { return linkMenus_.get(); }
+    // The system watchlists, refreshed through ReadWeb; `choose` shows the
+    // scan-link dialog over the library rows and returns the chosen entry or -1.
+    void attachSystemWatchlists(ReadWebWindow& readWeb, const Clock& clock,
+                                SystemWatchlistService::ChooseScanLink choose);
 
     void buildTabPages(PaneReset reset);
     // One tab's caption as stored ("&&" for "&"), shown at once without
     // touching the title table (Setup's caption box).
-    void showTabCaption(int tab, const std::string& stored);
+    void showTabCaption(int tab, const std::string& stored) override;
     void layoutQuickLinkRow(int tab);
     // cmdMove: collapse or expand the tree.
     void toggleTree();
@@ -100,7 +115,6 @@ public:
     void switchTab(int tab);
     // The current pane's rectangle of the client area saved as "SCREEN.bmp".
     bool captureScreen();
-    double twipsPerPixel() const { return twipsPerPixel_; }
     int toTwips(int px) const;
     int toPixels(int twips) const;
 
@@ -128,6 +142,33 @@ public:
     void setKillPopupCaption(const std::string& caption) override;
     void showCrosshair(const Crosshair& lines) override;
     CrosshairArea crosshairArea() const override;
+
+    // ToolHost (symbolBoxText, setSymbolBoxText, refreshTree and setStatusText above serve both).
+    const std::string& programFolder() const override { return options_.folder; }
+    const std::string& serverBase() const override { return options_.serverBase; }
+    SettingsStore& settings() override { return *settings_; }
+    PageFetcher& pageFetcher() override;
+    EventPump& eventPump() override;
+    Random& random() override { return *options_.random; }
+    const RemoteConfig& remoteValues() const override;
+    WatchTree& tree() override;
+    const TreeItem* selectedTreeItem() const override;
+    void openSymbol(const std::string& symbol) override;
+    void chartSymbol(const std::string& symbol) override;
+    std::string currentAddress() override;
+    std::vector<std::string> currentPageLinks() override;
+    DomLink clickedLink() const override;
+    std::string marketMapMenu(const std::string& symbol) override;
+    std::string chooseSystemLink() override;
+    LinkTables& linkTables() override;
+    FavoritePages& favoritePages() override;
+    void saveLinkTables() override;
+    void showMainWindow() override;
+    void setAutoHide(bool on) override { lbAutoHide_ = on; }
+    QWidget* dialogParent() override { return this; }
+    Rect windowRect() const override;
+    const MainWindowLayout& layoutState() const override { return layout_; }
+    double twipsPerPixel() const override { return twipsPerPixel_; }
 
 signals:
     // The load finished with the tables loaded and the start pages requested.
@@ -167,13 +208,15 @@ private:
     std::unique_ptr<QtShell> ownShell_;
     std::unique_ptr<QtSettingsStore> ownSettings_;
     std::unique_ptr<SystemRandom> ownRandom_;
-    std::unique_ptr<QtPageFetcher> fetcher_;
+    std::unique_ptr<QtPageFetcher> ownFetcher_;
+    PageFetcher* fetcher_ = nullptr;
     std::unique_ptr<QtEventPump> events_;
     SettingsStore* settings_ = nullptr;
     std::unique_ptr<ResearchBrowser> browser_;
     SystemClock clock_;
     std::unique_ptr<SignalChartRequest> chartRequest_;
     std::unique_ptr<ChartService> chartService_;
+    std::unique_ptr<LinkMenuService> linkMenus_;
 
     // The widgets, each a child of the client area.
     QWidget* client_ = nullptr;

@@ -3,9 +3,13 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "browser/research_browser.h"
 #include "browser/ui/frm_favorites.h"
 
 namespace tavrix {
+
+LinkMenuService::LinkMenuService(ResearchBrowser& hub, QWidget* owner, Dialogs& dialogs)
+    : popup_(owner, dialogs), menu_(hub.attachLinkMenus(popup_)) {}
 
 std::unique_ptr<QMenu> buildLinkPopup(const PopupPlan& plan, QWidget* owner) {
     if (plan.shown < 0) return nullptr;

@@ -36,17 +36,17 @@ private:
     QPointer<QMenu> shown_;
 };
 
-// The main window's link menus: the service and its window side together.
+// The main window's link menus: the pop-up shown over the owner, and the
+// hub's menus it shows, plugged into the hub.
 class LinkMenuService {
 public:
-    LinkMenuService(ResearchBrowser& hub, QWidget* owner, Dialogs& dialogs)
-        : popup_(owner, dialogs), menu_(hub, popup_) {}
+    LinkMenuService(ResearchBrowser& hub, QWidget* owner, Dialogs& dialogs);
     FavoriteMenu& menus() { return menu_; }
     LinkMenuPopup& popup() { return popup_; }
 
 private:
     LinkMenuPopup popup_;
-    FavoriteMenu menu_;
+    FavoriteMenu& menu_;
 };
 
 }  // namespace tavrix

@@ -7,12 +7,11 @@
 #include <QCursor>
 
 #include "browser/data_setup.h"
-#include "browser/research_browser.h"
 #include "browser/setup_model.h"
-#include "browser/ui/frm_main.h"
 #include "browser/ui/frm_setup.h"
 #include "browser/ui/frm_view.h"
 #include "browser/ui/local_service_restart.h"
+#include "browser/ui/tool_host.h"
 #include "platform/qt/modal_tool.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/settings_store.h"
@@ -24,34 +23,33 @@ inline constexpr const char* kSetupCommand = "Setup";
 
 class SetupTool final : public ModalTool<frmSetup> {
 public:
-    explicit SetupTool(frmMain& window) : window_(window) {}
+    explicit SetupTool(ToolHost& host) : host_(host) {}
 
     void open() override {
         if (dialog_) return bringToFront();
-        ResearchBrowser& hub = window_.browser();
         QtDialogs dialogs;
         SetupHooks hooks;
-        hooks.currentLocation = [&hub] { return hub.currentPane().locationURL(); };
-        hooks.chooseSystemLink = [&hub] { return hub.linkMenus() ? hub.linkMenus()->chooseSystemLink() : std::string(); };
+        hooks.currentLocation = [this] { return host_.currentAddress(); };
+        hooks.chooseSystemLink = [this] { return host_.chooseSystemLink(); };
         hooks.pickLink = [this](const std::string& url, const std::string& caption, bool image) {
             return pickLink(url, caption, image, dialog_);
         };
-        hooks.showMainTabCaption = [this](int tab, const std::string& caption) { window_.showTabCaption(tab, caption); };
-        SetupModel model(hub.links(), hub.favoritePages(), hub.services().settings, dialogs, hub.services().serverBase,
+        hooks.showMainTabCaption = [this](int tab, const std::string& caption) { host_.showTabCaption(tab, caption); };
+        SetupModel model(host_.linkTables(), host_.favoritePages(), host_.settings(), dialogs, host_.serverBase(),
                          hooks);
-        DataSetup data(hub.services().settings, dialogs, hub.services().folder, hub.services().serverBase,
+        DataSetup data(host_.settings(), dialogs, host_.programFolder(), host_.serverBase(),
                        [](const std::string& base) {
                            QApplication::setOverrideCursor(Qt::WaitCursor);
                            ServiceRestart done = restartLocalService(base);
                            QApplication::restoreOverrideCursor();
                            return done;
                        });
-        frmSetup dialog(model, data, &window_);
+        frmSetup dialog(model, data, host_.dialogParent());
         dialogs.setParent(&dialog);
         runModal(dialog);
         model.close();
         // Written at once, not only at the exit: a crash keeps the changes.
-        hub.saveLinkTables();
+        host_.saveLinkTables();
     }
     ToolNeeds needs() const override {
         ToolNeeds n;
@@ -62,7 +60,7 @@ public:
     frmSetup* dialog() const { return dialog_; }
 
 private:
-    frmMain& window_;
+    ToolHost& host_;
 };
 
 }  // namespace tavrix

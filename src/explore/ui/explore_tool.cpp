@@ -1,14 +1,11 @@
 #include "explore/ui/explore_tool.h"
 
-#include "browser/hub_services.h"
-#include "browser/ui/frm_main.h"
 #include "explore/ui/optimise_page.h"
 #include "strategy/strategy_store.h"
 
 namespace tavrix {
 
-ExploreTool::ExploreTool(frmMain& main, Strategy& strategy, SettingsStore& settings, std::string folder)
-    : main_(main), strategy_(strategy), settings_(settings), folder_(std::move(folder)) {
+ExploreTool::ExploreTool(ToolHost& host, Strategy& strategy) : host_(host), strategy_(strategy) {
     fetcher_.setTimeout(10);
 }
 
@@ -16,12 +13,12 @@ ExploreTool::~ExploreTool() { delete window_.data(); }
 
 ExploreServices ExploreTool::services() {
     return ExploreServices{
-        main_.browser().tree(),
-        folder_,
+        host_.tree(),
+        host_.programFolder(),
         dialogs_,
         [this] { return strategy_; },
         explore::chartSeriesLoader(fetcher_, events_, clock_, random_,
-                                   [this]() -> const RemoteConfig& { return main_.browser().remote().values; }),
+                                   [this]() -> const RemoteConfig& { return host_.remoteValues(); }),
         [this](const std::string& symbol, const Strategy& strategy) {
             // A strategy file's strategy becomes the program's strategy only when the user agrees.
             if (!(strategy == strategy_)) {
@@ -31,11 +28,11 @@ ExploreServices ExploreTool::services() {
                         "Chart dialog."))
                     return;
                 strategy_ = strategy;
-                saveStrategy(settings_, strategy_);
+                saveStrategy(host_.settings(), strategy_);
             }
-            if (SignalCharts* charts = main_.browser().signalCharts()) charts->chart(symbol);
+            host_.chartSymbol(symbol);
         },
-        [this] { main_.refreshTree(); },
+        [this] { host_.refreshTree(); },
     };
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/ui/tool_host.h"
 #include "explore/ui/frm_explore.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_page_fetcher.h"
@@ -18,12 +19,10 @@ namespace tavrix {
 
 inline constexpr const char* kExploreCommand = "Explore";
 
-class frmMain;
-
 class ExploreTool final : public ToolWindow {
 public:
     // `strategy` is the program's one strategy, which the Signal Chart dialog edits.
-    ExploreTool(frmMain& main, Strategy& strategy, SettingsStore& settings, std::string folder);
+    ExploreTool(ToolHost& host, Strategy& strategy);
     ~ExploreTool() override;
 
     void open() override;
@@ -38,10 +37,8 @@ public:
 private:
     ExploreServices services();
 
-    frmMain& main_;
+    ToolHost& host_;
     Strategy& strategy_;
-    SettingsStore& settings_;
-    std::string folder_;
     QtDialogs dialogs_;
     QtPageFetcher fetcher_;
     QtEventPump events_;

@@ -1,40 +1,35 @@
 #include "marketmap/ui/market_map_tool.h"
 
-#include "browser/ui/frm_main.h"
+#include "browser/main_layout.h"
+#include "config/remote_config.h"
 
 namespace tavrix {
 
-MarketMapTool::MarketMapTool(frmMain& main, SettingsStore& settings, Dialogs& dialogs, const Clock& clock)
-    : main_(main), settings_(settings), dialogs_(dialogs), clock_(clock) {}
+MarketMapTool::MarketMapTool(ToolHost& host, Dialogs& dialogs, const Clock& clock)
+    : host_(host), dialogs_(dialogs), clock_(clock) {}
 
 MarketMapServices MarketMapTool::services() {
-    ResearchBrowser& hub = main_.browser();
-    BrowserServices& b = hub.services();
-    frmMain* main = &main_;
-    MarketMapHost host{b.fetcher,
-                       b.events,
-                       dialogs_,
-                       b.random,
-                       clock_,
-                       b.folder,
-                       [&hub] { return hub.remote().values.YRT; },
-                       [&hub] { return hub.currentPane().locationURL(); },
-                       [main] { return main->symbolBoxText(); },
-                       [main](const std::string& t) { main->setSymbolBoxText(t); },
-                       [&hub](const std::string& symbol) { hub.symbols().processSymbol(symbol); },
-                       [&hub](const std::string& symbol) {
-                           LinkMenus* menus = hub.linkMenus();
-                           return menus ? menus->showMarketMapMenu(symbol) : std::string();
-                       },
-                       [main](const std::string& t) { main->setStatusText(t); },
-                       [main] { main->setAutoHide(false); }};
-    return MarketMapServices{std::move(host), settings_,
-                             [main] {
-                                 const MainWindowLayout& l = main->layoutState();
-                                 const QRect g = main->geometry();
+    ToolHost* host = &host_;
+    MarketMapHost map{host->pageFetcher(),
+                      host->eventPump(),
+                      dialogs_,
+                      host->random(),
+                      clock_,
+                      host->programFolder(),
+                      [host] { return host->remoteValues().YRT; },
+                      [host] { return host->currentAddress(); },
+                      [host] { return host->symbolBoxText(); },
+                      [host](const std::string& t) { host->setSymbolBoxText(t); },
+                      [host](const std::string& symbol) { host->openSymbol(symbol); },
+                      [host](const std::string& symbol) { return host->marketMapMenu(symbol); },
+                      [host](const std::string& t) { host->setStatusText(t); },
+                      [host] { host->setAutoHide(false); }};
+    return MarketMapServices{std::move(map), host->settings(),
+                             [host] {
+                                 const MainWindowLayout& l = host->layoutState();
+                                 const Rect w = host->windowRect();
                                  MainWindowFrame f;
-                                 f.window = {main->toTwips(g.left()), main->toTwips(g.top()), main->toTwips(g.width()),
-                                             main->toTwips(g.height())};
+                                 f.window = {w.left, w.top, w.width, w.height};
                                  f.toolbarButtonWidth = l.m.U;
                                  f.toolbarButtonHeight = l.m.V;
                                  f.toolbarHeight = l.m.toolbarHeight;
@@ -43,12 +38,12 @@ MarketMapServices MarketMapTool::services() {
                                  f.treeRight = l.treeShown ? l.tree.left + l.tree.width : 0;
                                  return f;
                              },
-                             main_.twipsPerPixel()};
+                             host->twipsPerPixel()};
 }
 
 void MarketMapTool::open() {
     if (isOpen()) return bringToFront();
-    window_ = new frmMarketMap(services(), &main_);
+    window_ = new frmMarketMap(services(), host_.dialogParent());
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->show();
     window_->load();

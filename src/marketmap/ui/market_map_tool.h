@@ -4,6 +4,7 @@
 // unless it is docked beside the tree.
 #include <QPointer>
 
+#include "browser/ui/tool_host.h"
 #include "marketmap/ui/frm_market_map.h"
 #include "platform/tool_window.h"
 
@@ -13,13 +14,12 @@ inline constexpr const char* kMktMapCommand = "MktMap";
 
 class Clock;
 class Dialogs;
-class frmMain;
 
 class MarketMapTool final : public ToolWindow {
 public:
     // The map works with the main window's page loader, event pump, random
-    // numbers, symbol box, current pane, link menus and status bar.
-    MarketMapTool(frmMain& main, SettingsStore& settings, Dialogs& dialogs, const Clock& clock);
+    // numbers, settings, symbol box, current pane, link menus and status bar.
+    MarketMapTool(ToolHost& host, Dialogs& dialogs, const Clock& clock);
 
     void open() override;
     bool isOpen() const override { return window_ && window_->isVisible(); }
@@ -33,8 +33,7 @@ public:
 private:
     MarketMapServices services();
 
-    frmMain& main_;
-    SettingsStore& settings_;
+    ToolHost& host_;
     Dialogs& dialogs_;
     const Clock& clock_;
     QPointer<frmMarketMap> window_;
