@@ -28,7 +28,8 @@ struct Scene {
         background->setPen({{220, 220, 220}, 1, DashStyle::Dot});
         for (int x = 0; x < 1600; x += 80) background->line(x, 0, x, 999);
         background->setPen({{0, 0, 0}, 1, DashStyle::Solid});
-        for (int x = 1; x < 1600; ++x) background->line(x - 1, 500 + (x * 37 % 300) - 150, x, 500 + ((x + 1) * 37 % 300) - 150);
+        for (int x = 1; x < 1600; ++x)
+            background->line(x - 1, 500 + (x * 37 % 300) - 150, x, 500 + ((x + 1) * 37 % 300) - 150);
         editor.setBackground(background);
         editor.setCanvasSize(1600 * 15, 1000 * 15);
         const int kinds[] = {kKindLine, kKindRectangle, kKindEllipse, kKindFibo, kKindText, kKindUpArrow, kKindPicture};

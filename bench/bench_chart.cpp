@@ -50,7 +50,9 @@ public:
         pen.setStyle(p.style == DashStyle::Solid ? Qt::SolidLine : Qt::DotLine);
         painter().setPen(pen);
     }
-    void line(double x1, double y1, double x2, double y2) override { painter().drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
+    void line(double x1, double y1, double x2, double y2) override {
+        painter().drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
     void box(double x1, double y1, double x2, double y2, bool filled, Rgb fill) override {
         QRectF r(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
         if (filled) painter().fillRect(r, QColor(fill.r, fill.g, fill.b));
@@ -75,7 +77,9 @@ public:
         painter().drawText(QPointF(x, y + metrics_->ascent()), QString::fromStdString(t));
         painter().setPen(keep);
     }
-    double textWidth(const std::string& t) const override { return metrics_->horizontalAdvance(QString::fromStdString(t)); }
+    double textWidth(const std::string& t) const override {
+        return metrics_->horizontalAdvance(QString::fromStdString(t));
+    }
     double textHeight(const std::string&) const override { return metrics_->height(); }
     void copyFrom(const Canvas&, int, int, int, int, int, int) override {}
     PictureLoad load(const std::string&) override { return {}; }
@@ -125,9 +129,9 @@ IndicatorSlot slot(const char* code, const char* p1, const char* p2, const char*
 // Overlays in the price pane, an average hosted in the RSI pane, and four panes.
 Strategy fourPanes() {
     Strategy s;
-    s.indicatorSlots = {slot("EMA", "20", "50", "100"), slot("BBAND", "20", "2", "---"),
-                        slot("MACD", "12", "26", "9"),  slot("RSI", "14", "---", "---"),
-                        slot("EMA", "9", "", "", 14),   slot("STOC", "14", "3", "3"),
+    s.indicatorSlots = {slot("EMA", "20", "50", "100"),  slot("BBAND", "20", "2", "---"),
+                        slot("MACD", "12", "26", "9"),   slot("RSI", "14", "---", "---"),
+                        slot("EMA", "9", "", "", 14),    slot("STOC", "14", "3", "3"),
                         slot("CMF", "21", "---", "---"), IndicatorSlot{}};
     s.bullRules[0] = {3, 1, 1, 2};
     s.bearRules[0] = {3, 1, 2, 2};
@@ -183,15 +187,20 @@ void BM_ChartRequestFromLoadedTable(benchmark::State& state) {
         computeChartData(table, strategy, events);
         auto drawn = drawSignalChart(canvas, table, strategy, r);
         // Both files are scratch files, as the chart request writes them.
-        bool ok = drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98, files::Durability::Scratch).ok() &&
-                  files::writeTextLines(page, reportPageLines(table, strategy, {}, image), files::Durability::Scratch).ok();
+        bool ok =
+            drawn.drawn && canvas.save(image, ImageFormat::Bmp, 98, files::Durability::Scratch).ok() &&
+            files::writeTextLines(page, reportPageLines(table, strategy, {}, image), files::Durability::Scratch).ok();
         if (!ok || canvas.width() != 885 || canvas.height() != 700) {
             state.SkipWithError("chart not written");
             break;
         }
     }
 }
-BENCHMARK(BM_ChartRequestFromLoadedTable)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->Repetitions(9)
+BENCHMARK(BM_ChartRequestFromLoadedTable)
+    ->Arg(2)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void computeChartDataOf(benchmark::State& state, const Strategy& strategy) {
@@ -206,7 +215,9 @@ BENCHMARK(BM_ComputeChartData)->Unit(benchmark::kMillisecond);
 
 // The eight-indicator strategy on 530 bars.
 void BM_ComputeChartDataEightIndicators(benchmark::State& state) { computeChartDataOf(state, eightIndicators()); }
-BENCHMARK(BM_ComputeChartDataEightIndicators)->Unit(benchmark::kMicrosecond)->Repetitions(9)
+BENCHMARK(BM_ComputeChartDataEightIndicators)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void BM_DrawSignalChart(benchmark::State& state) {

@@ -25,8 +25,8 @@ DataServerOptions fixedDay() {
 const char* const kSymbols[] = {"msft", "ibm", "intc", "csco", "ge", "qcom", "orcl", "xom"};
 
 std::string dailyTarget(int i) {
-    return std::string("/data/daily?s=") + kSymbols[i % 8] + "&a=2&b=15&c=2022&d=2&e=15&f=2024&g=d&y=" +
-           (i % 2 ? "200" : "0");
+    return std::string("/data/daily?s=") + kSymbols[i % 8] +
+           "&a=2&b=15&c=2022&d=2&e=15&f=2024&g=d&y=" + (i % 2 ? "200" : "0");
 }
 
 DataServer& sharedServer() {

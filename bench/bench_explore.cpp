@@ -109,7 +109,8 @@ void runGrid(benchmark::State& state, const Strategy& base, bool fresh) {
                         NoEvents events;
                         computeChartData(t, s, events);
                         const auto w = explore::sampleWindows(explore::reportSpan(t), 30, 0).front();
-                        benchmark::DoNotOptimize(explore::metricsOf(t, explore::tradesInSpan(t, w.inSample), w.inSample));
+                        benchmark::DoNotOptimize(
+                            explore::metricsOf(t, explore::tradesInSpan(t, w.inSample), w.inSample));
                         benchmark::DoNotOptimize(
                             explore::metricsOf(t, explore::tradesInSpan(t, w.outOfSample), w.outOfSample));
                         ++done;

@@ -32,8 +32,8 @@ std::vector<std::string> symbols() {
 }
 
 void report(benchmark::State& state, int filesPerIteration) {
-    state.counters["files_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * filesPerIteration, benchmark::Counter::kIsRate);
+    state.counters["files_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * filesPerIteration, benchmark::Counter::kIsRate);
 }
 
 // The whole batch: requests, layout, same-day quotes and files. Argument 1:
@@ -73,10 +73,14 @@ void BM_Requests500(benchmark::State& state) {
     for (const auto& s : list) fetcher.fetch(historyUrl(service.config.HIS, s, 2023, 2, 15, 2024, 2, 15, 'd'));
     for (auto _ : state) {
         for (const auto& s : list) {
-            std::string table = fetchWithRetries(fetcher, events, historyUrl(service.config.HIS, s, 2023, 2, 15, 2024, 2, 15, 'd'),
-                                                 BusyPolicy::WaitUntilIdle).text;
-            std::string quote = fetchWithRetries(fetcher, events, service.config.SDY.substr(0, service.config.SDY.find("(symbol)")) + s,
-                                                 BusyPolicy::GiveUp).text;
+            std::string table =
+                fetchWithRetries(fetcher, events, historyUrl(service.config.HIS, s, 2023, 2, 15, 2024, 2, 15, 'd'),
+                                 BusyPolicy::WaitUntilIdle)
+                    .text;
+            std::string quote =
+                fetchWithRetries(fetcher, events, service.config.SDY.substr(0, service.config.SDY.find("(symbol)")) + s,
+                                 BusyPolicy::GiveUp)
+                    .text;
             benchmark::DoNotOptimize(table.size() + quote.size());
         }
     }

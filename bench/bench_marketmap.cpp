@@ -39,8 +39,8 @@ void putShortSeries(dataserver::DataServer& s) {
     for (int i = 1; i <= kSymbols; ++i) {
         const double previous = 20.0 + i % 97, close = previous * (1.0 + ((i * 37) % 21 - 10) / 100.0);
         s.service().putSeries("M" + std::to_string(i),
-                    {{*dataserver::makeDate(2024, 3, 14), previous, previous, previous, previous, 1e6},
-                     {*dataserver::makeDate(2024, 3, 15), previous, close, close, close, 2e6}});
+                              {{*dataserver::makeDate(2024, 3, 14), previous, previous, previous, previous, 1e6},
+                               {*dataserver::makeDate(2024, 3, 15), previous, close, close, close, 2e6}});
     }
 }
 
@@ -109,8 +109,9 @@ void BM_Requests2000(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (const auto& b : batches)
-            bytes += fetchWithRetries(fetcher, events, quoteBatchUrl(service.config.YRT, list, b), BusyPolicy::WaitUntilIdle)
-                         .text.size();
+            bytes +=
+                fetchWithRetries(fetcher, events, quoteBatchUrl(service.config.YRT, list, b), BusyPolicy::WaitUntilIdle)
+                    .text.size();
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -123,7 +124,8 @@ void BM_ReadSortAndPage2000(benchmark::State& state) {
     QtPageFetcher fetcher;
     MapList list = splitMapText(normaliseMapText(files::splitLines(mapFile())));
     std::vector<std::string> answers;
-    for (const auto& b : quoteBatches(list)) answers.push_back(fetcher.fetch(quoteBatchUrl(service.config.YRT, list, b)));
+    for (const auto& b : quoteBatches(list))
+        answers.push_back(fetcher.fetch(quoteBatchUrl(service.config.YRT, list, b)));
     test::SequenceRandom random;
     random.values = {0.37, 0.81, 0.05, 0.63};
     test::TempFolder folder;

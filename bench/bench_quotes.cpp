@@ -38,8 +38,8 @@ QuoteTable fullTable() {
 // The eight slots: SMA 13, 25, 50, EMA 20, 50, 100, BBAND 20/2, MACD 12/26/9, with rules.
 Strategy eightSlots() {
     Strategy s;
-    const IndicatorSlot slots[8] = {{3, "13", "", "", 4},  {3, "25", "", "", 4},  {3, "50", "", "", 4},
-                                    {2, "20", "", "", 4},  {2, "50", "", "", 4},  {2, "100", "", "", 4},
+    const IndicatorSlot slots[8] = {{3, "13", "", "", 4},     {3, "25", "", "", 4},    {3, "50", "", "", 4},
+                                    {2, "20", "", "", 4},     {2, "50", "", "", 4},    {2, "100", "", "", 4},
                                     {4, "20", "2", "---", 4}, {10, "12", "26", "9", 4}};
     for (int k = 0; k < 8; ++k) s.indicatorSlots[static_cast<std::size_t>(k)] = slots[k];
     s.bullRules[0] = {1, 7, 1, 1};  // close above SMA 13
@@ -52,8 +52,8 @@ Strategy eightSlots() {
 // Every slot with three lines: SMA 13/25/50, EMA 20/50/100, BBAND 20/2 and MACD 12/26/9, twice.
 Strategy fullSlots() {
     Strategy s;
-    const IndicatorSlot four[] = {{3, "13", "25", "50", 4}, {2, "20", "50", "100", 4}, {4, "20", "2", "---", 4},
-                                  {10, "12", "26", "9", 4}};
+    const IndicatorSlot four[] = {
+        {3, "13", "25", "50", 4}, {2, "20", "50", "100", 4}, {4, "20", "2", "---", 4}, {10, "12", "26", "9", 4}};
     for (int k = 0; k < 8; ++k) s.indicatorSlots[static_cast<std::size_t>(k)] = four[k % 4];
     s.bullRules[0] = {1, 1, 1, 2};
     s.bearRules[0] = {1, 1, 2, 2};
@@ -125,7 +125,9 @@ void BM_DailyLoaderTwoPages(benchmark::State& state) {
     DailyRig rig;
     const auto yesterday = std::chrono::sys_days{std::chrono::year{2004} / 12 / 9};
     const std::string page1 = dailyPage(200, yesterday), page2 = dailyPage(200, yesterday - std::chrono::days{200});
-    rig.fetcher.handler = [&](const std::string& url) { return url.find("y=200") != std::string::npos ? page2 : page1; };
+    rig.fetcher.handler = [&](const std::string& url) {
+        return url.find("y=200") != std::string::npos ? page2 : page1;
+    };
     for (auto _ : state) {
         bool ok = rig.load();
         benchmark::DoNotOptimize(ok);
@@ -135,7 +137,6 @@ void BM_DailyLoaderTwoPages(benchmark::State& state) {
 BENCHMARK(BM_DailyLoaderTwoPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
 
 // "12,345.67": a price as download sites write it.
 std::string grouped(double price) {

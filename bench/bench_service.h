@@ -39,8 +39,9 @@ struct ConfiguredService {
         if (!server.start()) std::abort();
         QtPageFetcher fetcher;
         QtEventPump events;
-        FetchOutcome reply = fetchWithRetries(
-            fetcher, events, server.baseUrl() + "/cgi-bin/" + protocol::configurationQuery(), BusyPolicy::WaitUntilIdle);
+        FetchOutcome reply =
+            fetchWithRetries(fetcher, events, server.baseUrl() + "/cgi-bin/" + protocol::configurationQuery(),
+                             BusyPolicy::WaitUntilIdle);
         config = parseRemoteConfiguration(reply.text).values;
     }
 };

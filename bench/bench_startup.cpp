@@ -122,11 +122,21 @@ void startupToReady(benchmark::State& state, int watchSymbols) {
 }
 
 void BM_StartupToReady(benchmark::State& state) { startupToReady(state, 0); }
-BENCHMARK(BM_StartupToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupToReady)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The same with the user's watch.dat of 100,000 symbols, read and shown in the tree.
 void BM_StartupToReadyWith100kSymbols(benchmark::State& state) { startupToReady(state, 100000); }
-BENCHMARK(BM_StartupToReadyWith100kSymbols)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupToReadyWith100kSymbols)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

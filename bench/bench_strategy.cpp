@@ -22,7 +22,8 @@ void BM_EvaluateAllRules(benchmark::State& state) {
         t.setCell(i, t.columns().close, 50 + 10 * std::sin(x * 0.12f));
         for (int k = 0; k < 8; ++k)
             for (int line = 1; line <= 3; ++line)
-                t.setCell(i, t.slotColumn(k, line), 50 + 40 * std::sin(x * (0.05f + 0.01f * k) + static_cast<float>(line)));
+                t.setCell(i, t.slotColumn(k, line),
+                          50 + 40 * std::sin(x * (0.05f + 0.01f * k) + static_cast<float>(line)));
     }
     t.barCount = kMaxBars;
     t.firstEvaluatedBar = 30;
@@ -30,13 +31,17 @@ void BM_EvaluateAllRules(benchmark::State& state) {
     Strategy s;
     for (int k = 0; k < 8; ++k) s.indicatorSlots[static_cast<std::size_t>(k)] = {2, "10", "20", "30", 4};
     for (int r = 0; r < 3; ++r) {
-        s.bullRules[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r + 1), 1, 1, static_cast<std::int16_t>(2 + r)};
-        s.bearRules[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r + 4), 7, 2, static_cast<std::int16_t>(19 + r)};
+        s.bullRules[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r + 1), 1, 1,
+                                                    static_cast<std::int16_t>(2 + r)};
+        s.bearRules[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r + 4), 7, 2,
+                                                    static_cast<std::int16_t>(19 + r)};
     }
     for (int r = 0; r < 6; ++r) {
         auto slot = static_cast<std::int16_t>(r + 1 > 8 ? 8 : r + 1);
-        s.buyRules[static_cast<std::size_t>(r)] = {slot, static_cast<std::int16_t>(1 + r % 3), 1, static_cast<std::int16_t>(8 + r)};
-        s.sellRules[static_cast<std::size_t>(r)] = {slot, static_cast<std::int16_t>(1 + r % 7), 2, static_cast<std::int16_t>(1 + r)};
+        s.buyRules[static_cast<std::size_t>(r)] = {slot, static_cast<std::int16_t>(1 + r % 3), 1,
+                                                   static_cast<std::int16_t>(8 + r)};
+        s.sellRules[static_cast<std::size_t>(r)] = {slot, static_cast<std::int16_t>(1 + r % 7), 2,
+                                                    static_cast<std::int16_t>(1 + r)};
     }
     s.buyOnlyInBullTrend = {true, false, true};
     s.sellOnlyInBearTrend = {false, true, false};

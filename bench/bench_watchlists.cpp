@@ -82,16 +82,22 @@ void BM_BuildTreeFromWatchDat(benchmark::State& state) {
         notices = buildWatchTree(tree, folder.path(), "http://127.0.0.1:8642", nullptr).size();
         benchmark::DoNotOptimize(tree.size());
     }
-    if (notices != 0 || tree.size() < static_cast<std::size_t>(symbols)) state.SkipWithError("the file did not read cleanly");
+    if (notices != 0 || tree.size() < static_cast<std::size_t>(symbols))
+        state.SkipWithError("the file did not read cleanly");
     state.counters["items"] = static_cast<double>(tree.size());
     state.counters["MB"] = static_cast<double>(bytes.size()) / (1 << 20);
 }
-BENCHMARK(BM_BuildTreeFromWatchDat)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildTreeFromWatchDat)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A component page: a layout table around one big quote table whose header holds "Price".
 std::string quotePage(std::size_t bytes) {
-    std::string page = "<html><head><title>Components</title></head><body>\r\n<table class=layout><tr><td>menu</td>"
-                       "<td>\r\n<TABLE class=quotes>\r\n<tr><th>Company</th><th>Symbol</th><th>Price</th></tr>\r\n";
+    std::string page =
+        "<html><head><title>Components</title></head><body>\r\n<table class=layout><tr><td>menu</td>"
+        "<td>\r\n<TABLE class=quotes>\r\n<tr><th>Company</th><th>Symbol</th><th>Price</th></tr>\r\n";
     std::mt19937 rng(3);
     int row = 0;
     while (page.size() < bytes) {
@@ -120,9 +126,21 @@ void runCommaText(benchmark::State& state, CommaTextMode mode) {
 void BM_HtmlToCommaText_AllText(benchmark::State& state) { runCommaText(state, CommaTextMode::AllText); }
 void BM_HtmlToCommaText_Text(benchmark::State& state) { runCommaText(state, CommaTextMode::Text); }
 
-BENCHMARK(BM_HtmlToCommaText_AllText)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_HtmlToCommaText_AllText)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_HtmlToCommaText_Text)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_HtmlToCommaText_Text)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // A screener page: per stock a quote link, a chart link and a news link, plus

@@ -58,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.SF3 = sf3.empty() ? "DATE,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME" : sf3;
     config.RT3 = rt3.empty() ? "0" : rt3;
     config.SRC = loader == 'P' ? "2" : "1";
-    config.SH3 = loader == 'P'
-                     ? "http://127.0.0.1/data/intraday/plain?s=(symbol)&i=(interval)&r=(random)&realTime=true"
-                     : "http://127.0.0.1/data/intraday/exchange?s=(symbol)&i=(interval)&r=(random)";
+    config.SH3 = loader == 'P' ? "http://127.0.0.1/data/intraday/plain?s=(symbol)&i=(interval)&r=(random)&realTime=true"
+                               : "http://127.0.0.1/data/intraday/exchange?s=(symbol)&i=(interval)&r=(random)";
 
     std::vector<std::string> answers = splitAnswers(input);
     std::size_t next = 0;
@@ -76,10 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadEnvironment env{fetcher, events, clock, random, config, frequency, realTime};
     QuoteTable table;
     switch (loader) {
-    case 'D': (void)loadDailySeries(table, env, symbol); break;
-    case 'E': (void)loadExchangeIntradaySeries(table, env, symbol); break;
-    case 'P': (void)loadPlainIntradaySeries(table, env, symbol); break;
-    default: (void)loadSeriesForFrequency(table, env, symbol); break;
+        case 'D':
+            (void)loadDailySeries(table, env, symbol);
+            break;
+        case 'E':
+            (void)loadExchangeIntradaySeries(table, env, symbol);
+            break;
+        case 'P':
+            (void)loadPlainIntradaySeries(table, env, symbol);
+            break;
+        default:
+            (void)loadSeriesForFrequency(table, env, symbol);
+            break;
     }
     (void)responseLines(input);
     return 0;

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavrix;
     using namespace tavrix::dataserver;
-    static DataService& service = [] () -> DataService& {
+    static DataService& service = []() -> DataService& {
         DataServerOptions options;
         options.today = makeDate(2001, 3, 15);
         static DataService made(options);

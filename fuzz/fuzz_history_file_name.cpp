@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(insideFolder(path, folder));
     }
     // The check itself: the folder and its parent are never inside it.
-    require(!insideFolder("/tmp/tavrix-out/.", "/tmp/tavrix-out") && !insideFolder("/tmp/tavrix-out/..", "/tmp/tavrix-out"));
+    require(!insideFolder("/tmp/tavrix-out/.", "/tmp/tavrix-out") &&
+            !insideFolder("/tmp/tavrix-out/..", "/tmp/tavrix-out"));
 
     for (const char c : shownSymbol(symbol)) {
         const auto u = static_cast<unsigned char>(c);

@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> items = glanceChartItems(symbol);
     const auto glance = glanceChartPage(urlTemplate, items, random);
     for (std::size_t i = 2; i + 1 < glance.size(); ++i) requireImageLine(glance[i]);
-    const auto detail = detailChartPage({std::string(urlTemplate), std::string(symbol), "http://127.0.0.1/c?s=(symbol)"},
-                                        symbol, random);
+    const auto detail = detailChartPage(
+        {std::string(urlTemplate), std::string(symbol), "http://127.0.0.1/c?s=(symbol)"}, symbol, random);
     for (std::size_t i = 2; i + 1 < detail.size(); ++i) requireImageLine(detail[i]);
 
     // The report page: bars whose dates are the remaining lines, a trade opened and
@@ -147,13 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < strategy.indicatorSlots.size() && k < std::size(positions); ++k)
         strategy.indicatorSlots[k].indicator = positions[k];
     std::string page;
-    for (const std::string& line : reportPageLines(table, strategy, tips, chart::imageAddress(symbol))) page += line + "\n";
+    for (const std::string& line : reportPageLines(table, strategy, tips, chart::imageAddress(symbol)))
+        page += line + "\n";
     const std::string lower = text::lower(page);
     std::size_t images = 0;
     for (std::size_t at = lower.find("<img"); at != std::string::npos; at = lower.find("<img", at + 1)) ++images;
     require(images == 1);
-    for (std::string_view element : {"<script", "<iframe", "<object", "<embed", "<a ", "<link", "<meta", "<svg", "<style",
-                                     "<form", "<input", "<base"})
+    for (std::string_view element : {"<script", "<iframe", "<object", "<embed", "<a ", "<link", "<meta", "<svg",
+                                     "<style", "<form", "<input", "<base"})
         require(!has(lower, element));
     return 0;
 }

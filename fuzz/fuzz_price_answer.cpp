@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QuoteTable table;
     const bool loaded = loadDailySeries(table, env, "MSFT");
 
-    if (loaded && problem) std::abort();                      // a refused answer was charted
-    if (loaded && loadedBarsProblem(table)) std::abort();      // a bar the checker would refuse was charted
+    if (loaded && problem) std::abort();                          // a refused answer was charted
+    if (loaded && loadedBarsProblem(table)) std::abort();         // a bar the checker would refuse was charted
     if (!loaded && problem && table.barCount != 0) std::abort();  // a refusal left bars behind
     return 0;
 }

@@ -54,8 +54,9 @@ void addSourceOptions(CLI::App& cmd, SourceOptions& o, bool batch) {
     auto* columns = cmd.add_option("--columns", o.columns,
                                    "The file's names of our columns: Date=timestamp,Close=last (Date, Open, High, "
                                    "Low, Close, Volume, Adj Close)");
-    auto* order = cmd.add_option("--date-order", o.dateOrder, "Numeric dates day first (dmy), month first (mdy) or "
-                                                              "year first (ymd); default: decided by the file")
+    auto* order = cmd.add_option("--date-order", o.dateOrder,
+                                 "Numeric dates day first (dmy), month first (mdy) or "
+                                 "year first (ymd); default: decided by the file")
                       ->check(CLI::IsMember({"dmy", "mdy", "ymd"}, CLI::ignore_case));
     auto* raw = cmd.add_flag("--raw", o.raw, "Raw prices where the file has an adjusted close too");
     for (auto* option : {columns, order, raw}) option->needs(csv);

@@ -26,8 +26,7 @@ namespace tavrix::cli {
 // user's own settings stay as they are).
 class RunSettings final : public SettingsStore {
 public:
-    std::string get(const std::string& section, const std::string& key,
-                    const std::string& defaultValue) const override;
+    std::string get(const std::string& section, const std::string& key, const std::string& defaultValue) const override;
     void set(const std::string& section, const std::string& key, const std::string& value) override;
     void remove(const std::string& section, const std::string& key) override;
 

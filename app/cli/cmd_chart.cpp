@@ -160,7 +160,8 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
     const auto& symbols = o.source.symbols;
     const int count = static_cast<int>(symbols.size());
     // No more workers than symbols: each worker holds a fetcher or a canvas.
-    const int jobs = std::min(count, o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const int jobs =
+        std::min(count, o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 
     cli::BatchStages<LoadedSeries> stages;
     stages.makeLoader = [&]() -> std::function<LoadedSeries(int)> {
@@ -175,7 +176,7 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
         return [&, own](int i) {
             LoadedSeries loaded;
             const std::string& symbol = symbols[static_cast<std::size_t>(i)];
-            LoadEnvironment env{own->fetcher, own->events, own->clock, own->random,
+            LoadEnvironment env{own->fetcher, own->events,       own->clock,      own->random,
                                 config,       choices.frequency, choices.realTime};
             const std::string s = chartSymbol(symbol);
             if (!loadSeriesForFrequency(loaded.table, env, s) || loaded.table.barCount < chart::kMinimumBars)
@@ -283,8 +284,7 @@ void addChartCommand(CLI::App& app) {
     cmd->add_option("--type", options->type, "Chart type: 0 = OHLC, 1 = Candle, 2 = Line")->check(CLI::Range(0, 2));
     cmd->add_flag("--png", options->png, "Also write the chart as PNG");
     cmd->add_option("--out", options->out, "Folder for NAME.bmp and NAME.htm")->required();
-    cmd->add_option("--jobs", options->jobs, "Charts drawn at once (default: one per core)")
-        ->check(CLI::Range(1, 256));
+    cmd->add_option("--jobs", options->jobs, "Charts drawn at once (default: one per core)")->check(CLI::Range(1, 256));
     cmd->callback([options] {
         cli::requireSource(options->source);
         runChart(*options);

@@ -48,14 +48,16 @@ std::string barDate(const QuoteTable& t, int bar) {
 void loadFromServer(QuoteTable& table, const ComputeOptions& o, PageFetcher& fetcher, EventPump& events,
                     SettingsStore& settings) {
     std::string error;
-    std::optional<RemoteConfig> config = cli::fetchRemoteConfiguration(o.source.server, fetcher, events, settings, error);
+    std::optional<RemoteConfig> config =
+        cli::fetchRemoteConfiguration(o.source.server, fetcher, events, settings, error);
     if (!config) failWith(error);
     SystemClock clock;
     SystemRandom random;
     LoadEnvironment env{fetcher, events, clock, random, *config, o.source.frequency, o.source.realTime};
     const std::string symbol = chartSymbol(o.source.symbols.front());
     table.loadError = LoadError::None;
-    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30) failWith(cli::loadFailureText(table, symbol));
+    if (!loadSeriesForFrequency(table, env, symbol) || table.barCount < 30)
+        failWith(cli::loadFailureText(table, symbol));
     // The prices are made up: said before anything is computed from them.
     if (table.samplePrices)
         std::cerr << "tavrix-cli compute: " << symbol << ": SAMPLE PRICES - generated, not market data\n";
@@ -70,8 +72,8 @@ void printTrades(const QuoteTable& table) {
         auto v = table.cellValue(bar, close);
         return v ? figure(*v) : std::string();
     };
-    std::printf("%-9s %-10s %10s %6s %-10s %10s %9s\n", "Position", "Open Date", "Price", "Bars", "Close Date",
-                "Price", "Gain %");
+    std::printf("%-9s %-10s %10s %6s %-10s %10s %9s\n", "Position", "Open Date", "Price", "Bars", "Close Date", "Price",
+                "Gain %");
     for (const auto& t : trades) {
         std::printf("%-9s %-10s %10s %6d %-10s %10s %9s\n", t.position == TradePosition::Long ? "Long" : "Short",
                     barDate(table, t.entryBar).c_str(), price(t.entryBar).c_str(), t.exitBar - t.entryBar,

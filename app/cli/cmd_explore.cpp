@@ -81,14 +81,15 @@ void runExplore(ExploreOptions o) {
         rows.resize(symbols->size());
         const int jobs = cli::jobsFor(o.jobs, static_cast<int>(symbols->size()));
         cli::ProgressLine progress(static_cast<int>(symbols->size()), "symbols");
-        cli::loadAndRun(*symbols, jobs, *config, o.source.frequency, o.source.realTime,
-                        [&]() -> std::function<cli::ItemOutcome(int, cli::LoadedSymbol&)> {
-                            return [&](int i, cli::LoadedSymbol& loaded) {
-                                finish(rows[static_cast<std::size_t>(i)], loaded);
-                                return cli::ItemOutcome{};
-                            };
-                        },
-                        [&](int i, const cli::ItemOutcome&) { progress.update(i + 1); });
+        cli::loadAndRun(
+            *symbols, jobs, *config, o.source.frequency, o.source.realTime,
+            [&]() -> std::function<cli::ItemOutcome(int, cli::LoadedSymbol&)> {
+                return [&](int i, cli::LoadedSymbol& loaded) {
+                    finish(rows[static_cast<std::size_t>(i)], loaded);
+                    return cli::ItemOutcome{};
+                };
+            },
+            [&](int i, const cli::ItemOutcome&) { progress.update(i + 1); });
         progress.clear();
     }
     if (cli::stopRequested().load()) {

@@ -75,7 +75,9 @@ void applyFields(HistLayout& layout, const std::vector<std::string>& names) {
                     item = static_cast<FieldItem>(k);
                     found = true;
                 }
-            if (!found) failWith("--fields: no field " + names[p] + " (Date, Open, High, Low, Close, Volume, Symbol, 00, Finish)");
+            if (!found)
+                failWith("--fields: no field " + names[p] +
+                         " (Date, Open, High, Low, Close, Volume, Symbol, 00, Finish)");
         }
         layout.fields[p] = item;
         layout.headers[p] = std::string(itemText(item));
@@ -151,7 +153,8 @@ void runHistory(const HistoryOptions& o) {
     if (!o.out.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.out, ec);
-        if (!std::filesystem::is_directory(o.out)) failWith("--out: cannot create " + o.out + (ec ? ": " + ec.message() : ""));
+        if (!std::filesystem::is_directory(o.out))
+            failWith("--out: cannot create " + o.out + (ec ? ": " + ec.message() : ""));
     }
     if (folder.empty() || folder.back() != '/') folder += '/';
 
@@ -162,8 +165,9 @@ void runHistory(const HistoryOptions& o) {
     SystemClock clock;
     const date::year_month_day today{date::sys_days{calendarDay(clock.localNow()).time_since_epoch()}};
     const date::year_month_day to = o.to.empty() ? today : dayOption("--to", o.to);
-    const date::year_month_day from =
-        o.from.empty() ? date::year_month_day{to.year() - date::years{1}, to.month(), to.day()} : dayOption("--from", o.from);
+    const date::year_month_day from = o.from.empty()
+                                          ? date::year_month_day{to.year() - date::years{1}, to.month(), to.day()}
+                                          : dayOption("--from", o.from);
     HistoryRange range;
     range.startYear = static_cast<int>(from.year());
     range.startMonth = static_cast<int>(static_cast<unsigned>(from.month())) - 1;
@@ -204,7 +208,8 @@ void runHistory(const HistoryOptions& o) {
 
 void addHistoryCommand(CLI::App& app) {
     auto options = std::make_shared<HistoryOptions>();
-    CLI::App* cmd = app.add_subcommand("history", "Download historical quote files in the layout of the HistQT settings");
+    CLI::App* cmd =
+        app.add_subcommand("history", "Download historical quote files in the layout of the HistQT settings");
     auto* symbol = cmd->add_option("--symbol", options->symbols, "Symbols to download (repeat, or separate by blanks)");
     auto* list = cmd->add_option("--list", options->list, "Watchlist file (.wch) of the symbols to download");
     symbol->excludes(list);
@@ -215,7 +220,8 @@ void addHistoryCommand(CLI::App& app) {
     cmd->add_option("--from", options->from, "Start date YYYY-MM-DD (default: a year before the end date)");
     cmd->add_option("--to", options->to, "End date YYYY-MM-DD (default: today)");
     cmd->add_option("--out", options->out, "Output folder, made when missing (default: the saved file location)");
-    cmd->add_option("--max-lines", options->maxLines, "Keep the newest N data lines of each file; 0 keeps all (default: 2000)")
+    cmd->add_option("--max-lines", options->maxLines,
+                    "Keep the newest N data lines of each file; 0 keeps all (default: 2000)")
         ->check(CLI::NonNegativeNumber);
     cmd->add_option("--fields", options->fields, "Fields in order: Date,Open,High,Low,Close,Volume,Symbol,00,Finish")
         ->delimiter(',');

@@ -132,21 +132,22 @@ void runOptimize(const OptimizeOptions& o) {
         const int jobs = cli::jobsFor(o.jobs, static_cast<int>(symbols->size()));
         const long long total = static_cast<long long>(symbols->size()) * static_cast<long long>(grid.size());
         cli::ProgressLine progress(static_cast<int>(std::min<long long>(total, 2'000'000'000)), "runs");
-        cli::loadAndRun(*symbols, jobs, *config, o.source.frequency, o.source.realTime,
-                        [&]() -> std::function<cli::ItemOutcome(int, cli::LoadedSymbol&)> {
-                            return [&](int i, cli::LoadedSymbol& loaded) {
-                                auto& r = results[static_cast<std::size_t>(i)];
-                                if (!loaded.failure.empty()) {
-                                    r.symbol = (*symbols)[static_cast<std::size_t>(i)];
-                                    r.failure = loaded.failure;
-                                    runs.fetch_add(static_cast<long long>(grid.size()));
-                                } else {
-                                    r = explore::optimizeTable(loaded.table, *strategy, grid, settings, &stop, &runs);
-                                }
-                                return cli::ItemOutcome{};
-                            };
-                        },
-                        [&](int, const cli::ItemOutcome&) { progress.update(runs.load()); });
+        cli::loadAndRun(
+            *symbols, jobs, *config, o.source.frequency, o.source.realTime,
+            [&]() -> std::function<cli::ItemOutcome(int, cli::LoadedSymbol&)> {
+                return [&](int i, cli::LoadedSymbol& loaded) {
+                    auto& r = results[static_cast<std::size_t>(i)];
+                    if (!loaded.failure.empty()) {
+                        r.symbol = (*symbols)[static_cast<std::size_t>(i)];
+                        r.failure = loaded.failure;
+                        runs.fetch_add(static_cast<long long>(grid.size()));
+                    } else {
+                        r = explore::optimizeTable(loaded.table, *strategy, grid, settings, &stop, &runs);
+                    }
+                    return cli::ItemOutcome{};
+                };
+            },
+            [&](int, const cli::ItemOutcome&) { progress.update(runs.load()); });
         progress.clear();
     }
     if (stop.load()) {

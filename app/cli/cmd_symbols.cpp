@@ -104,8 +104,8 @@ void runSymbols(const SymbolsOptions& o) {
 
 void addSymbolsCommand(CLI::App& app) {
     auto o = std::make_shared<SymbolsOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "symbols", "Read the stock symbols of a saved web page by the pattern of one of its links");
+    CLI::App* cmd =
+        app.add_subcommand("symbols", "Read the stock symbols of a saved web page by the pattern of one of its links");
     cmd->add_option("--html", o->html, "The saved page (its <a href> links in document order; frames are not followed)")
         ->required();
     cmd->add_option("--link", o->link, "One stock link of the page; relative links of the page are read against it")

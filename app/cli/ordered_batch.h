@@ -81,7 +81,8 @@ int runOrderedBatch(int count, int jobs, int ahead, const BatchStages<Loaded>& s
             Loaded item = std::move(*loaded[static_cast<std::size_t>(i)]);
             loaded[static_cast<std::size_t>(i)].reset();
             changed.notify_all();
-            const int earlier = static_cast<std::size_t>(i) < stages.sameAs.size() ? stages.sameAs[static_cast<std::size_t>(i)] : -1;
+            const int earlier =
+                static_cast<std::size_t>(i) < stages.sameAs.size() ? stages.sameAs[static_cast<std::size_t>(i)] : -1;
             if (earlier >= 0) changed.wait(lock, [&] { return done[static_cast<std::size_t>(earlier)] != 0; });
             lock.unlock();
             ItemOutcome outcome = draw(i, item);

@@ -31,11 +31,13 @@ struct InfoOption {
     void (*print)(std::ostream&);
 };
 
+// clang-format off
 constexpr InfoOption kInfoOptions[] = {
     {"--version", printVersion},
     {"--help", printHelp},
     {"-h", printHelp},
 };
+// clang-format on
 
 }  // namespace
 

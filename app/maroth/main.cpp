@@ -101,7 +101,8 @@ struct StartServices {
 // The version check: a newer version is offered before the window (told on standard
 // error when no one can answer); true when the user upgraded and this copy ends.
 bool upgradedInstead(const StartServices& start, tavrix::frmSplash& splash, tavrix::Dialogs* unattended) {
-    const tavrix::VersionCheck version = tavrix::checkVersion(start.upgradeFetcher, start.events, start.server, start.folder);
+    const tavrix::VersionCheck version =
+        tavrix::checkVersion(start.upgradeFetcher, start.events, start.server, start.folder);
     if (!version.offerUpgrade) return false;
     if (unattended) {
         unattended->message(tavrix::upgradeLabel(version.newVersion), tavrix::MessageIcon::Information);
@@ -202,8 +203,8 @@ int main(int argc, char** argv) {
 
     tavrix::prepareProgramFolders(folder);
     showWaitingFor(splash, tavrix::waitingForConfiguration(server));
-    const tavrix::MainWindowOptions options = mainWindowOptions(start, settings, windowFetcher, splash,
-                                                                unattended ? &unattendedDialogs : nullptr);
+    const tavrix::MainWindowOptions options =
+        mainWindowOptions(start, settings, windowFetcher, splash, unattended ? &unattendedDialogs : nullptr);
 
     // The program's one strategy and quote table; the Signal Chart dialog owns
     // the strategy's editing and is loaded hidden once the window has loaded.

@@ -11,17 +11,16 @@ namespace tavrix {
 void attachSignalChart(frmMain& window, const SignalChartDialog& parts) {
     ToolHost& host = window.host();
     frmChartOption*& dialog = parts.dialog;
-    window.attachSignalChart(SignalChartParts{
-        parts.strategy, parts.quotes, parts.picture, parts.dialogs,
-        [&host, &dialog] {
-            return dialog ? dialog->displayChoices() : storedChartChoices(host.settings(), host.remoteValues());
-        },
-        [&dialog] {
-            if (dialog) dialog->hide();
-        },
-        [&dialog](int frequency) {
-            if (dialog) dialog->setFrequency(frequency);
-        }});
+    window.attachSignalChart(SignalChartParts{parts.strategy, parts.quotes, parts.picture, parts.dialogs,
+                                              [&host, &dialog] {
+        return dialog ? dialog->displayChoices() : storedChartChoices(host.settings(), host.remoteValues());
+                                              },
+                                              [&dialog] {
+        if (dialog) dialog->hide();
+    },
+                             [&dialog](int frequency) {
+        if (dialog) dialog->setFrequency(frequency);
+    }});
 }
 
 void loadChartOptionWhenDrawn(frmMain& window, const SignalChartDialog& parts, MainTools& tools) {
@@ -33,7 +32,9 @@ void loadChartOptionWhenDrawn(frmMain& window, const SignalChartDialog& parts, M
         hooks.procSignalChart = [&host](const std::string& symbol) { host.chartSymbol(symbol); };
         hooks.clearAutoHide = [&host] { host.setAutoHide(false); };
         frmChartOption*& dialog = parts.dialog;
-        hooks.editSavedChart = [&tools, &dialog](const std::string& name) { tools.draw().editSavedChart(name, dialog); };
+        hooks.editSavedChart = [&tools, &dialog](const std::string& name) {
+            tools.draw().editSavedChart(name, dialog);
+        };
         dialog = new frmChartOption(ChartOptionServices{parts.strategy, host.settings(), parts.dialogs, parts.quotes,
                                                         host.tree(), host.remoteValues(), host.programFolder()},
                                     hooks, host.dialogParent());

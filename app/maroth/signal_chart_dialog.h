@@ -15,11 +15,11 @@ class MainTools;
 
 // The program's pieces the dialog and the chart share, all kept by the caller for the whole run.
 struct SignalChartDialog {
-    Strategy& strategy;        // the program's one strategy, which the dialog edits
-    QuoteTable& quotes;        // the one quote table
-    QtDialogs& dialogs;        // the dialog's messages and file dialogs
-    QtCanvas& picture;         // the chart picture, reused from chart to chart
-    frmChartOption*& dialog;   // null until loaded; then a child of the window
+    Strategy& strategy;       // the program's one strategy, which the dialog edits
+    QuoteTable& quotes;       // the one quote table
+    QtDialogs& dialogs;       // the dialog's messages and file dialogs
+    QtCanvas& picture;        // the chart picture, reused from chart to chart
+    frmChartOption*& dialog;  // null until loaded; then a child of the window
 };
 
 // The signal chart as part of the window (call before it loads): it draws with

@@ -13,10 +13,18 @@ struct Turn {
     ArrowDirection d;
     void operator()(int u, int v, double& x, double& y) const {
         switch (d) {
-            case ArrowDirection::Up: x = u, y = v; break;
-            case ArrowDirection::Down: x = u, y = S - 1 - v; break;
-            case ArrowDirection::Left: x = v, y = u; break;
-            case ArrowDirection::Right: x = S - 1 - v, y = u; break;
+            case ArrowDirection::Up:
+                x = u, y = v;
+                break;
+            case ArrowDirection::Down:
+                x = u, y = S - 1 - v;
+                break;
+            case ArrowDirection::Left:
+                x = v, y = u;
+                break;
+            case ArrowDirection::Right:
+                x = S - 1 - v, y = u;
+                break;
         }
     }
 };

@@ -24,7 +24,7 @@ const std::vector<AttrItem>& attributeItems() {
 
 const char* groupCaption(AttrGroup group) {
     static const char* const captions[kAttrGroups] = {"Fill Color", "Border Color", "Line Width", "Line Style",
-                                                      "Enter Text", "Font Style", "Font Size"};
+                                                      "Enter Text", "Font Style",   "Font Size"};
     return captions[static_cast<int>(group)];
 }
 
@@ -36,13 +36,18 @@ std::array<bool, kAttrGroups> groupsEnabledFor(int kind) {
     static constexpr std::array<bool, kAttrGroups> arrows{true, false, false, false, false, false, false};
     static constexpr std::array<bool, kAttrGroups> picture{};
     switch (kind) {
-        case kKindText: return text;
-        case kKindFibo: return fibo;
+        case kKindText:
+            return text;
+        case kKindFibo:
+            return fibo;
         case kKindLine:
         case kKindRectangle:
-        case kKindEllipse: return shapes;
-        case kKindPicture: return picture;
-        default: return isArrowKind(kind) ? arrows : picture;
+        case kKindEllipse:
+            return shapes;
+        case kKindPicture:
+            return picture;
+        default:
+            return isArrowKind(kind) ? arrows : picture;
     }
 }
 
@@ -59,14 +64,19 @@ bool isChecked(const DrawObject& o, const AttrItem& item) {
         case AttrGroup::FillColor:
             if (o.FillStyle == 1) return item.value == kTransparent;
             return item.value != kTransparent && colorNumber(o.FillColor) == item.value;
-        case AttrGroup::BorderColor: return colorNumber(o.ForeColor) == item.value;
-        case AttrGroup::LineWidth: return o.DrawWidth == item.value;
-        case AttrGroup::LineStyle: return o.DrawStyle == item.value;
-        case AttrGroup::EnterText: return false;
+        case AttrGroup::BorderColor:
+            return colorNumber(o.ForeColor) == item.value;
+        case AttrGroup::LineWidth:
+            return o.DrawWidth == item.value;
+        case AttrGroup::LineStyle:
+            return o.DrawStyle == item.value;
+        case AttrGroup::EnterText:
+            return false;
         case AttrGroup::FontStyle:
             if (item.value == 0) return o.Fontbold == 0 && o.FontItalic == 0;
             return item.value == 1 ? o.Fontbold == 1 : o.FontItalic == 1;
-        case AttrGroup::FontSize: return o.FontSize == item.value;
+        case AttrGroup::FontSize:
+            return o.FontSize == item.value;
     }
     return false;
 }
@@ -81,16 +91,25 @@ void applyAttribute(DrawObject& o, const AttrItem& item) {
                 o.FillStyle = 0;
             }
             break;
-        case AttrGroup::BorderColor: o.ForeColor = colorOf(item.value); break;
-        case AttrGroup::LineWidth: o.DrawWidth = static_cast<std::int16_t>(item.value); break;
-        case AttrGroup::LineStyle: o.DrawStyle = item.value; break;
-        case AttrGroup::EnterText: break;
+        case AttrGroup::BorderColor:
+            o.ForeColor = colorOf(item.value);
+            break;
+        case AttrGroup::LineWidth:
+            o.DrawWidth = static_cast<std::int16_t>(item.value);
+            break;
+        case AttrGroup::LineStyle:
+            o.DrawStyle = item.value;
+            break;
+        case AttrGroup::EnterText:
+            break;
         case AttrGroup::FontStyle:
             if (item.value == 0) o.Fontbold = o.FontItalic = 0;
             else if (item.value == 1) o.Fontbold = 1;
             else o.FontItalic = 1;
             break;
-        case AttrGroup::FontSize: o.FontSize = static_cast<std::int16_t>(item.value); break;
+        case AttrGroup::FontSize:
+            o.FontSize = static_cast<std::int16_t>(item.value);
+            break;
     }
 }
 

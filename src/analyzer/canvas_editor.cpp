@@ -53,8 +53,8 @@ void CanvasEditor::Redraw() {
     // The background covers the whole canvas when the sizes match; otherwise white shows around it.
     if (!background_ || background_->width() != w || background_->height() != h) surface_.reset(w, h);
     if (background_)
-        surface_.copyFrom(*background_, 0, 0, std::min(w, background_->width()), std::min(h, background_->height()),
-                          0, 0);
+        surface_.copyFrom(*background_, 0, 0, std::min(w, background_->width()), std::min(h, background_->height()), 0,
+                          0);
     for (const auto& o : objects_) o->Draw();
     bandShown_ = false;
     changed();
@@ -119,8 +119,11 @@ bool CanvasEditor::confirmDiscard() {
         case Answer::Yes:
             if (hooks_.savePicture) hooks_.savePicture(currentFile_);
             return !dirty_;
-        case Answer::No: dirty_ = false; return true;
-        case Answer::Cancel: return false;
+        case Answer::No:
+            dirty_ = false;
+            return true;
+        case Answer::Cancel:
+            return false;
     }
     return false;
 }
@@ -209,10 +212,18 @@ void CanvasEditor::drawBand() {
     surface_.setInvert(true);
     surface_.setPen({{0, 0, 0}, 1, DashStyle::Solid});
     switch (tool_) {
-        case kKindLine: surface_.line(px(x1_), px(y1_), px(x2_), px(y2_)); break;
-        case kKindEllipse: drawEllipseInBox(surface_, x1_, y1_, x2_, y2_, false, {}); break;
-        case kKindFibo: drawFibonacci(surface_, x1_, y1_, x2_, y2_, false, {}); break;
-        default: surface_.box(px(x1_), px(y1_), px(x2_), px(y2_), false, {}); break;  // text, box, copy
+        case kKindLine:
+            surface_.line(px(x1_), px(y1_), px(x2_), px(y2_));
+            break;
+        case kKindEllipse:
+            drawEllipseInBox(surface_, x1_, y1_, x2_, y2_, false, {});
+            break;
+        case kKindFibo:
+            drawFibonacci(surface_, x1_, y1_, x2_, y2_, false, {});
+            break;
+        default:
+            surface_.box(px(x1_), px(y1_), px(x2_), px(y2_), false, {});
+            break;  // text, box, copy
     }
     bandShown_ = !bandShown_;
     changed();
@@ -279,8 +290,8 @@ void CanvasEditor::pointerForDragMode(const std::string& mode) {
     static const struct {
         const char* mode;
         Pointer pointer;
-    } table[] = {{"OBJ", Pointer::SizeAll}, {"L", Pointer::SizeWE},   {"R", Pointer::SizeWE},
-                 {"U", Pointer::SizeNS},    {"D", Pointer::SizeNS},   {"LU", Pointer::SizeNWSE},
+    } table[] = {{"OBJ", Pointer::SizeAll}, {"L", Pointer::SizeWE},    {"R", Pointer::SizeWE},
+                 {"U", Pointer::SizeNS},    {"D", Pointer::SizeNS},    {"LU", Pointer::SizeNWSE},
                  {"RD", Pointer::SizeNWSE}, {"LD", Pointer::SizeNESW}, {"RU", Pointer::SizeNESW}};
     Pointer p = Pointer::Arrow;
     for (const auto& row : table)

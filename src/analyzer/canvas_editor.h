@@ -27,9 +27,9 @@ inline constexpr const char* kAnalyzerCaption = "Chart Analyzer";
 struct EditorHooks {
     std::function<void(const std::string&)> setCaption;
     std::function<void(Pointer)> setPointer;
-    std::function<void()> showAttributeMenu;  // the popup at the pointer
-    std::function<void()> arrangeScrollbars;  // the canvas size changed
-    std::function<void()> changed;            // the canvas or the scratch picture needs repainting
+    std::function<void()> showAttributeMenu;                   // the popup at the pointer
+    std::function<void()> arrangeScrollbars;                   // the canvas size changed
+    std::function<void()> changed;                             // the canvas or the scratch picture needs repainting
     std::function<void(const std::string& path)> savePicture;  // the save prompt's Yes
 };
 
@@ -44,8 +44,7 @@ class CanvasEditor {
 public:
     static constexpr std::size_t kUndoSteps = 50;
 
-    CanvasEditor(Canvas& surface, Dialogs& dialogs, Clipboard& clipboard, const ArrowImages& arrows,
-                 EditorHooks hooks);
+    CanvasEditor(Canvas& surface, Dialogs& dialogs, Clipboard& clipboard, const ArrowImages& arrows, EditorHooks hooks);
 
     // ---- picture and canvas ----
     // The background picture (nullptr: white); the canvas keeps its size.

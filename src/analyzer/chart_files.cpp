@@ -113,13 +113,13 @@ void ChartFiles::savePicture(const std::string& path, bool fromToolbar) {
     editor_.setCaption("Saving ...");
     // The user's own image: written durably; on failure the earlier file is kept.
     const bool written =
-        surface_.save(file, kind == SaveKind::Jpeg ? ImageFormat::Jpeg : ImageFormat::Bmp, 98, files::Durability::Durable)
+        surface_
+            .save(file, kind == SaveKind::Jpeg ? ImageFormat::Jpeg : ImageFormat::Bmp, 98, files::Durability::Durable)
             .ok();
     if (!written) {
         if (kind == SaveKind::Jpeg)
             dialogs_.message("Failed to save the picture to the file: '" + file + "'", MessageIcon::Error);
-        else
-            dialogs_.message("Image not saved", MessageIcon::Error, file);
+        else dialogs_.message("Image not saved", MessageIcon::Error, file);
         editor_.setCaption(editor_.currentFile().empty() ? framed("* New File") : framed("* " + editor_.currentFile()));
         editor_.Redraw();
         return;

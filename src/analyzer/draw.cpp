@@ -13,9 +13,12 @@ constexpr float kEdgeReach = 60;  // twips from an edge that grab it
 
 DashStyle dashOf(std::int32_t drawStyle) {
     switch (drawStyle) {
-        case 1: return DashStyle::Dash;
-        case 2: return DashStyle::Dot;
-        default: return DashStyle::Solid;
+        case 1:
+            return DashStyle::Dash;
+        case 2:
+            return DashStyle::Dot;
+        default:
+            return DashStyle::Solid;
     }
 }
 
@@ -82,11 +85,16 @@ void copyAttributes(const DrawObject& from, DrawObject& to) {
 
 std::unique_ptr<DrawObject> makeDrawObject(int kind, std::shared_ptr<const Canvas> picture) {
     switch (kind) {
-        case kKindText: return std::make_unique<draw_Text>();
-        case kKindLine: return std::make_unique<draw_Line>();
-        case kKindRectangle: return std::make_unique<draw_Rectangle>();
-        case kKindEllipse: return std::make_unique<draw_Ellipse>();
-        case kKindFibo: return std::make_unique<draw_Fibo>();
+        case kKindText:
+            return std::make_unique<draw_Text>();
+        case kKindLine:
+            return std::make_unique<draw_Line>();
+        case kKindRectangle:
+            return std::make_unique<draw_Rectangle>();
+        case kKindEllipse:
+            return std::make_unique<draw_Ellipse>();
+        case kKindFibo:
+            return std::make_unique<draw_Fibo>();
         default: {
             auto p = std::make_unique<Draw_Picture>(std::move(picture));
             if (isArrowKind(kind)) p->mObjType = kind;

@@ -35,7 +35,7 @@ inline bool isPictureKind(int kind) { return isArrowKind(kind) || kind == kKindP
 
 // What every object shares while it is painted: the editor's render state.
 struct RenderState {
-    bool preview = false;                // rendering for a save or a region copy: no picture frames
+    bool preview = false;                 // rendering for a save or a region copy: no picture frames
     const ArrowImages* arrows = nullptr;  // the 32 arrow images
 };
 

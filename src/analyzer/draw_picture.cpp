@@ -7,10 +7,14 @@ namespace {
 
 ArrowDirection directionOf(int kind) {
     switch (kind) {
-        case kKindDownArrow: return ArrowDirection::Down;
-        case kKindLeftArrow: return ArrowDirection::Left;
-        case kKindRightArrow: return ArrowDirection::Right;
-        default: return ArrowDirection::Up;
+        case kKindDownArrow:
+            return ArrowDirection::Down;
+        case kKindLeftArrow:
+            return ArrowDirection::Left;
+        case kKindRightArrow:
+            return ArrowDirection::Right;
+        default:
+            return ArrowDirection::Up;
     }
 }
 
@@ -32,8 +36,7 @@ void Draw_Picture::Draw() {
         if (auto arrow = render->arrows->image(arrowImageFor(*this))) Picture0 = arrow;
     Canvas& c = *picCanvas;
     if (Picture0)
-        c.copyFrom(*Picture0, 0, 0, Picture0->width(), Picture0->height(), int(px(m_X1) + 0.5),
-                   int(px(m_Y1) + 0.5));
+        c.copyFrom(*Picture0, 0, 0, Picture0->width(), Picture0->height(), int(px(m_X1) + 0.5), int(px(m_Y1) + 0.5));
     const bool preview = render && render->preview;
     if (preview) return;
     if (!Selected && mObjType != kKindPicture) return;  // an arrow has no frame

@@ -17,9 +17,10 @@ void draw_Text::Draw() {
     applyDrawingState();
     Canvas& c = *picCanvas;
     const Rgb textColor = toRgb(Selected ? kSelectionColor : ForeColor);
-    c.setPen({toRgb(FillColor), double(DrawWidth), DrawStyle == 1 ? DashStyle::Dash
-                                                   : DrawStyle == 2 ? DashStyle::Dot
-                                                                    : DashStyle::Solid});
+    c.setPen({toRgb(FillColor), double(DrawWidth),
+              DrawStyle == 1   ? DashStyle::Dash
+              : DrawStyle == 2 ? DashStyle::Dot
+                               : DashStyle::Solid});
     c.box(px(m_X1), px(m_Y1), px(m_X2), px(m_Y2), FillStyle == 0, toRgb(FillColor));
     const float blank = float(c.textWidth(" ")) * kTwipsPerPixel;
     const float lineHeight = float(c.textHeight("Ag")) * kTwipsPerPixel;

@@ -38,11 +38,17 @@ ScrollLayout arrangeScrollbars(const ScrollInput& in) {
     out.viewportWidth = width;
     out.viewportHeight = height;
     if (needH) {
-        out.hbar = {true, width - in.canvasWidth, 0, width / 3,
+        out.hbar = {true,
+                    width - in.canvasWidth,
+                    0,
+                    width / 3,
                     {in.viewportLeft, in.viewportTop + height, width, in.hbarHeight}};
     }
     if (needV) {
-        out.vbar = {true, height - in.canvasHeight, 0, height / 3,
+        out.vbar = {true,
+                    height - in.canvasHeight,
+                    0,
+                    height / 3,
                     {in.viewportLeft + width, in.viewportTop, in.vbarWidth, height}};
     }
     return out;

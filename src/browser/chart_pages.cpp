@@ -44,7 +44,8 @@ std::string chartImageLine(std::string_view urlTemplate, std::string_view symbol
     // The address comes from the server's configuration: only a web address is
     // shown, quoted and escaped, so neither it nor the symbol can add markup.
     if (!isWebAddress(urlTemplate)) return {};
-    const std::string url = substituteSymbol(urlTemplate, symbol) + "&mps" + std::to_string(a) + "=" + std::to_string(b);
+    const std::string url =
+        substituteSymbol(urlTemplate, symbol) + "&mps" + std::to_string(a) + "=" + std::to_string(b);
     return "<img src=\"" + htmlEscape(url) + "\">";
 }
 
@@ -60,7 +61,8 @@ std::vector<std::string> glanceChartPage(std::string_view urlTemplate, const std
 std::vector<std::string> detailChartPage(const std::vector<std::string>& urlTemplates, std::string_view symbol,
                                          Random& random) {
     std::vector<std::string> lines{kChartPageHead, kDetailChartTitle};
-    const bool anyUrl = std::any_of(urlTemplates.begin(), urlTemplates.end(), [](const std::string& u) { return !u.empty(); });
+    const bool anyUrl =
+        std::any_of(urlTemplates.begin(), urlTemplates.end(), [](const std::string& u) { return !u.empty(); });
     if (!symbol.empty() && anyUrl)
         for (const std::string& url : urlTemplates)
             if (!url.empty()) addLine(lines, chartImageLine(url, symbol, random));

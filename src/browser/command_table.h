@@ -12,8 +12,24 @@ namespace tavrix {
 
 // The picture of a toolbar button; the window maps it to its style's icons.
 enum class CommandIcon {
-    None, Reload, Details, Contents, File, NewFolder, Trash, Back, Forward, Stop, Home, Link, Chart,
-    Drawing, Map, Save, Setup, Help
+    None,
+    Reload,
+    Details,
+    Contents,
+    File,
+    NewFolder,
+    Trash,
+    Back,
+    Forward,
+    Stop,
+    Home,
+    Link,
+    Chart,
+    Drawing,
+    Map,
+    Save,
+    Setup,
+    Help
 };
 
 // A toolbar button, or a keyboard command of the window only.
@@ -24,7 +40,7 @@ struct CommandRow {
     std::string_view caption;
     std::string_view description;  // the status bar's text and the tooltip
     CommandIcon icon;
-    std::string_view shortcuts;    // "Alt+Left", several separated by ";", empty for none
+    std::string_view shortcuts;  // "Alt+Left", several separated by ";", empty for none
     CommandPlace place;
 };
 

@@ -31,7 +31,8 @@ const std::array<DataSourceText, 6>& dataSourceTexts() {
         {DataSourceKind::Tiingo, "Tiingo", "Needs a free API key; prices adjusted for splits and dividends."},
         {DataSourceKind::Custom, "Custom address",
          "An address with {symbol}; {from}, {to} and {key} where the source takes them."},
-        {DataSourceKind::Folder, "My own price files", "A folder of SYMBOL.csv files: Date, Open, High, Low, Close, Volume."},
+        {DataSourceKind::Folder, "My own price files",
+         "A folder of SYMBOL.csv files: Date, Open, High, Low, Close, Volume."},
     }};
     return texts;
 }
@@ -62,7 +63,8 @@ std::string dataSourceProblem(const DataSourceChoice& given) {
          choice.urlTemplate.find("{symbol}") == std::string::npos))
         return "The custom address must start with http:// or https:// and hold {symbol} where the symbol goes.";
     std::error_code ec;
-    if (choice.kind == DataSourceKind::Folder && (choice.folder.empty() || !std::filesystem::is_directory(choice.folder, ec)))
+    if (choice.kind == DataSourceKind::Folder &&
+        (choice.folder.empty() || !std::filesystem::is_directory(choice.folder, ec)))
         return "Choose a folder that exists for your own price files.";
     return {};
 }
@@ -93,7 +95,7 @@ bool DataSetup::apply(const DataSourceChoice& given) {
     bool restarted = false;
     std::string said = restartText(dataSourceText(choice.kind).caption, restarted);
     const bool needsKey = choice.kind == DataSourceKind::Custom ? choice.urlTemplate.find("{key}") != std::string::npos
-                                                                 : takesKey(choice.kind);
+                                                                : takesKey(choice.kind);
     if (needsKey && choice.key.empty()) {
         said += std::string(" ") + dataSourceText(choice.kind).caption +
                 " needs an API key: without one the data service gives no prices for it.";
@@ -115,8 +117,9 @@ std::string DataSetup::restartText(const std::string& source, bool& restarted) {
         case ServiceRestart::Outcome::Restarted:
             restarted = done.fromSetup;
             if (done.fromSetup) return "The local data service restarted with the new data source.";
-            return saved + ". The local data service restarted, but it takes its data source from its own command "
-                           "line (--upstream or --data), so it goes on without the new one.";
+            return saved +
+                   ". The local data service restarted, but it takes its data source from its own command "
+                   "line (--upstream or --data), so it goes on without the new one.";
         case ServiceRestart::Outcome::Refused:
             return saved + ", but the local data service at " + serverBase_ + " did not restart (" +
                    std::to_string(done.status) + (done.detail.empty() ? "" : ": " + done.detail) +

@@ -32,9 +32,9 @@ struct ServiceRestart {
         NotBack,    // it was to restart but did not answer again in time
     };
     Outcome outcome = Outcome::NoAnswer;
-    int status = 0;          // the answer's HTTP status
-    std::string detail;      // the network error or the refusal's text
-    bool fromSetup = true;   // the restarted service takes its source from Setup › Data
+    int status = 0;         // the answer's HTTP status
+    std::string detail;     // the network error or the refusal's text
+    bool fromSetup = true;  // the restarted service takes its source from Setup › Data
 };
 // Asks the service at a base address to restart and waits for it.
 using RestartService = std::function<ServiceRestart(const std::string& serverBase)>;

@@ -30,7 +30,9 @@ std::string FavoriteMenu::dispFavoriteMenu(LinkMenuMode mode, const std::string&
     if (!untold.empty()) hub_.warn("These favourites could not be read and have no address in the menu:" + untold);
     const int chosen = presenter_.showPopup(buildPopupPlan(lines));
     LinkMenuActions actions;
-    actions.openLink = [this](const std::string& url, const std::string& s) { hub_.symbols().openLinkWithSymbol(url, s); };
+    actions.openLink = [this](const std::string& url, const std::string& s) {
+        hub_.symbols().openLinkWithSymbol(url, s);
+    };
     actions.runCommand = [this](const std::string& key) { hub_.commands().run(key); };
     actions.addToFavorites = [this] { addCurrentPage(); };
     actions.organizeFavorites = [this] { presenter_.organizeFavorites(folder()); };

@@ -52,8 +52,8 @@ std::string shortcutUrlOf(std::string_view iniText) {
     for (const std::string& raw : files::splitLinesAnyEnd(iniText)) {
         const std::string line = text::trim(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            inSection = text::equalsNoCase(text::trim(std::string_view(line).substr(1, line.size() - 2)),
-                                           "InternetShortcut");
+            inSection =
+                text::equalsNoCase(text::trim(std::string_view(line).substr(1, line.size() - 2)), "InternetShortcut");
             continue;
         }
         if (!inSection) continue;
@@ -72,9 +72,7 @@ std::string readShortcutUrl(const std::string& path, std::string* problem) {
     return read.ok() ? shortcutUrlOf(*read.bytes) : std::string();
 }
 
-std::string shortcutText(std::string_view url) {
-    return "[InternetShortcut]\r\nURL=" + std::string(url) + "\r\n";
-}
+std::string shortcutText(std::string_view url) { return "[InternetShortcut]\r\nURL=" + std::string(url) + "\r\n"; }
 
 bool isShortcutFile(std::string_view fileName) {
     if (fileName.size() < 4) return false;
@@ -121,7 +119,8 @@ std::vector<std::string> favoriteMenuLines(const std::string& root, std::vector<
             if (!isShortcutFile(file)) continue;
             const bool internet = text::equalsNoCase(file.substr(file.size() - 4), ".URL");
             std::string problem;
-            const std::string url = internet ? readShortcutUrl((fs::path(path) / file).string(), &problem) : std::string();
+            const std::string url =
+                internet ? readShortcutUrl((fs::path(path) / file).string(), &problem) : std::string();
             if (!problem.empty() && problems) problems->push_back(std::move(problem));
             lines.push_back("--" + file.substr(0, file.size() - 4) + kUrlMark + url);
         }

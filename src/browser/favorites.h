@@ -31,7 +31,7 @@ bool isShortcutFile(std::string_view fileName);
 
 // A folder of the favourites with its files in name order.
 struct FavoriteFolder {
-    std::string relative;  // "" for the favourites folder itself, else "Finance\Stocks"
+    std::string relative;            // "" for the favourites folder itself, else "Finance\Stocks"
     std::vector<std::string> files;  // every file's name, shortcuts or not
 };
 

@@ -60,6 +60,7 @@ struct DefaultLink {
     std::string path;
 };
 
+// clang-format off
 const DefaultLink kDefaultLinks[] = {
     {0, "CHART", "BigCharts", "0|$|", kBigCharts, "/intchart/frames/frames.asp?symb=MSFT"},
     {1, "CHART", "StockCharts", "0|$|", kStockCharts, "/def/servlet/SC.web?c=MSFT"},
@@ -107,11 +108,13 @@ const DefaultLink kDefaultLinks[] = {
     {41, "Help && Education", "Online Store", "0||", kMakerServer,
      "/cgi-bin/store.pl?name=kelvane&action=directory&categ=money.investment&results="},
 };
+// clang-format on
 
 constexpr const char* kChartLinkNames[5] = {"Detail Chart - 01", "Detail Chart - 02", "Detail Chart - 03",
                                             "Glance Chart (98)", "Glance Chart (99)"};
 
 // Entry numbers per tab and button; -1 for none.
+// clang-format off
 constexpr int kDefaultQuickLinks[kTabCount][kQuickLinkButtons] = {
     {27, 26, 28, 29, 30, 31, 32, -1},
     {8, 7, 9, 6, 10, 11, 12, -1},
@@ -121,6 +124,7 @@ constexpr int kDefaultQuickLinks[kTabCount][kQuickLinkButtons] = {
     {23, 19, 20, 21, 24, 41, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1},
 };
+// clang-format on
 
 }  // namespace
 
@@ -130,7 +134,8 @@ std::array<LinkEntry, kLinkCount> defaultLinkLibrary(const std::string& serverBa
     for (const auto& d : kDefaultLinks)
         library[d.number] = {d.group, d.name, d.attributes, (d.site ? std::string(d.site) : serverBase) + d.path};
     for (int i = 0; i < 5; ++i)
-        library[kFirstChartLink + i] = {"Advanced Charting", kChartLinkNames[i], kChartLinkAttributes, chartLinkUrls[i]};
+        library[kFirstChartLink + i] = {"Advanced Charting", kChartLinkNames[i], kChartLinkAttributes,
+                                        chartLinkUrls[i]};
     return library;
 }
 
@@ -142,7 +147,8 @@ std::vector<ServerLink> serverLinks() {
 }
 
 std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> defaultQuickLinks() {
-    std::array<std::array<std::string, kQuickLinkButtons>, kTabCount> cells;  // empty texts; clang 14 crashes on "{}" here
+    std::array<std::array<std::string, kQuickLinkButtons>, kTabCount>
+        cells;  // empty texts; clang 14 crashes on "{}" here
     for (int t = 0; t < kTabCount; ++t)
         for (int b = 0; b < kQuickLinkButtons; ++b)
             if (kDefaultQuickLinks[t][b] >= 0) cells[t][b] = std::to_string(kDefaultQuickLinks[t][b]);

@@ -100,8 +100,8 @@ namespace {
 // fields, each within its length limit; every other line is noted in the
 // report and skipped.
 template <typename Use>
-void eachRecord(const std::vector<std::string>& lines, std::size_t fieldCount,
-                const std::vector<std::size_t>& limits, ReadReport* report, Use use) {
+void eachRecord(const std::vector<std::string>& lines, std::size_t fieldCount, const std::vector<std::size_t>& limits,
+                ReadReport* report, Use use) {
     int lineNumber = 0;
     for (const std::string& line : lines) {
         ++lineNumber;
@@ -122,8 +122,8 @@ void eachRecord(const std::vector<std::string>& lines, std::size_t fieldCount,
 std::string positionProblem(const std::string& text, const char* what, int count, long& value) {
     if (!text::parseWholeNumber(text, value))
         return std::string("the ") + what + " is not a whole number from 0 to " + std::to_string(count - 1);
-    if (!inRange(value, count)) return std::string("the ") + what + " " + std::to_string(value) + " is above " +
-                                       std::to_string(count - 1);
+    if (!inRange(value, count))
+        return std::string("the ") + what + " " + std::to_string(value) + " is above " + std::to_string(count - 1);
     return {};
 }
 
@@ -135,11 +135,11 @@ bool LinkTables::loadLinkLibrary(const std::string& fileName, ReadReport* report
     const std::size_t text = records::kMaxTextLength;
     eachRecord(*lines, 5, {text, text, text, text, records::kMaxUrlLength}, report,
                [&](const std::vector<std::string>& f) {
-                   long number = -1;
-                   std::string problem = positionProblem(f[0], "entry number", kLinkCount, number);
-                   if (problem.empty()) library[number] = {f[1], f[2], normaliseAttributes(f[3]), f[4]};
-                   return problem;
-               });
+        long number = -1;
+        std::string problem = positionProblem(f[0], "entry number", kLinkCount, number);
+        if (problem.empty()) library[number] = {f[1], f[2], normaliseAttributes(f[3]), f[4]};
+        return problem;
+    });
     for (int n = kFirstChartLink; n < kLinkCount; ++n) library[n].attributes = kChartLinkAttributes;
     return true;
 }
@@ -262,7 +262,8 @@ bool LinkTables::restoreDefaults(Dialogs& dialogs) {
 std::string LinkTables::setEntry(int number, const LinkEntry& entry) {
     if (!inRange(number, kLinkCount)) return "There is no link entry " + std::to_string(number) + ".";
     for (const std::string* t : {&entry.group, &entry.name, &entry.attributes, &entry.url})
-        if (std::string problem = linkTextProblem(*t, t == &entry.url ? records::kMaxUrlLength : records::kMaxTextLength);
+        if (std::string problem =
+                linkTextProblem(*t, t == &entry.url ? records::kMaxUrlLength : records::kMaxTextLength);
             !problem.empty())
             return problem;
     library[number] = entry;

@@ -79,8 +79,8 @@ public:
     // Setup's edit of an entry: name and group as shown (a single "&" is
     // stored doubled), all fields trimmed, attributes built from the image
     // flag, prefix and suffix.
-    std::string applyLinkEdit(int number, std::string_view shownName, std::string_view shownGroup,
-                              std::string_view url, bool image, std::string_view prefix, std::string_view suffix);
+    std::string applyLinkEdit(int number, std::string_view shownName, std::string_view shownGroup, std::string_view url,
+                              bool image, std::string_view prefix, std::string_view suffix);
     std::string setQuickLink(int tab, int button, std::string_view cell);
     // A title as shown; stored with "&&".
     void setTabTitle(int tab, std::string_view shownTitle);

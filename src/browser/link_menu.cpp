@@ -15,11 +15,13 @@ struct ModeLines {
 };
 
 const std::vector<ModeLines>& modeLines() {
+    // clang-format off
     static const std::vector<ModeLines> table = {
         {LinkMenuMode::Toolbar, {"Favorites", "-Add to Favorites ...", "-Organize Favorites ...", "-"}},
         {LinkMenuMode::Watchlist,
          {"Watchlist", "-Add Symbols ...", "-Add New Watchlist ...", "-Delete Symbol or Watchlist ...", "-"}},
     };
+    // clang-format on
     return table;
 }
 
@@ -31,6 +33,7 @@ struct MenuCommand {
     std::string_view target;  // a command key or a server page
 };
 
+// clang-format off
 constexpr MenuCommand kCommands[] = {
     {"-Add to Favorites ...", CommandKind::AddFavorite, ""},
     {"-Organize Favorites ...", CommandKind::OrganizeFavorites, ""},
@@ -41,6 +44,7 @@ constexpr MenuCommand kCommands[] = {
     {"-Report Broken Links", CommandKind::ServerPage, "/linkbrok.htm"},
     {"-Suggest New Links", CommandKind::ServerPage, "/linksugg.htm"},
 };
+// clang-format on
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -165,15 +169,15 @@ std::string recentLabel(const std::vector<std::string>& lines, int id) {
 }
 
 void rememberRecent(RecentItems& recent, const std::string& label) {
-    for (int i = kRecentSlots - 1; i > 0; --i) recent[static_cast<std::size_t>(i)] = recent[static_cast<std::size_t>(i - 1)];
+    for (int i = kRecentSlots - 1; i > 0; --i)
+        recent[static_cast<std::size_t>(i)] = recent[static_cast<std::size_t>(i - 1)];
     recent[0] = label;
     for (int i = 1; i < kRecentSlots; ++i)
         if (recent[static_cast<std::size_t>(i)] == recent[0]) recent[static_cast<std::size_t>(i)].clear();
 }
 
-std::string chooseMenuLine(const std::vector<std::string>& lines, int id, LinkMenuMode mode,
-                           const std::string& symbol, RecentItems& recent, const LinkMenuActions& actions,
-                           const std::string& serverBase) {
+std::string chooseMenuLine(const std::vector<std::string>& lines, int id, LinkMenuMode mode, const std::string& symbol,
+                           RecentItems& recent, const LinkMenuActions& actions, const std::string& serverBase) {
     if (id < 1 || id > static_cast<int>(lines.size())) return {};
     const std::string& line = lines[static_cast<std::size_t>(id - 1)];
     if (hasUrl(line)) {
@@ -187,18 +191,18 @@ std::string chooseMenuLine(const std::vector<std::string>& lines, int id, LinkMe
     for (const MenuCommand& command : kCommands) {
         if (line != command.line) continue;
         switch (command.kind) {
-        case CommandKind::Command:
-            if (actions.runCommand) actions.runCommand(std::string(command.target));
-            break;
-        case CommandKind::AddFavorite:
-            if (actions.addToFavorites) actions.addToFavorites();
-            break;
-        case CommandKind::OrganizeFavorites:
-            if (actions.organizeFavorites) actions.organizeFavorites();
-            break;
-        case CommandKind::ServerPage:
-            if (actions.navigate) actions.navigate(serverBase + std::string(command.target));
-            break;
+            case CommandKind::Command:
+                if (actions.runCommand) actions.runCommand(std::string(command.target));
+                break;
+            case CommandKind::AddFavorite:
+                if (actions.addToFavorites) actions.addToFavorites();
+                break;
+            case CommandKind::OrganizeFavorites:
+                if (actions.organizeFavorites) actions.organizeFavorites();
+                break;
+            case CommandKind::ServerPage:
+                if (actions.navigate) actions.navigate(serverBase + std::string(command.target));
+                break;
         }
     }
     return {};

@@ -33,9 +33,9 @@ bool hasUrl(std::string_view line);
 std::string lineUrl(std::string_view line);
 
 struct LinkMenuSources {
-    std::vector<std::string> favorites;          // favoriteMenuLines
+    std::vector<std::string> favorites;  // favoriteMenuLines
     const std::array<LinkEntry, kLinkCount>* library = nullptr;
-    std::vector<std::string> systemLibrary;      // the server's lines, taken over unchanged
+    std::vector<std::string> systemLibrary;  // the server's lines, taken over unchanged
     RecentItems recent;
 };
 
@@ -74,8 +74,7 @@ struct LinkMenuActions {
 
 // Carries out the choice of line id; returns the chosen URL or empty. In mode
 // "Setup" a link is only returned: nothing opens and the recent list stays.
-std::string chooseMenuLine(const std::vector<std::string>& lines, int id, LinkMenuMode mode,
-                           const std::string& symbol, RecentItems& recent, const LinkMenuActions& actions,
-                           const std::string& serverBase);
+std::string chooseMenuLine(const std::vector<std::string>& lines, int id, LinkMenuMode mode, const std::string& symbol,
+                           RecentItems& recent, const LinkMenuActions& actions, const std::string& serverBase);
 
 }  // namespace tavrix

@@ -26,8 +26,8 @@ QuickLinkRow layoutQuickLinkRow(const Rect& frame, const std::array<int, kButton
     }
     int r = row.buttons.back().right();
     if (r > frame.width - 2 * U) r = frame.width - 2 * U;
-    row.addressBox = Rect{frame.left + r, frame.top + top + (buttonHeight - addressBoxHeight) / 2,
-                          frame.width - r - 20, addressBoxHeight};
+    row.addressBox = Rect{frame.left + r, frame.top + top + (buttonHeight - addressBoxHeight) / 2, frame.width - r - 20,
+                          addressBoxHeight};
     row.pane = Rect{10, top + buttonHeight + 20, frame.width - 20, frame.height - top - buttonHeight - 40};
     return row;
 }

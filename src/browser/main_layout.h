@@ -20,8 +20,8 @@ int quickLinkButtonHeight(int symbolBoxHeight);
 
 struct QuickLinkRow {
     std::array<Rect, kButtonsPerTab> buttons;  // inside the frame
-    Rect addressBox;                          // in the window
-    Rect pane;                                // inside the frame
+    Rect addressBox;                           // in the window
+    Rect pane;                                 // inside the frame
 };
 
 // Buttons from (20, 10) left to right, hidden ones taking no room; the address
@@ -34,8 +34,8 @@ QuickLinkRow layoutQuickLinkRow(const Rect& frame, const std::array<int, kButton
 
 // The measures the widgets give the layout.
 struct LayoutMetrics {
-    int U = 0;                  // toolbar button width
-    int V = 0;                  // toolbar button height
+    int U = 0;  // toolbar button width
+    int V = 0;  // toolbar button height
     int toolbarTop = 0;
     int toolbarHeight = 0;
     int statusBarHeight = 0;
@@ -43,8 +43,8 @@ struct LayoutMetrics {
     int goWidth = 0;
     int toggleWidth = 0;
     int addressBoxHeight = 0;
-    int toolbarButtons = 0;     // buttons shown on the toolbar, with the place of the "Kill Popup" box
-    int killPopupWidth = 0;     // the "Kill Popup" box
+    int toolbarButtons = 0;  // buttons shown on the toolbar, with the place of the "Kill Popup" box
+    int killPopupWidth = 0;  // the "Kill Popup" box
 };
 
 class MainWindowLayout {

@@ -14,10 +14,10 @@ namespace tavrix {
 // Where the crosshair may be drawn, all in twips of the main window's client
 // area except the origin, which is the client area's top-left on the screen.
 struct CrosshairArea {
-    Rect frame;              // the current tab's frame
-    Rect pane;               // its pane, inside the frame
-    int originX = 0;         // client area left on the screen
-    int originY = 0;         // client area top on the screen
+    Rect frame;       // the current tab's frame
+    Rect pane;        // its pane, inside the frame
+    int originX = 0;  // client area left on the screen
+    int originY = 0;  // client area top on the screen
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
 };
@@ -29,9 +29,9 @@ struct Crosshair {
 };
 
 struct PageEventOutcome {
-    bool result = true;                 // true: the browser goes on with its own handling
-    std::optional<DomLink> readWebLink; // a right-clicked link to hand to the open ReadWeb window
-    std::optional<Crosshair> crosshair; // mouse moves: where the lines go (both hidden when empty)
+    bool result = true;                  // true: the browser goes on with its own handling
+    std::optional<DomLink> readWebLink;  // a right-clicked link to hand to the open ReadWeb window
+    std::optional<Crosshair> crosshair;  // mouse moves: where the lines go (both hidden when empty)
 };
 
 // Popup blocking and the decisions on page events. blockNextPopup starts at 0,

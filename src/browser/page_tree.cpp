@@ -13,7 +13,8 @@ PageNode pageTree(const DomDocument& document) {
         // A group appears with its first element.
         if (!document.links.empty()) {
             PageNode links{"Links", "", {}};
-            for (const DomLink& link : document.links) links.children.push_back({link.text + " (" + link.href + ")", link.href, {}});
+            for (const DomLink& link : document.links)
+                links.children.push_back({link.text + " (" + link.href + ")", link.href, {}});
             node.children.push_back(std::move(links));
         }
         if (!document.images.empty()) {

@@ -78,8 +78,7 @@ bool requestRemoteConfiguration(RemoteSession& session, PageFetcher& fetcher, Ev
         for (std::string& line : splitAtLineFeeds(list)) session.systemLibraryList.push_back(std::move(line));
     }
 
-    if (!session.accepted)
-        dialogs.message(session.values.MSE + "\r" + session.values.MSG, MessageIcon::Warning);
+    if (!session.accepted) dialogs.message(session.values.MSE + "\r" + session.values.MSG, MessageIcon::Warning);
     fetcher.setTimeout(10);
     return session.accepted;
 }
@@ -93,10 +92,9 @@ bool replyAsksForLibraryList(const std::string& reply) {
 void sendConfigurationAhead(FetchAhead& fetcher, const std::string& serverBase) {
     fetcher.sendAhead(configurationUrl(serverBase), kConfigurationSeconds, kMaxConfigurationAnswer,
                       [&fetcher, serverBase](const std::string& reply) {
-                          if (replyAsksForLibraryList(reply))
-                              fetcher.sendAhead(systemLibraryUrl(serverBase), kConfigurationSeconds,
-                                                kMaxConfigurationAnswer);
-                      });
+        if (replyAsksForLibraryList(reply))
+            fetcher.sendAhead(systemLibraryUrl(serverBase), kConfigurationSeconds, kMaxConfigurationAnswer);
+    });
 }
 
 }  // namespace tavrix

@@ -17,8 +17,8 @@ class PageFetcher;
 
 struct RemoteSession {
     RemoteConfig values;
-    bool accepted = false;                        // the acknowledgement was received
-    std::vector<std::string> systemLibraryList;   // lines for the link menus
+    bool accepted = false;                       // the acknowledgement was received
+    std::vector<std::string> systemLibraryList;  // lines for the link menus
 };
 
 // An empty line followed by "--Temporary Offline, Will Be Back Soon".

@@ -70,9 +70,9 @@ bool ResearchBrowser::loadTables() {
     links_.takeChartLinks(remote_.values);
     storedFileNotices_ = links_.loadAtStartUp();
     refreshConfiguredLinks(links_.library, services_.serverBase, links_.chartLinkUrls);
-    for (std::string& notice :
-         buildWatchTree(tree_, services_.folder, services_.serverBase, [this](int entry) { return links_.linkName(entry); },
-                        &services_.events))
+    for (std::string& notice : buildWatchTree(
+             tree_, services_.folder, services_.serverBase, [this](int entry) { return links_.linkName(entry); },
+             &services_.events))
         storedFileNotices_.push_back(std::move(notice));
     tablesLoaded_ = true;
     return true;

@@ -43,13 +43,18 @@ int listLineNumber(std::string_view line) {
 
 SetupModel::SetupModel(LinkTables& links, FavoritePages& pages, SettingsStore& settings, Dialogs& dialogs,
                        std::string serverBase, SetupHooks hooks)
-    : links_(links), pages_(pages), settings_(settings), dialogs_(dialogs), serverBase_(std::move(serverBase)),
+    : links_(links),
+      pages_(pages),
+      settings_(settings),
+      dialogs_(dialogs),
+      serverBase_(std::move(serverBase)),
       hooks_(std::move(hooks)) {
     takeTabCaptions();
 }
 
 void SetupModel::takeTabCaptions() {
-    for (int t = 0; t < kSetupQuickTabs; ++t) captions_[static_cast<std::size_t>(t)] = links_.tabTitles[static_cast<std::size_t>(t)];
+    for (int t = 0; t < kSetupQuickTabs; ++t)
+        captions_[static_cast<std::size_t>(t)] = links_.tabTitles[static_cast<std::size_t>(t)];
 }
 
 std::vector<std::string> SetupModel::linkLines() const {
@@ -121,8 +126,8 @@ void SetupModel::viewQuickLink(int tab, int row) {
     if (links_.quickLinks[static_cast<std::size_t>(tab)][static_cast<std::size_t>(row)].empty())
         return dialogs_.message("You must select a link first", MessageIcon::Warning);
     if (!entry || !hooks_.pickLink) return;
-    const std::string caption = text::showAmpersands(captions_[static_cast<std::size_t>(tab)]) + " -- " +
-                                text::showAmpersands(entry->name);
+    const std::string caption =
+        text::showAmpersands(captions_[static_cast<std::size_t>(tab)]) + " -- " + text::showAmpersands(entry->name);
     hooks_.pickLink(entry->url, caption, false);
 }
 
@@ -186,8 +191,7 @@ std::optional<LinkEditors> SetupModel::copyUrlFromSystemLibrary(int number, cons
 
 std::optional<LinkEditors> SetupModel::deleteLink(int number, const LinkEditors& editors) {
     if (!validEntry(number)) return std::nullopt;
-    const std::string text =
-        "Name: " + editors.name + "\r" + "Group: " + editors.group + "\r" + "URL: " + editors.url;
+    const std::string text = "Name: " + editors.name + "\r" + "Group: " + editors.group + "\r" + "URL: " + editors.url;
     if (!dialogs_.question(text, "Delete Following Link from Library ?")) return std::nullopt;
     LinkEditors empty;
     applyEdit(number, empty);
@@ -230,7 +234,9 @@ std::string SetupModel::homePageChanged(const std::string& text) {
     return text.empty() ? pages_.home : text;
 }
 
-void SetupModel::marketPagesChanged(const std::array<std::string, 9>& boxes) { setMarketPages(settings_, pages_, boxes); }
+void SetupModel::marketPagesChanged(const std::array<std::string, 9>& boxes) {
+    setMarketPages(settings_, pages_, boxes);
+}
 
 std::array<std::string, 9> SetupModel::restoreMarketDefaults() {
     const std::array<std::string, 9> defaults = defaultMarketPages(serverBase_);

@@ -36,7 +36,7 @@ struct PickedLink {
 
 // What Setup needs from outside the tables.
 struct SetupHooks {
-    std::function<std::string()> currentLocation;  // the main window's current pane
+    std::function<std::string()> currentLocation;   // the main window's current pane
     std::function<std::string()> chooseSystemLink;  // the link menu in mode "Setup"
     // The link picker: url, caption ("EDIT Link" for edit mode), image flag.
     std::function<PickedLink(const std::string&, const std::string&, bool)> pickLink;
@@ -61,9 +61,9 @@ public:
                std::string serverBase, SetupHooks hooks);
 
     // --- lists ---
-    std::vector<std::string> linkLines() const;        // the 100 list lines
-    std::vector<std::string> quickLinkChoices() const; // "" then the lines of named entries
-    std::vector<std::string> groupChoices() const;     // distinct groups of named entries, shown, sorted
+    std::vector<std::string> linkLines() const;         // the 100 list lines
+    std::vector<std::string> quickLinkChoices() const;  // "" then the lines of named entries
+    std::vector<std::string> groupChoices() const;      // distinct groups of named entries, shown, sorted
     // Captions of setup tabs 1-6 as stored ("&&"), copied from the titles on opening.
     const std::array<std::string, kSetupQuickTabs>& tabCaptions() const { return captions_; }
     // Refills the captions from the titles (opening, restores).

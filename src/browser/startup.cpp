@@ -105,7 +105,8 @@ UpgradeOutcome upgradeNow(PageFetcher& fetcher, EventPump& events, const std::st
             bytes = fetcher.fetchBytes(serverBase + kUpgradePath);
         }
         if (bytes.empty()) return UpgradeOutcome::Failed;
-        if (!files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok())
+        if (!files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+                 .ok())
             return UpgradeOutcome::Failed;
     }
     // The signature must come from a key that did not come from this server.

@@ -34,10 +34,17 @@ void SymbolActions::processSymbol(const std::string& pppSymbol) {
             case 0:
                 if (SignalCharts* charts = hub_.signalCharts()) charts->chart(symbol);
                 break;
-            case 1: showDetailChart(symbol, tab); break;
-            case 2: showGlanceChart(98, symbol, tab); break;
-            case 3: showGlanceChart(99, symbol, tab); break;
-            default: break;
+            case 1:
+                showDetailChart(symbol, tab);
+                break;
+            case 2:
+                showGlanceChart(98, symbol, tab);
+                break;
+            case 3:
+                showGlanceChart(99, symbol, tab);
+                break;
+            default:
+                break;
         }
     } else if (link) {
         if (isImageLink(link->attributes)) {
@@ -76,8 +83,9 @@ void SymbolActions::openLinkWithSymbol(const std::string& url, const std::string
 
 void SymbolActions::showGlanceChart(int linkNumber, const std::string& symbols, int pane) {
     const std::vector<std::string> items = glanceChartItems(symbols);
-    const LinkEntry* link =
-        linkNumber >= 0 && linkNumber < kLinkCount ? &hub_.links().library[static_cast<std::size_t>(linkNumber)] : nullptr;
+    const LinkEntry* link = linkNumber >= 0 && linkNumber < kLinkCount
+                                ? &hub_.links().library[static_cast<std::size_t>(linkNumber)]
+                                : nullptr;
     const std::string url = link ? text::trim(link->url) : std::string();
     const std::string item = "Link Library Item-#" + std::to_string(linkNumber);
     if (url.empty()) {
@@ -98,7 +106,8 @@ void SymbolActions::showGlanceChart(int linkNumber, const std::string& symbols, 
 void SymbolActions::showDetailChart(const std::string& symbol, int pane) {
     if (symbol.find('+') != std::string::npos) {
         hub_.warn(
-            "Detail-Chart is not for Multiple Stocks. Please select only one stock (eg. Double click a watchlist symbol)");
+            "Detail-Chart is not for Multiple Stocks. Please select only one stock (eg. Double click a watchlist "
+            "symbol)");
         return;
     }
     std::vector<std::string> urls;

@@ -100,7 +100,8 @@ std::string notASymbolMessage(std::string_view text) {
     constexpr std::size_t kShown = 60;
     std::string shown(text.substr(0, kShown));
     if (text.size() > kShown) shown += "...";
-    return "\"" + shown + "\" is not a stock symbol. Please enter a symbol such as MSFT, or several separated by \"+\".";
+    return "\"" + shown +
+           "\" is not a stock symbol. Please enter a symbol such as MSFT, or several separated by \"+\".";
 }
 
 }  // namespace tavrix

@@ -7,13 +7,14 @@ namespace tavrix {
 namespace {
 
 constexpr std::array<MenuItem, 6> kSignalMenu{{{"5Min", "5 minutes"},
-                                                {"10Min", "10 minutes"},
-                                                {"15Min", "15 minutes"},
-                                                {"30Min", "30 minutes"},
-                                                {"60Min", "60 minutes"},
-                                                {"Daily", "Daily"}}};
+                                               {"10Min", "10 minutes"},
+                                               {"15Min", "15 minutes"},
+                                               {"30Min", "30 minutes"},
+                                               {"60Min", "60 minutes"},
+                                               {"Daily", "Daily"}}};
 
-constexpr std::array<MenuItem, 2> kHelpMenu{{{"ViewNote", "View My Trading Notes"}, {"EditNote", "Edit My Trading Notes"}}};
+constexpr std::array<MenuItem, 2> kHelpMenu{
+    {{"ViewNote", "View My Trading Notes"}, {"EditNote", "Edit My Trading Notes"}}};
 
 }  // namespace
 

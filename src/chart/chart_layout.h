@@ -23,9 +23,9 @@ struct ChartRequest {
     std::string symbol;
     int frequency = kDailyFrequency;  // 0..4 intraday, 5 daily
     std::string frequencyText = "Daily";
-    int barsChoice = 1;              // position in kBarsTexts
+    int barsChoice = 1;  // position in kBarsTexts
     std::string barsText = "90";
-    int chartSize = 1;               // 0..3: plot width 520, 620, 720, 820
+    int chartSize = 1;  // 0..3: plot width 520, 620, 720, 820
     ChartType chartType = ChartType::Candle;
 };
 
@@ -47,16 +47,16 @@ Range roundPriceRange(double highest, double lowest);
 int indicatorPaneCount(const Strategy& strategy);
 
 struct ChartLayout {
-    int bars = 0;       // bars shown
-    int S = 0, E = 0;   // first and last displayed bar
+    int bars = 0;      // bars shown
+    int S = 0, E = 0;  // first and last displayed bar
     double L = 15, W = 620, R = 50;
     double T = 60, P = 240, B = 50;
     std::array<double, 9> paneHeights{};
     std::array<double, 9> paneBottom{};
-    double H = 420;     // image height
+    double H = 420;  // image height
     double xL = 15, xR = 635;
-    double s = 0;       // bar spacing
-    double u = 7;       // text unit
+    double s = 0;  // bar spacing
+    double u = 7;  // text unit
     double priceMax = 0, priceMin = 0;
     double volMax = 0, volMin = 0;
     int paneCount = 0;  // indicator panes

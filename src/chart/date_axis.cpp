@@ -68,10 +68,8 @@ void drawDateAxis(ChartContext& ctx) {
             if (minutes5to15) first = formatMonthSlashDay(*d.day);
             else if (daily) {
                 char buf[16];
-                if (monthOf(*d.day) == 12)
-                    std::snprintf(buf, sizeof buf, "%04d/%02u", yearOf(*d.day), monthOf(*d.day));
-                else
-                    std::snprintf(buf, sizeof buf, "%04d", yearOf(*d.day));
+                if (monthOf(*d.day) == 12) std::snprintf(buf, sizeof buf, "%04d/%02u", yearOf(*d.day), monthOf(*d.day));
+                else std::snprintf(buf, sizeof buf, "%04d", yearOf(*d.day));
                 first = buf;
             }
             if (!first.empty()) c.text(g.xL, labelY, first, kBlack);

@@ -231,10 +231,8 @@ void drawOwnLines(const LinePainter& paint, Histogram histogram) {
         case Histogram::None:
         case Histogram::Line3Bars:
         case Histogram::Line1ByClose:
-            if (histogram == Histogram::Line3Bars && paint.computed(3))
-                paint.line3Boxes();
-            else
-                paint.plainLine(3);
+            if (histogram == Histogram::Line3Bars && paint.computed(3)) paint.line3Boxes();
+            else paint.plainLine(3);
             paint.plainLine(2);
             if (histogram == Histogram::Line1ByClose) {
                 const int close = ctx.cols().close;
@@ -267,9 +265,9 @@ void drawPaneLegend(ChartContext& ctx, int slot, const PaneScale& sc, const Line
                     const std::vector<Hosted>& hosted) {
     const IndicatorSlot& def = ctx.strategy.indicatorSlots[static_cast<std::size_t>(slot)];
     std::vector<TextPiece> pieces;
-    pieces.push_back({" " + indName(catalogueText(def.indicator)) + " (" + shownParams(def) + ") " +
-                          whatDesc2(ctx.strategy, slot),
-                      kBlack});
+    pieces.push_back(
+        {" " + indName(catalogueText(def.indicator)) + " (" + shownParams(def) + ") " + whatDesc2(ctx.strategy, slot),
+         kBlack});
     for (int line = 1; line <= 3; ++line)
         if (ctx.computed(slot, line))
             pieces.push_back({fixed2(ctx.at(ctx.g.E, ctx.lineColumn(slot, line))) + " ",
@@ -287,12 +285,16 @@ void drawPaneLegend(ChartContext& ctx, int slot, const PaneScale& sc, const Line
 
 Range paneRange(const PaneStyle& style, double largest, double smallest) {
     switch (style.mode) {
-        case ScaleMode::Fixed100To0: return {100, 0};
-        case ScaleMode::Fixed100To100: return {100, -100};
-        case ScaleMode::Fixed0To100: return {0, -100};
+        case ScaleMode::Fixed100To0:
+            return {100, 0};
+        case ScaleMode::Fixed100To100:
+            return {100, -100};
+        case ScaleMode::Fixed0To100:
+            return {0, -100};
         case ScaleMode::Max:
         case ScaleMode::MaxMin:
-        case ScaleMode::Max0: break;
+        case ScaleMode::Max0:
+            break;
     }
     const ScaleMode mode = style.mode;
     double max = largest, min = mode == ScaleMode::Max ? -largest : smallest;

@@ -10,9 +10,12 @@ namespace {
 
 std::string_view param(const IndicatorSlot& slot, int n) {
     switch (n) {
-        case 1: return slot.param1;
-        case 2: return slot.param2;
-        case 3: return slot.param3;
+        case 1:
+            return slot.param1;
+        case 2:
+            return slot.param2;
+        case 3:
+            return slot.param3;
     }
     return {};
 }
@@ -30,12 +33,17 @@ std::string whatDesc2(const Strategy& strategy, int slot) {
     if (slot < 0 || slot >= kSlotCount) return {};
     const SlotSource src = slotSource(strategy, slot);
     switch (src.kind) {
-        case SlotSource::Kind::Open: return " on OPEN ";
-        case SlotSource::Kind::High: return " on HIGH ";
-        case SlotSource::Kind::Low: return " on LOW ";
+        case SlotSource::Kind::Open:
+            return " on OPEN ";
+        case SlotSource::Kind::High:
+            return " on HIGH ";
+        case SlotSource::Kind::Low:
+            return " on LOW ";
         case SlotSource::Kind::Default:
-        case SlotSource::Kind::Close: return {};
-        case SlotSource::Kind::Line: break;
+        case SlotSource::Kind::Close:
+            return {};
+        case SlotSource::Kind::Line:
+            break;
     }
     const IndicatorSlot* from = sourceSlot(strategy, src);
     if (!from) return {};
@@ -44,8 +52,8 @@ std::string whatDesc2(const Strategy& strategy, int slot) {
     const IndicatorDef* def = findIndicator(code);
     if (def && def->plot == Plot::Average)
         return " on " + code + "(" + std::string(text::trimView(param(*from, src.line))) + ") ";
-    return " on " + code + "(" + std::string(text::trimView(from->param1)) + "," + std::string(text::trimView(from->param2)) +
-           "," + std::string(text::trimView(from->param3)) + ") ";
+    return " on " + code + "(" + std::string(text::trimView(from->param1)) + "," +
+           std::string(text::trimView(from->param2)) + "," + std::string(text::trimView(from->param3)) + ") ";
 }
 
 std::array<SlotPlacement, kSlotCount> placeSlots(const Strategy& strategy) {

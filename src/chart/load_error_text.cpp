@@ -11,6 +11,7 @@ struct ErrorWords {
     std::string_view words;
 };
 
+// clang-format off
 constexpr ErrorWords kWords[] = {
     {LoadError::ServerBusy, "Server is Busy"},
     {LoadError::ServerBusyRetry, "Server is Busy, Please try again after 10 seconds !"},
@@ -18,6 +19,7 @@ constexpr ErrorWords kWords[] = {
     {LoadError::IntradayUnavailable, "Intraday Server is not available"},
     {LoadError::SignalServerUnavailable, "Signal Chart Server is not available"},
 };
+// clang-format on
 
 std::string font(std::string_view words) { return "<font size=+1>" + std::string(words) + "</font>"; }
 

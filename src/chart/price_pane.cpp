@@ -169,10 +169,15 @@ void drawPriceBars(ChartContext& ctx) {
     auto mark = [&](int b, double x) {
         switch (Mark mk = markOf(ctx.table.textView(b, m.signal))) {
             case Mark::Long:
-            case Mark::CoverShort: drawMark(c, mk, x, g.paneBottom[0], r); break;
+            case Mark::CoverShort:
+                drawMark(c, mk, x, g.paneBottom[0], r);
+                break;
             case Mark::Short:
-            case Mark::CloseLong: drawMark(c, mk, x, g.T, r); break;
-            case Mark::None: break;
+            case Mark::CloseLong:
+                drawMark(c, mk, x, g.T, r);
+                break;
+            case Mark::None:
+                break;
         }
     };
 

@@ -42,9 +42,10 @@ std::optional<Tip> splitTip(std::string_view tip) {
 std::vector<std::string> tradeRows(const QuoteTable& table) {
     std::vector<std::string> rows;
     for (const Trade& tr : tradesFromSignals(table)) {
-        std::string row = std::string("<tr><td align=center>") +
-                          (tr.position == TradePosition::Long ? "Long" : "Short") + "</td>";
-        row += kCell + dateCell(table, tr.entryBar) + "</td><td align=center>" + closeCell(table, tr.entryBar) + "</td>";
+        std::string row =
+            std::string("<tr><td align=center>") + (tr.position == TradePosition::Long ? "Long" : "Short") + "</td>";
+        row +=
+            kCell + dateCell(table, tr.entryBar) + "</td><td align=center>" + closeCell(table, tr.entryBar) + "</td>";
         row += kCell + std::to_string(tr.exitBar - tr.entryBar) + "</td>";
         if (tr.open) row += "<td align=center> --- </td><td align=center>";
         else row += kCell + dateCell(table, tr.exitBar) + "</td><td align=center>";

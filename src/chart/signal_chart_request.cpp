@@ -137,9 +137,9 @@ bool SignalChartRequest::getSignalFile(const std::string& symbol) {
 }
 
 files::WriteResult SignalChartRequest::writeChartPage() {
-    return files::writeTextLines(pagePath(),
-                                 reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())),
-                                 files::Durability::Scratch);
+    return files::writeTextLines(
+        pagePath(), reportPageLines(s_.table, s_.strategy, s_.config.TIP, chart::imageAddress(imagePath())),
+        files::Durability::Scratch);
 }
 
 }  // namespace tavrix

@@ -34,11 +34,20 @@ void drawCoverShortMark(Canvas& c, double x, double y, double r) {
 
 void drawMark(Canvas& c, Mark mark, double x, double y, double r) {
     switch (mark) {
-        case Mark::Long: drawLongMark(c, x, y, r); break;
-        case Mark::Short: drawShortMark(c, x, y, r); break;
-        case Mark::CloseLong: drawCloseLongMark(c, x, y, r); break;
-        case Mark::CoverShort: drawCoverShortMark(c, x, y, r); break;
-        case Mark::None: break;
+        case Mark::Long:
+            drawLongMark(c, x, y, r);
+            break;
+        case Mark::Short:
+            drawShortMark(c, x, y, r);
+            break;
+        case Mark::CloseLong:
+            drawCloseLongMark(c, x, y, r);
+            break;
+        case Mark::CoverShort:
+            drawCoverShortMark(c, x, y, r);
+            break;
+        case Mark::None:
+            break;
     }
 }
 

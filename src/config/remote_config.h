@@ -21,7 +21,7 @@ struct RemoteConfig {
     std::string SH2;               // exchange look-up URL template
     std::string SH3;               // intraday URL template
     std::string MSE = "Cannot connect to server, please check your connection to the internet, or try again later";
-    std::string MSG;               // server message shown once
+    std::string MSG;  // server message shown once
     std::string K95, K96, K97, K98, K99;
     std::string PU1, PU2, PU3, PU4, PU5, PU6, PU7;
 };

@@ -106,8 +106,7 @@ std::string formatMmDdYyyy(Date date) {
 
 std::string formatYyMmDd(Date date) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d%02u%02u", ((yearOf(date) % 100) + 100) % 100, monthOf(date),
-                  dayOf(date));
+    std::snprintf(buf, sizeof buf, "%02d%02u%02u", ((yearOf(date) % 100) + 100) % 100, monthOf(date), dayOf(date));
     return buf;
 }
 

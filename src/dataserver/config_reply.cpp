@@ -87,6 +87,7 @@ std::string systemLibraryList(const std::string& base) {
         const char* caption;
         const char* path;
     };
+    // clang-format off
     static const Item kItems[] = {
         {"Local Quotes", "Quote", "/q?s=MSFT&d=t"},
         {"", "Symbol Look-up", "/data/lookup?s=MSFT"},
@@ -101,6 +102,7 @@ std::string systemLibraryList(const std::string& base) {
         {"Local Help && Education", "Help", "/help.htm"},
         {"", "More Links", "/morelinks.htm"},
     };
+    // clang-format on
     std::string list;
     for (const auto& item : kItems) {
         if (*item.group) list += std::string("--") + item.group + "\n";

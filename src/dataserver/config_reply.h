@@ -9,7 +9,7 @@
 namespace tavrix::dataserver {
 
 struct ConfigValue {
-    const char* key;    // without the colon
+    const char* key;  // without the colon
     std::string value;
 };
 

@@ -15,14 +15,14 @@
 namespace tavrix::dataserver {
 
 struct CsvParseResult {
-    bool ok = false;               // false: the file is unusable (error says why)
+    bool ok = false;  // false: the file is unusable (error says why)
     std::string error;
-    std::vector<DailyBar> bars;    // oldest first, one bar per date
-    int skippedLines = 0;          // data lines that could not be used
-    int firstSkippedLine = 0;      // 1-based line number of the first of them
+    std::vector<DailyBar> bars;         // oldest first, one bar per date
+    int skippedLines = 0;               // data lines that could not be used
+    int firstSkippedLine = 0;           // 1-based line number of the first of them
     std::vector<std::string> problems;  // "line 7: the Close value \"abc\" is not a number", the first ones
     std::vector<std::string> notes;     // harmless lines kept ("line 9: the volume is 0; ...")
-    bool adjusted = false;         // the bars are scaled to the file's adjusted close
+    bool adjusted = false;              // the bars are scaled to the file's adjusted close
 };
 
 CsvParseResult parseCsvPrices(const std::string& text, const PriceReadOptions& read = {});

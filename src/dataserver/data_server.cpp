@@ -68,7 +68,8 @@ std::size_t connectionLimit(std::size_t wanted) {
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     constexpr rlim_t reserve = 100;
-    if (limit.rlim_cur <= reserve * 2) return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 2));
+    if (limit.rlim_cur <= reserve * 2)
+        return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 2));
     return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur - reserve));
 }
 
@@ -104,6 +105,7 @@ struct RestartCheck {
     http::status refusal;
     const char* why;
 };
+// clang-format off
 constexpr RestartCheck kRestartChecks[] = {
     {[](const RestartRequest& r) { return r.method == http::verb::post; }, http::status::method_not_allowed,
      "a restart is asked for with POST"},
@@ -114,6 +116,7 @@ constexpr RestartCheck kRestartChecks[] = {
     {[](const RestartRequest& r) { return r.restartable; }, http::status::not_implemented,
      "this service does not restart itself"},
 };
+// clang-format on
 
 // Every open connection, oldest first, so idle ones can be closed when the
 // limit is reached.
@@ -210,7 +213,8 @@ private:
 
     void answer(http::request<http::string_body> request) {
         if (request.target() == protocol::kRestartPath) return restartRequested(request);
-        if (request.method() != http::verb::get && request.method() != http::verb::head) return respond(std::move(request));
+        if (request.method() != http::verb::get && request.method() != http::verb::head)
+            return respond(std::move(request));
         // Prices an upstream source must deliver first are fetched on the fetch
         // threads; this connection waits without holding a server thread.
         auto held = std::make_shared<http::request<http::string_body>>(std::move(request));
@@ -294,7 +298,8 @@ private:
     void write(std::shared_ptr<http::response<http::string_body>> response, bool closeAfter) {
         stream_.expires_after(kWriteDeadline);
         http::response<http::string_body>& message = *response;
-        http::async_write(stream_, message, [self = shared_from_this(), response, closeAfter](error_code ec, std::size_t) {
+        http::async_write(stream_, message,
+                          [self = shared_from_this(), response, closeAfter](error_code ec, std::size_t) {
             self->onWrite(ec, closeAfter);
         });
     }
@@ -370,7 +375,8 @@ public:
 
 private:
     void accept() {
-        acceptor_.async_accept(net::make_strand(io_), beast::bind_front_handler(&Listener::onAccept, shared_from_this()));
+        acceptor_.async_accept(net::make_strand(io_),
+                               beast::bind_front_handler(&Listener::onAccept, shared_from_this()));
     }
 
     void onAccept(error_code ec, tcp::socket socket) {
@@ -405,7 +411,9 @@ private:
 
 struct DataServer::Impl {
     explicit Impl(DataServerOptions options)
-        : requestDeadline(options.requestDeadline), maxConnections(options.maxConnections), service(std::move(options)) {}
+        : requestDeadline(options.requestDeadline),
+          maxConnections(options.maxConnections),
+          service(std::move(options)) {}
     std::chrono::milliseconds requestDeadline;
     std::size_t maxConnections;
     FaultInjectingService service;

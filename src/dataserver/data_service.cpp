@@ -92,8 +92,8 @@ std::optional<std::string> symbolParam(const QueryParams& params, std::string& e
 
 // A date from three parameters (0-based month, day, year), for example a, b, c.
 // Absent parameters give `fallback`; a day past the month's end is the month's last day.
-std::optional<Date> dateParam(const QueryParams& params, const char* monthKey, const char* dayKey,
-                              const char* yearKey, Date fallback, std::string& error) {
+std::optional<Date> dateParam(const QueryParams& params, const char* monthKey, const char* dayKey, const char* yearKey,
+                              Date fallback, std::string& error) {
     const std::string* m = param(params, monthKey);
     const std::string* d = param(params, dayKey);
     const std::string* y = param(params, yearKey);
@@ -103,13 +103,12 @@ std::optional<Date> dateParam(const QueryParams& params, const char* monthKey, c
         return std::nullopt;
     }
     auto month = toInt(*m), day = toInt(*d), year = toInt(*y);
-    if (!month || !day || !year || *month < 0 || *month > 11 || *day < 1 || *day > 31 || *year < 1800 ||
-        *year > 2400) {
+    if (!month || !day || !year || *month < 0 || *month > 11 || *day < 1 || *day > 31 || *year < 1800 || *year > 2400) {
         error = std::string("malformed date ") + monthKey + dayKey + yearKey;
         return std::nullopt;
     }
-    std::chrono::year_month_day_last last{std::chrono::year{*year},
-                                          std::chrono::month_day_last{std::chrono::month{static_cast<unsigned>(*month + 1)}}};
+    std::chrono::year_month_day_last last{
+        std::chrono::year{*year}, std::chrono::month_day_last{std::chrono::month{static_cast<unsigned>(*month + 1)}}};
     int dayOfMonth = std::min(*day, static_cast<int>(static_cast<unsigned>(last.day())));
     return makeDate(*year, *month + 1, dayOfMonth);
 }
@@ -264,10 +263,8 @@ DataService::DataService(DataServerOptions options) : options_(std::move(options
             const std::size_t pathStart = source->urlTemplate.find('/', hostStart);
             source->urlTemplate = options_.upstream.origin + source->urlTemplate.substr(pathStart);
         }
-        if (source && error.empty())
-            upstream_ = std::make_unique<UpstreamCache>(*source, key, options_.upstream);
-        else
-            warnings_.push_back("no upstream: " + error);
+        if (source && error.empty()) upstream_ = std::make_unique<UpstreamCache>(*source, key, options_.upstream);
+        else warnings_.push_back("no upstream: " + error);
     }
     store_ = std::make_unique<SeriesStore>(std::move(files), upstream_.get());
     if (!upstream_ && !options_.upstream.unusable.empty()) store_->stopGenerating();
@@ -302,6 +299,7 @@ DataService::Snapshot DataService::snapshot() const {
 
 // Every path the service answers, with the symbols whose prices its answer reads.
 const std::vector<DataService::Route>& DataService::routes() {
+    // clang-format off
     static const std::vector<Route> table = {
         {"/cgi-bin/lc.cgi", false, &DataService::configuration, nullptr},
         {"/cgi-bin/link.cgi", false, &DataService::libraryList, nullptr},
@@ -332,6 +330,7 @@ const std::vector<DataService::Route>& DataService::routes() {
         {"/mnpg", false, &DataService::marketActivity<ActivityKind::Gainers>, listedSymbols},
         {"/mnpl", false, &DataService::marketActivity<ActivityKind::Losers>, listedSymbols},
     };
+    // clang-format on
     return table;
 }
 
@@ -412,7 +411,9 @@ Reply DataService::banner(const Request&, const Snapshot&) { return text(bannerS
 
 Reply DataService::versionText(const Request&, const Snapshot& s) { return text(s.versionText); }
 
-Reply DataService::upgrade(const Request&, const Snapshot& s) { return text(s.upgradeBytes, "application/octet-stream"); }
+Reply DataService::upgrade(const Request&, const Snapshot& s) {
+    return text(s.upgradeBytes, "application/octet-stream");
+}
 
 Reply DataService::upgradeSignature(const Request&, const Snapshot& s) {
     return s.signer ? text(signatureText(s.signer->sign(s.upgradeBytes))) : notFound();
@@ -576,12 +577,14 @@ Reply DataService::chartImage(const Request& request, const Snapshot& s) {
     std::string caption;
     if (period == "60") {
         caption = "60 minutes";
-        for (const auto& bar : intradaySeries(found->key, found->bars, 60, 120, found->decimals)) closes.push_back(bar.close);
+        for (const auto& bar : intradaySeries(found->key, found->bars, 60, 120, found->decimals))
+            closes.push_back(bar.close);
     } else {
         caption = period == "w" ? "weekly" : "daily";
         auto bars = periodBars(found->bars, period[0]);
         std::size_t keep = period == "w" ? 104 : 120;
-        for (std::size_t k = bars.size() > keep ? bars.size() - keep : 0; k < bars.size(); ++k) closes.push_back(bars[k].close);
+        for (std::size_t k = bars.size() > keep ? bars.size() - keep : 0; k < bars.size(); ++k)
+            closes.push_back(bars[k].close);
     }
     if (found->sample) caption += " - SAMPLE PRICES, generated";
     Reply reply = text(chartSvg(*symbol, caption, closes, small), "image/svg+xml");

@@ -23,10 +23,10 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/plain";
     std::string body;
-    bool samplePrices = false;  // built from generated prices, not market data
-    bool adjustedPrices = false;  // scaled to the source's adjusted close
+    bool samplePrices = false;      // built from generated prices, not market data
+    bool adjustedPrices = false;    // scaled to the source's adjusted close
     std::string noDataReason = {};  // why an empty answer holds no prices (the source's failure)
-    bool noData = false;  // the symbol's prices are not to be had: an empty answer
+    bool noData = false;            // the symbol's prices are not to be had: an empty answer
 };
 
 using QueryParams = std::multimap<std::string, std::string>;
@@ -106,7 +106,7 @@ private:
     using SymbolsOf = std::vector<std::string> (*)(const Request& request);
     struct Route {
         const char* path;
-        bool prefix;        // the path starts with `path` (which ends in "/")
+        bool prefix;  // the path starts with `path` (which ends in "/")
         Answer answer;
         SymbolsOf symbols;  // null: no prices are read
     };

@@ -27,7 +27,8 @@ Reply FaultInjectingService::injected(const Request& request, Reply reply) const
     if (request.path == "/download/maroth2.sig" && !signature_.empty()) return {200, "text/plain", signature_};
     // A lookup reads no prices, so withholding reaches it here.
     if (request.path == "/data/lookup" && reply.status == 200 && withheld(symbol)) reply = noDataReply();
-    if (request.path == "/data/history" && reply.status == 200 && !reply.noData && pageFor_.count(seriesKey(symbol)) > 0)
+    if (request.path == "/data/history" && reply.status == 200 && !reply.noData &&
+        pageFor_.count(seriesKey(symbol)) > 0)
         reply = {200, "text/html",
                  "<html><head><title>Symbol Lookup</title></head>\n<body>\n<p>No historical quotes for " +
                      text::upper(symbol) + "</p>\n</body></html>\n"};

@@ -49,7 +49,7 @@ protected:
     std::shared_ptr<const PriceSeries> series(const std::string& symbol, Date today) override;
 
 private:
-    bool withheld(const std::string& symbol) const;  // under mutex_
+    bool withheld(const std::string& symbol) const;             // under mutex_
     Reply injected(const Request& request, Reply reply) const;  // under mutex_
 
     mutable std::mutex mutex_;

@@ -134,7 +134,8 @@ net::awaitable<HttpAnswer> fetchOnce(Address a, HttpLimits limits, HttpHeaders h
     stream.set_verify_mode(ssl::verify_peer);
     stream.set_verify_callback(ssl::host_name_verification(a.host));
     if (!SSL_set_tlsext_host_name(stream.native_handle(), a.host.c_str()))
-        throw beast::system_error(beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()));
+        throw beast::system_error(
+            beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()));
     beast::get_lowest_layer(stream).expires_at(deadline);
     co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_awaitable);
     co_await stream.async_handshake(ssl::stream_base::client, use_awaitable);
@@ -150,7 +151,9 @@ std::string describe(const beast::error_code& ec) {
     return ec.message();
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // The HTTPS settings every fetch of one loop shares, made at the first HTTPS address.
 class TlsSettings {
@@ -201,7 +204,8 @@ net::awaitable<HttpAnswer> getFollowingRedirects(std::string url, HttpLimits lim
         std::string next = answer.location;
         if (next.empty()) co_return answer;
         if (next[0] == '/') next = (address->tls ? "https://" : "http://") + hostHeader(*address) + next;
-        if (address->tls && next.rfind("https://", 0) != 0) co_return failure("redirected from HTTPS to an unencrypted address");
+        if (address->tls && next.rfind("https://", 0) != 0)
+            co_return failure("redirected from HTTPS to an unencrypted address");
         current = next;
     }
 }
@@ -217,8 +221,8 @@ HttpAnswer httpGet(const std::string& url, const HttpLimits& limits, const HttpH
     std::optional<HttpAnswer> answer;
     net::co_spawn(io, getFollowingRedirects(url, limits, headers, deadline, tls),
                   [&](std::exception_ptr failed, HttpAnswer result) {
-                      answer = failed ? failure("the fetch failed") : std::move(result);
-                  });
+        answer = failed ? failure("the fetch failed") : std::move(result);
+    });
     io.run_until(deadline);
     return answer ? std::move(*answer) : failure(kTooLate);
 }
@@ -259,8 +263,8 @@ void HttpClient::get(const std::string& url, const HttpLimits& limits, const Htt
         });
         net::co_spawn(loop_->io, getFollowingRedirects(url, limits, headers, deadline, loop_->tls),
                       [fetch](std::exception_ptr failed, HttpAnswer result) {
-                          fetch->answer(failed ? failure("the fetch failed") : std::move(result));
-                      });
+            fetch->answer(failed ? failure("the fetch failed") : std::move(result));
+        });
     });
 }
 

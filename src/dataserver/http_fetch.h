@@ -58,7 +58,7 @@ private:
 };
 
 // What fetches an address and hands on its answer: an HttpClient, or a stand-in.
-using HttpGet = std::function<void(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers,
-                                   HttpDone done)>;
+using HttpGet =
+    std::function<void(const std::string& url, const HttpLimits& limits, const HttpHeaders& headers, HttpDone done)>;
 
 }  // namespace tavrix::dataserver

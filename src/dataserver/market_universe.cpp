@@ -6,6 +6,7 @@
 namespace tavrix::dataserver {
 
 const std::vector<Listing>& exchangeListings(const std::string& exchange) {
+    // clang-format off
     static const std::vector<Listing> nasdaq = {
         {"MSFT", "Microsoft Corp"}, {"INTC", "Intel Corp"},        {"CSCO", "Cisco Systems"},
         {"ORCL", "Oracle Corp"},    {"AAPL", "Apple Inc"},         {"AMZN", "Amazon.com Inc"},
@@ -17,6 +18,8 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange) {
         {"KLAC", "KLA-Tencor"},     {"XLNX", "Xilinx Inc"},        {"ALTR", "Altera Corp"},
         {"SBUX", "Starbucks Corp"},
     };
+    // clang-format on
+    // clang-format off
     static const std::vector<Listing> amex = {
         {"SPY", "SPDR Trust"},       {"QQQ", "Nasdaq-100 Trust"}, {"DIA", "Diamonds Trust"},
         {"IWM", "iShares Russell 2000"}, {"XLF", "Financial Select SPDR"}, {"XLE", "Energy Select SPDR"},
@@ -28,6 +31,8 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange) {
         {"XLU", "Utilities Select SPDR"}, {"OIH", "Oil Service HOLDRs"}, {"RTH", "Retail HOLDRs"},
         {"TTH", "Telecom HOLDRs"},
     };
+    // clang-format on
+    // clang-format off
     static const std::vector<Listing> nyse = {
         {"IBM", "Intl Bus Machines"}, {"GE", "General Electric"}, {"XOM", "Exxon Mobil"},
         {"C", "Citigroup Inc"},       {"PFE", "Pfizer Inc"},      {"WMT", "Wal-Mart Stores"},
@@ -39,6 +44,7 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange) {
         {"MCD", "McDonald's Corp"},   {"AMR", "AMR Corp"},        {"DAL", "Delta Air Lines"},
         {"GM", "General Motors"},
     };
+    // clang-format on
     static const std::vector<Listing> none;
     std::string name = text::upper(exchange);
     if (name == "NASDAQ") return nasdaq;
@@ -49,6 +55,7 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange) {
 
 const std::vector<IndexComponents>& indexComponentTable() {
     using S = ComponentStyle;
+    // clang-format off
     static const std::vector<IndexComponents> table = {
         {"XAL", "XAL", "Airline Index", S::Amex, {"ALK", "AMR", "CAL", "DAL", "JBLU", "LUV", "NWAC", "UAUA", "AAI", "MESA"}},
         {"BTK", "BTK", "Biotechnology Index", S::Amex, {"AMGN", "BIIB", "CELG", "CHIR", "GENZ", "GILD", "IDPH", "MEDI", "MLNM", "SEPR"}},
@@ -79,6 +86,7 @@ const std::vector<IndexComponents>& indexComponentTable() {
         {"utycomp.htm", "UTY", "Utility Index", S::Phlx, {"AEP", "CNP", "D", "DUK", "ED", "EIX", "EXC", "FPL", "SO", "TXU"}},
         {"mwxcomp.htm", "MWX", "MarketWatch 75 Index", S::Phlx, {"AAPL", "AMZN", "CSCO", "DELL", "EBAY", "GOOG", "INTC", "MSFT", "QCOM", "YHOO"}},
     };
+    // clang-format on
     return table;
 }
 

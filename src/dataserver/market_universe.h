@@ -17,9 +17,9 @@ const std::vector<Listing>& exchangeListings(const std::string& exchange);
 enum class ComponentStyle { Amex, Cboe, Phlx };
 
 struct IndexComponents {
-    const char* key;      // Product_Symbol (AMEX), FILE (CBOE) or page name (PHLX)
-    const char* index;    // index symbol, e.g. "XAL"
-    const char* title;    // e.g. "Airline Index"
+    const char* key;    // Product_Symbol (AMEX), FILE (CBOE) or page name (PHLX)
+    const char* index;  // index symbol, e.g. "XAL"
+    const char* title;  // e.g. "Airline Index"
     ComponentStyle style;
     std::vector<const char*> members;
 };

@@ -15,7 +15,8 @@ std::string symbolOfFileName(const std::string& path) {
     std::string stem = text::upper(std::filesystem::path(path).stem().string());
     // Stooq names its downloads SYMBOL_US_D (_W, _M) and SYMBOL.US.
     for (const char* period : {"_D", "_W", "_M"})
-        if (stem.size() > 2 && stem.ends_with(period) && (stem.ends_with(std::string("_US") + period))) stem.resize(stem.size() - 2);
+        if (stem.size() > 2 && stem.ends_with(period) && (stem.ends_with(std::string("_US") + period)))
+            stem.resize(stem.size() - 2);
     for (const char* market : {"_US", ".US"})
         if (stem.size() > 3 && stem.ends_with(market)) stem.resize(stem.size() - 3);
     return isValidSymbol(stem) ? stem : std::string();
@@ -66,7 +67,8 @@ ImportResult importPriceFile(const std::string& path, const std::string& cacheDi
 
 std::string defaultCacheFolder() {
     namespace fs = std::filesystem;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache) return (fs::path(cache) / "tavrix" / "prices").string();
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return (fs::path(cache) / "tavrix" / "prices").string();
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / ".cache" / "tavrix" / "prices").string();
 }

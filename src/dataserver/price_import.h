@@ -11,11 +11,11 @@ namespace tavrix::dataserver {
 
 struct ImportResult {
     bool ok = false;
-    std::string target;                 // the cache file written
+    std::string target;  // the cache file written
     int bars = 0;
-    std::vector<std::string> refused;   // "line 7: the Close value \"abc\" is not a number", the first ones
-    std::vector<std::string> notes;     // how the file was read ("the prices are adjusted ...")
-    std::string error;                  // why nothing was written
+    std::vector<std::string> refused;  // "line 7: the Close value \"abc\" is not a number", the first ones
+    std::vector<std::string> notes;    // how the file was read ("the prices are adjusted ...")
+    std::string error;                 // why nothing was written
 };
 
 // `symbol` empty: the one the file's name gives (symbolOfFileName).

@@ -21,7 +21,7 @@ public:
         return z ^ (z >> 31);
     }
     double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-    double normal() {                                                            // Box-Muller
+    double normal() {                                                           // Box-Muller
         double u1 = 1.0 - uniform();
         double u2 = uniform();
         return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
@@ -84,8 +84,8 @@ std::vector<DailyBar> generateDailySeries(const std::string& key, Date through) 
         double high = cents(std::max(open, close) * std::exp(0.5 * shape.sigma * std::fabs(z3)));
         double low = cents(std::min(open, close) * std::exp(-0.5 * shape.sigma * std::fabs(z4)));
         double volume = std::round(shape.baseVolume * std::exp(0.35 * z5) / 100.0) * 100.0;
-        bars.push_back({date, open, std::max({high, open, close}), std::min({low, open, close}), close,
-                        std::max(100.0, volume)});
+        bars.push_back(
+            {date, open, std::max({high, open, close}), std::min({low, open, close}), close, std::max(100.0, volume)});
         prevClose = close;
     }
     return bars;

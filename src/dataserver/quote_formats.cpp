@@ -60,8 +60,8 @@ std::string formatChange(double change, int decimals) {
 std::string formatPercent(double percent) { return formatChange(percent, 2) + "%"; }
 
 std::vector<DailyBar> barsInRange(const std::vector<DailyBar>& bars, Date from, Date to) {
-    auto begin = std::lower_bound(bars.begin(), bars.end(), from,
-                                  [](const DailyBar& bar, Date d) { return bar.date < d; });
+    auto begin =
+        std::lower_bound(bars.begin(), bars.end(), from, [](const DailyBar& bar, Date d) { return bar.date < d; });
     auto end = std::upper_bound(bars.begin(), bars.end(), to, [](Date d, const DailyBar& bar) { return d < bar.date; });
     if (begin >= end) return {};
     return {begin, end};
@@ -83,9 +83,9 @@ std::string historyTable(const std::vector<DailyBar>& bars, int decimals) {
 
 std::string sameDayQuote(const std::string& symbol, const DailyBar& bar, const DailyBar* previous, int decimals) {
     return "\"" + symbol + "\"," + formatPrice(bar.close, decimals) + ",\"" + formatMdyyyy(bar.date) + "\",\"" +
-           kCloseTime + "\"," + formatChange(changeOf(bar, previous), decimals) + "," + formatPrice(bar.open, decimals) +
-           "," + formatPrice(bar.high, decimals) + "," + formatPrice(bar.low, decimals) + "," +
-           formatVolume(bar.volume) + "\r\n";
+           kCloseTime + "\"," + formatChange(changeOf(bar, previous), decimals) + "," +
+           formatPrice(bar.open, decimals) + "," + formatPrice(bar.high, decimals) + "," +
+           formatPrice(bar.low, decimals) + "," + formatVolume(bar.volume) + "\r\n";
 }
 
 std::string quoteLine(const std::string& symbol, const DailyBar& bar, const DailyBar* previous, int decimals) {
@@ -123,8 +123,8 @@ std::string lookupPage(const std::string& symbol, const std::string& exchange) {
     return "<html><head><title>Symbol look-up</title></head><body>\n"
            "<h3>Symbol look-up</h3>\n"
            "<table border=1><tr><th>Listing</th><th>Exchange</th></tr>\n"
-           "<tr><td><a href=\"/q?s=" + full + "&amp;d=t\">" + s + "</a></td><td>" + htmlEscape(exchange) +
-           "</td></tr>\n</table>\n</body></html>\n";
+           "<tr><td><a href=\"/q?s=" +
+           full + "&amp;d=t\">" + s + "</a></td><td>" + htmlEscape(exchange) + "</td></tr>\n</table>\n</body></html>\n";
 }
 
 }  // namespace tavrix::dataserver

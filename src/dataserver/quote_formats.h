@@ -11,7 +11,8 @@ namespace tavrix::dataserver {
 
 inline constexpr const char* kDailyHeader = "Date,Open,High,Low,Close,Volume";
 inline constexpr const char* kPlainIntradayColumns = "DATE,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME";
-inline constexpr const char* kExchangeIntradayHeader = "\"DATE\",\"TIME\",\"OPEN\",\"HIGH\",\"LOW\",\"CLOSE\",\"VOLUME\"";
+inline constexpr const char* kExchangeIntradayHeader =
+    "\"DATE\",\"TIME\",\"OPEN\",\"HIGH\",\"LOW\",\"CLOSE\",\"VOLUME\"";
 inline constexpr const char* kCloseTime = "4:00pm";
 
 std::string formatPrice(double value, int decimals);

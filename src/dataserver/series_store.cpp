@@ -94,8 +94,8 @@ std::shared_ptr<const PriceSeries> SeriesStore::series(const std::string& symbol
     auto made = std::make_shared<PriceSeries>();
     made->key = key;
     const auto through = [&](const std::vector<DailyBar>& bars) {
-        auto end = std::upper_bound(bars.begin(), bars.end(), today,
-                                    [](Date d, const DailyBar& bar) { return d < bar.date; });
+        auto end =
+            std::upper_bound(bars.begin(), bars.end(), today, [](Date d, const DailyBar& bar) { return d < bar.date; });
         made->bars.assign(bars.begin(), end);
     };
     if (haveFixed) {

@@ -22,12 +22,12 @@ namespace tavrix::dataserver {
 class UpstreamCache;
 
 struct PriceSeries {
-    std::string key;              // the series key (seriesKey)
-    std::vector<DailyBar> bars;   // oldest first, dated at or before the day asked for
-    int decimals = 2;             // decimals the answers write prices with
-    bool available = true;        // false: the upstream has no prices for it (answered as no data)
-    bool sample = false;          // made by the generator: not market data
-    bool adjusted = false;        // scaled to the source's adjusted close
+    std::string key;             // the series key (seriesKey)
+    std::vector<DailyBar> bars;  // oldest first, dated at or before the day asked for
+    int decimals = 2;            // decimals the answers write prices with
+    bool available = true;       // false: the upstream has no prices for it (answered as no data)
+    bool sample = false;         // made by the generator: not market data
+    bool adjusted = false;       // scaled to the source's adjusted close
 };
 
 struct SeriesCacheLimits {
@@ -72,7 +72,7 @@ private:
         std::shared_ptr<const PriceSeries> series;
     };
     bool fromUpstream(const std::string& key);  // under mutex_
-    void keep(Entry entry);                      // under mutex_
+    void keep(Entry entry);                     // under mutex_
 
     std::mutex mutex_;
     std::map<std::string, std::vector<DailyBar>> fixed_;  // by series key

@@ -27,26 +27,26 @@ struct DailyBar {
 
 // The remote configuration reply (/cgi-bin/lc.cgi).
 struct ConfigReplyOptions {
-    bool acknowledge = true;          // send the acknowledgement line ("TVRX" + one character)
-    std::set<std::string> omitKeys;   // keys without colon to leave out: "URL", "SHI", "TIP", ...
-    std::string msg;                  // non-empty: send an "MSG:" line
-    std::string mse;                  // non-empty: send an "MSE:" line
-    bool mseAfterAck = false;         // put the "MSE:" line after the acknowledgement (cancels it)
-    bool crlf = false;                // end lines with CR LF instead of LF
-    std::string src = "1";            // SRC: "1" exchange intraday, "2" plain intraday
-    std::string srv = "1";            // SRV: intraday service marker
-    std::string rt3 = "0";            // RT3: lowest frequency position with real-time merge
-    std::string ur2;                  // UR2: "GOHOME" opens the user's home page
-    int extraTips = 0;                // this many more "TIP:" lines ("$$$-Note n")
+    bool acknowledge = true;              // send the acknowledgement line ("TVRX" + one character)
+    std::set<std::string> omitKeys;       // keys without colon to leave out: "URL", "SHI", "TIP", ...
+    std::string msg;                      // non-empty: send an "MSG:" line
+    std::string mse;                      // non-empty: send an "MSE:" line
+    bool mseAfterAck = false;             // put the "MSE:" line after the acknowledgement (cancels it)
+    bool crlf = false;                    // end lines with CR LF instead of LF
+    std::string src = "1";                // SRC: "1" exchange intraday, "2" plain intraday
+    std::string srv = "1";                // SRV: intraday service marker
+    std::string rt3 = "0";                // RT3: lowest frequency position with real-time merge
+    std::string ur2;                      // UR2: "GOHOME" opens the user's home page
+    int extraTips = 0;                    // this many more "TIP:" lines ("$$$-Note n")
     std::vector<std::string> extraLines;  // appended as they are (after everything else)
 };
 
 // An upstream source of daily histories for symbols the service has no file for.
 struct UpstreamOptions {
-    std::string source;    // a preset name or an address template; empty: generated prices
-    std::string cacheDir;  // where the fetched SYMBOL.csv files are kept
-    std::string columns;   // column map "Date=timestamp,Close=adj_close"; empty: the preset's
-    std::chrono::milliseconds fetchDeadline{15000};      // one fetch, redirects included
+    std::string source;                              // a preset name or an address template; empty: generated prices
+    std::string cacheDir;                            // where the fetched SYMBOL.csv files are kept
+    std::string columns;                             // column map "Date=timestamp,Close=adj_close"; empty: the preset's
+    std::chrono::milliseconds fetchDeadline{15000};  // one fetch, redirects included
     std::chrono::milliseconds retryAfterFailure{60000};  // a symbol whose fetch failed is not asked again sooner
     int fetchThreads = 16;  // read, check and write the answers; the fetches themselves hold no thread
     // Requests at the source at once; more wait their turn. Each ends by
@@ -60,8 +60,8 @@ struct UpstreamOptions {
     // a stand-in of the source on loopback.
     std::string origin;
     DateOrder dateOrder = DateOrder::Auto;  // numeric dates of the answers
-    bool raw = false;      // raw prices where the answer has an adjusted close too
-    bool premium = false;  // the key is a paid one: the source's whole history may be asked for
+    bool raw = false;                       // raw prices where the answer has an adjusted close too
+    bool premium = false;                   // the key is a paid one: the source's whole history may be asked for
     // The key when it is not taken from the source's environment variable
     // (the user's key file); never written to the log.
     std::string apiKey;

@@ -39,10 +39,10 @@ struct MessageMember {
     const char* meaning;
 };
 constexpr std::array<MessageMember, 5> kMessageMembers{{
-    {"Note", "rate limited"},                               // Alpha Vantage, older
-    {"Information", "the source refused the request"},      // Alpha Vantage
-    {"Error Message", "the source refused the request"},    // Alpha Vantage
-    {"detail", "the source refused the request"},           // Tiingo
+    {"Note", "rate limited"},                             // Alpha Vantage, older
+    {"Information", "the source refused the request"},    // Alpha Vantage
+    {"Error Message", "the source refused the request"},  // Alpha Vantage
+    {"detail", "the source refused the request"},         // Tiingo
     {"message", "the source refused the request"},
 }};
 

@@ -62,7 +62,8 @@ std::optional<Date> modifiedTradingDay(const std::string& path) {
     const auto time = fs::last_write_time(path, ec);
     if (ec) return std::nullopt;
     const auto system = std::chrono::file_clock::to_sys(time);
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    const std::time_t t =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
     std::tm local{};
     localtime_r(&t, &local);
     auto date = makeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
@@ -276,12 +277,12 @@ std::optional<std::vector<DailyBar>> UpstreamCache::stored(const std::string& ke
 struct UpstreamCache::Job {
     std::string key;
     Date tradingDay;
-    std::vector<DailyBar> old;   // the cached bars
-    std::optional<Date> from;    // the first day asked for; nullopt: the whole history
+    std::vector<DailyBar> old;                  // the cached bars
+    std::optional<Date> from;                   // the first day asked for; nullopt: the whole history
     std::optional<std::vector<DailyBar>> bars;  // the file to write
-    bool nothingNew = false;     // the answer adds or changes nothing
+    bool nothingNew = false;                    // the answer adds or changes nothing
     bool adjusted = false;
-    std::string reason;          // why nothing is written
+    std::string reason;  // why nothing is written
     bool finished = false;
 };
 
@@ -305,18 +306,18 @@ void UpstreamCache::begin(const std::string& key, Date tradingDay) {
 void UpstreamCache::ask(const std::shared_ptr<Job>& job, std::optional<Date> from, AnswerStep then) {
     send(upstreamUrl(source_, job->key, from, job->tradingDay, apiKey_, options_.premium),
          [this, job, then](HttpAnswer answer) {
-             // The answer is read on the file threads, never on the fetches' own.
-             boost::asio::post(pool_->pool, [this, job, then, answer = std::move(answer)] {
-                 try {
-                     (this->*then)(job, interpret(answer));
-                 } catch (const std::exception& e) {
-                     job->bars.reset();
-                     job->nothingNew = false;
-                     job->reason = std::string("the fetch failed: ") + e.what();
-                     finish(job);
-                 }
-             });
-         });
+        // The answer is read on the file threads, never on the fetches' own.
+        boost::asio::post(pool_->pool, [this, job, then, answer = std::move(answer)] {
+            try {
+                (this->*then)(job, interpret(answer));
+            } catch (const std::exception& e) {
+                job->bars.reset();
+                job->nothingNew = false;
+                job->reason = std::string("the fetch failed: ") + e.what();
+                finish(job);
+            }
+        });
+    });
 }
 
 void UpstreamCache::send(const std::string& url, HttpDone done) {
@@ -378,7 +379,8 @@ UpstreamCache::Asked UpstreamCache::interpret(const HttpAnswer& answer) const {
     out.adjusted = file.adjusted;
     std::vector<DailyBar> bars;
     bars.reserve(file.bars.size());
-    for (const tavrix::PriceBar& b : file.bars) bars.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
+    for (const tavrix::PriceBar& b : file.bars)
+        bars.push_back({dayOf(b.date), b.open, b.high, b.low, b.close, b.volume});
     out.bars = std::move(bars);
     return out;
 }
@@ -390,8 +392,10 @@ void UpstreamCache::firstAnswer(const std::shared_ptr<Job>& job, Asked fresh) {
         return finish(job);
     }
     if (!job->old.empty() && !sameOverlap(job->old, *fresh.bars)) {
-        log("upstream: " + job->key + ": the source's prices of days already cached changed (a split, a dividend or a "
-            "correction); " + (job->from ? "asking for the whole history again" : "its answer replaces those days"));
+        log("upstream: " + job->key +
+            ": the source's prices of days already cached changed (a split, a dividend or a "
+            "correction); " +
+            (job->from ? "asking for the whole history again" : "its answer replaces those days"));
         if (job->from) return ask(job, std::nullopt, &UpstreamCache::wholeHistory);
     }
     merge(job, fresh);

@@ -77,7 +77,7 @@ private:
     struct Job;
     using AnswerStep = void (UpstreamCache::*)(const std::shared_ptr<Job>& job, Asked asked);
 
-    State& stateOf(const std::string& key);  // under mutex_; made when missing
+    State& stateOf(const std::string& key);          // under mutex_; made when missing
     void forgetLeastAsked(const std::string& keep);  // under mutex_
     bool needsFetchLocked(const std::string& key, State& state, Date tradingDay);
     // The steps of one fetch, each on the file threads.

@@ -13,6 +13,7 @@ namespace {
 
 // Public daily-price CSV sources.
 const std::vector<UpstreamSource>& presets() {
+    // clang-format off
     static const std::vector<UpstreamSource> table = {
         // Stooq's daily CSV download: Date,Open,High,Low,Close,Volume, oldest
         // first. It asks for a free API key since March 2026.
@@ -31,6 +32,7 @@ const std::vector<UpstreamSource>& presets() {
          "&resampleFreq=daily",
          "TIINGO_API_KEY", "Authorization", "Token {key}", {}, SymbolStyle::Lower, ""},
     };
+    // clang-format on
     return table;
 }
 
@@ -127,7 +129,8 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
         case SymbolStyle::Lower:
             return text::lower(key);
         case SymbolStyle::StooqUs: {
-            static const std::map<std::string, std::string> indexes = {{"COMP", "^ndq"}, {"SPX", "^spx"}, {"DJI", "^dji"}};
+            static const std::map<std::string, std::string> indexes = {
+                {"COMP", "^ndq"}, {"SPX", "^spx"}, {"DJI", "^dji"}};
             if (auto it = indexes.find(key); it != indexes.end()) return it->second;
             // Keys with a market suffix (BCE.TO) are left to the source.
             return key.find('.') == std::string::npos ? text::lower(key) + ".us" : text::lower(key);
@@ -138,7 +141,8 @@ std::string upstreamSymbol(const UpstreamSource& source, const std::string& key)
 
 std::string upstreamUrl(const UpstreamSource& source, const std::string& key, std::optional<Date> from, Date to,
                         const std::string& apiKey, bool premium) {
-    std::string url = text::replaceAll(source.urlTemplate, "{symbol}", text::percentEncode(upstreamSymbol(source, key), "^"));
+    std::string url =
+        text::replaceAll(source.urlTemplate, "{symbol}", text::percentEncode(upstreamSymbol(source, key), "^"));
     url = fillDate(url, "from", from ? *from : kFarPast);
     url = fillDate(url, "to", to);
     url = text::replaceAll(url, "{outputsize}", premium ? "full" : "compact");

@@ -16,13 +16,13 @@ namespace tavrix::dataserver {
 
 // How a series key (IBM, COMP, BCE.TO) is spelled in the source's addresses.
 enum class SymbolStyle {
-    AsKey,        // the key as it is (upper case)
-    Lower,        // the key in lower case
-    StooqUs,      // lower case with ".us"; the three index families by Stooq's names
+    AsKey,    // the key as it is (upper case)
+    Lower,    // the key in lower case
+    StooqUs,  // lower case with ".us"; the three index families by Stooq's names
 };
 
 struct UpstreamSource {
-    std::string name;         // the preset's name, or "custom"
+    std::string name;  // the preset's name, or "custom"
     // {symbol}, {from}, {to}, {key} and {outputsize} ("full" with a paid key,
     // else "compact"); a date placeholder may carry its form after a colon:
     // {from:%Y%m%d} (%Y, %m and %d only). {from} alone is YYYY-MM-DD.
@@ -32,9 +32,9 @@ struct UpstreamSource {
     // with the value "Token {key}"); empty: the key goes into the address.
     std::string keyHeader;
     std::string keyHeaderValue;
-    PriceColumnMap columns;        // our column name (Date, Close...) -> the source's header name
+    PriceColumnMap columns;  // our column name (Date, Close...) -> the source's header name
     SymbolStyle symbols = SymbolStyle::AsKey;
-    std::string noDataText;   // the whole answer of the source when it has no prices ("No data")
+    std::string noDataText;  // the whole answer of the source when it has no prices ("No data")
 
     bool takesRange() const;  // the template names {from
     bool needsKey() const { return !keyVariable.empty(); }

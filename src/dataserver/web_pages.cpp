@@ -28,6 +28,7 @@ std::string linkList(const std::vector<Link>& links) {
 }
 
 const std::vector<Link>& activityLinks() {
+    // clang-format off
     static const std::vector<Link> links = {
         {"NASDAQ Volume Leaders", "/mnvl?e=O"}, {"AMEX Volume Leaders", "/mnvl?e=AQ"},
         {"NYSE Volume Leaders", "/mnvl?e=NQ"},  {"NASDAQ % Gainers", "/mnpg?e=O"},
@@ -35,6 +36,7 @@ const std::vector<Link>& activityLinks() {
         {"NASDAQ % Losers", "/mnpl?e=O"},       {"AMEX % Losers", "/mnpl?e=AQ"},
         {"NYSE % Losers", "/mnpl?e=NQ"},
     };
+    // clang-format on
     return links;
 }
 
@@ -49,9 +51,12 @@ const StyleShape& shapeOf(ComponentStyle style) {
     static const StyleShape cboe{"CBOE", {"Company", "Symbol", "Price", "Weight"}};
     static const StyleShape phlx{"PHLX", {"Company", "Symbol", "Weight"}};
     switch (style) {
-        case ComponentStyle::Amex: return amex;
-        case ComponentStyle::Cboe: return cboe;
-        case ComponentStyle::Phlx: return phlx;
+        case ComponentStyle::Amex:
+            return amex;
+        case ComponentStyle::Cboe:
+            return cboe;
+        case ComponentStyle::Phlx:
+            return phlx;
     }
     return amex;
 }
@@ -65,6 +70,7 @@ std::optional<std::string> startPage(int number) {
         const char* title;
         std::vector<Link> links;
     };
+    // clang-format off
     static const std::vector<Start> pages = {
         {"Today's Market",
          {{"NASDAQ Volume Leaders", "/mnvl?e=O"}, {"NYSE % Gainers", "/mnpg?e=NQ"}, {"NYSE % Losers", "/mnpl?e=NQ"},
@@ -82,15 +88,16 @@ std::optional<std::string> startPage(int number) {
         {"Education", {{"Help", "/help.htm"}, {"More Links", "/morelinks.htm"}}},
         {"Advanced Charting", {{"Help", "/help.htm"}, {"MSFT quote", "/q?s=MSFT&d=t"}}},
     };
+    // clang-format on
     if (number < 0 || number >= static_cast<int>(pages.size())) return std::nullopt;
     const Start& start = pages[static_cast<std::size_t>(number)];
     return page(start.title, linkList(start.links));
 }
 
 std::string homePage() {
-    return page("Tavrix local data service",
-                "<p>Quotes, charts and market pages served on this machine.</p>\n" + linkList(activityLinks()) +
-                    linkList({{"Help", "/help.htm"}, {"Start page", "/start/home.htm"}}));
+    return page("Tavrix local data service", "<p>Quotes, charts and market pages served on this machine.</p>\n" +
+                                                 linkList(activityLinks()) +
+                                                 linkList({{"Help", "/help.htm"}, {"Start page", "/start/home.htm"}}));
 }
 
 std::string helpPage() {
@@ -103,14 +110,16 @@ std::string helpPage() {
 
 std::optional<std::string> infoPage(const std::string& name) {
     if (name == "morelinks.htm") return page("More Links", linkList(activityLinks()));
-    if (name == "linkbrok.htm") return page("Report Broken Links", "<p>Thank you. Broken links are checked regularly.</p>\n");
+    if (name == "linkbrok.htm")
+        return page("Report Broken Links", "<p>Thank you. Broken links are checked regularly.</p>\n");
     if (name == "linksugg.htm") return page("Suggest New Links", "<p>Thank you. Suggestions are read regularly.</p>\n");
     // A page built from two frames, for pickers that read frames.
     if (name == "frames.htm")
         return "<html><head><title>Market Frames</title></head>\n<frameset cols=\"40%,60%\">\n"
                "<frame name=\"menu\" src=\"/framemenu.htm\">\n<frame name=\"chart\" src=\"/framechart.htm\">\n"
                "</frameset>\n</html>\n";
-    if (name == "framemenu.htm") return page("Frame Menu", linkList({{"MSFT", "/q?s=MSFT&d=t"}, {"Help", "/help.htm"}}));
+    if (name == "framemenu.htm")
+        return page("Frame Menu", linkList({{"MSFT", "/q?s=MSFT&d=t"}, {"Help", "/help.htm"}}));
     if (name == "framechart.htm")
         return page("Frame Chart", "<p><img src=\"/chart/image?s=MSFT&amp;p=d\"></p>\n" + linkList({{"Home", "/"}}));
     return std::nullopt;
@@ -124,8 +133,8 @@ std::string indexComponentPage(const IndexComponents& index, const std::vector<S
     // No blanks between tags inside the tables: page readers split cells at tags.
     std::string html = "<html><head><title>" + htmlEscape(title) + "</title></head>\n<body>\n";
     html += "<table width=100% border=0 cellpadding=0 cellspacing=0>\n";
-    html += "<tr><td><a href=\"/\">Home</a></td><td><b>" + std::string(shape.exchange) +
-            " Index Options</b></td></tr>\n";
+    html +=
+        "<tr><td><a href=\"/\">Home</a></td><td><b>" + std::string(shape.exchange) + " Index Options</b></td></tr>\n";
     html += "<tr><td colspan=2><table width=100% border=0><tr><td><h3>" + htmlEscape(title) + "</h3></td></tr>\n";
     html += "<tr><td>\n<table border=1 cellpadding=2 cellspacing=0>\n<tr>";
     for (const char* column : shape.columns) html += "<th>" + std::string(column) + "</th>";
@@ -181,8 +190,9 @@ std::string marketActivityPage(ActivityKind kind, const std::string& exchange, s
     if (rows.size() > limit) rows.resize(limit);
     std::string title = exchange + " " + what;
     std::string body = "<p>" + linkList(activityLinks()) + "</p>\n";
-    body += "<table border=1 cellpadding=2 cellspacing=0>\n"
-            "<tr><th>Symbol</th><th>Name</th><th>Last</th><th>Change</th><th>%</th><th>Volume</th><th>Chart</th></tr>\n";
+    body +=
+        "<table border=1 cellpadding=2 cellspacing=0>\n"
+        "<tr><th>Symbol</th><th>Name</th><th>Last</th><th>Change</th><th>%</th><th>Volume</th><th>Chart</th></tr>\n";
     for (const auto& row : rows) {
         std::string s = htmlEscape(row.symbol);
         body += "<tr><td><a href=\"/q?s=" + s + "&amp;d=t\">" + s + "</a></td><td>" + htmlEscape(row.company) +
@@ -213,7 +223,8 @@ std::string chartSvg(const std::string& symbol, const std::string& caption, cons
     const int margin = small ? 14 : 24;
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
                       std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                      std::to_string(height) + "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\" stroke=\"#999999\"/>\n";
+                      std::to_string(height) +
+                      "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\" stroke=\"#999999\"/>\n";
     svg += "<text x=\"4\" y=\"" + std::to_string(margin - 6) + "\" font-family=\"sans-serif\" font-size=\"" +
            std::to_string(small ? 10 : 13) + "\">" + htmlEscape(symbol) + " " + htmlEscape(caption) + "</text>\n";
     if (closes.size() >= 2) {
@@ -222,7 +233,8 @@ std::string chartSvg(const std::string& symbol, const std::string& caption, cons
         std::string points;
         char buf[64];
         for (std::size_t i = 0; i < closes.size(); ++i) {
-            double x = margin + (width - 2.0 * margin) * static_cast<double>(i) / static_cast<double>(closes.size() - 1);
+            double x =
+                margin + (width - 2.0 * margin) * static_cast<double>(i) / static_cast<double>(closes.size() - 1);
             double y = height - margin - (height - 2.0 * margin) * (closes[i] - *lo) / span;
             std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", i ? " " : "", x, y);
             points += buf;

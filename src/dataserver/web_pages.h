@@ -14,8 +14,8 @@ namespace tavrix::dataserver {
 // Start pages: 0 = the home page (/start/home.htm), 1..7 = /start/puN.htm.
 // nullopt for any other number.
 std::optional<std::string> startPage(int number);
-std::string homePage();   // "/"
-std::string helpPage();   // "/help.htm"
+std::string homePage();  // "/"
+std::string helpPage();  // "/help.htm"
 // "/morelinks.htm", "/linkbrok.htm", "/linksugg.htm"; nullopt for other names.
 std::optional<std::string> infoPage(const std::string& name);
 std::string bannerScript();

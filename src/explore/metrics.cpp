@@ -143,18 +143,30 @@ std::string metricKeys() {
 
 double metricValue(const Metrics& m, MetricId id) {
     switch (id) {
-    case MetricId::Trades: return m.trades;
-    case MetricId::WinRate: return m.winRate;
-    case MetricId::NetGain: return m.netGain;
-    case MetricId::AverageTrade: return m.averageTrade;
-    case MetricId::BestTrade: return m.bestTrade;
-    case MetricId::WorstTrade: return m.worstTrade;
-    case MetricId::ProfitFactor: return m.profitFactor;
-    case MetricId::MaxDrawdown: return m.maxDrawdown;
-    case MetricId::Exposure: return m.exposure;
-    case MetricId::AverageBars: return m.averageBars;
-    case MetricId::Cagr: return m.cagr;
-    case MetricId::BuyAndHold: return m.buyAndHold;
+        case MetricId::Trades:
+            return m.trades;
+        case MetricId::WinRate:
+            return m.winRate;
+        case MetricId::NetGain:
+            return m.netGain;
+        case MetricId::AverageTrade:
+            return m.averageTrade;
+        case MetricId::BestTrade:
+            return m.bestTrade;
+        case MetricId::WorstTrade:
+            return m.worstTrade;
+        case MetricId::ProfitFactor:
+            return m.profitFactor;
+        case MetricId::MaxDrawdown:
+            return m.maxDrawdown;
+        case MetricId::Exposure:
+            return m.exposure;
+        case MetricId::AverageBars:
+            return m.averageBars;
+        case MetricId::Cagr:
+            return m.cagr;
+        case MetricId::BuyAndHold:
+            return m.buyAndHold;
     }
     return kNoValue;
 }
@@ -173,11 +185,16 @@ std::string metricText(double value, const MetricInfo& metric) {
 
 std::string_view signalName(CellMark mark) {
     switch (mark) {
-    case CellMark::Buy: return "Buy";
-    case CellMark::Sell: return "Sell";
-    case CellMark::CloseLong: return "Close long";
-    case CellMark::CoverShort: return "Cover short";
-    default: return "";
+        case CellMark::Buy:
+            return "Buy";
+        case CellMark::Sell:
+            return "Sell";
+        case CellMark::CloseLong:
+            return "Close long";
+        case CellMark::CoverShort:
+            return "Cover short";
+        default:
+            return "";
     }
 }
 

@@ -29,9 +29,9 @@ inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 bool hasValue(double v);
 
 struct Metrics {
-    int trades = 0;               // the open trade included
-    double winRate = kNoValue;    // % of trades with a gain above 0
-    double netGain = 0;           // % of all trades compounded, the open one at the last close
+    int trades = 0;             // the open trade included
+    double winRate = kNoValue;  // % of trades with a gain above 0
+    double netGain = 0;         // % of all trades compounded, the open one at the last close
     double averageTrade = kNoValue;
     double bestTrade = kNoValue;
     double worstTrade = kNoValue;
@@ -39,9 +39,9 @@ struct Metrics {
     double maxDrawdown = 0;          // % from a peak of the closed-trade equity, 0 or more
     double exposure = 0;             // % of the span's bar steps spent in a position
     double averageBars = kNoValue;
-    double cagr = kNoValue;          // % a year over the span's calendar days
-    double buyAndHold = kNoValue;    // % from the span's first close to its last
-    std::string lastSignalDate;      // the newest SIGNAL mark of the span ("" when none)
+    double cagr = kNoValue;        // % a year over the span's calendar days
+    double buyAndHold = kNoValue;  // % from the span's first close to its last
+    std::string lastSignalDate;    // the newest SIGNAL mark of the span ("" when none)
     CellMark lastSignal = CellMark::None;
 };
 
@@ -63,15 +63,25 @@ BarSpan reportSpan(const QuoteTable& table, const DateRange& range = {});
 // ---- the metric table: names, headings and which way is better ----
 
 enum class MetricId : std::uint8_t {
-    Trades, WinRate, NetGain, AverageTrade, BestTrade, WorstTrade, ProfitFactor, MaxDrawdown, Exposure,
-    AverageBars, Cagr, BuyAndHold,
+    Trades,
+    WinRate,
+    NetGain,
+    AverageTrade,
+    BestTrade,
+    WorstTrade,
+    ProfitFactor,
+    MaxDrawdown,
+    Exposure,
+    AverageBars,
+    Cagr,
+    BuyAndHold,
 };
 struct MetricInfo {
     MetricId id;
     std::string_view key;      // command-line and CSV name: "net_gain"
     std::string_view heading;  // table heading: "Net Gain %"
     bool higherIsBetter;
-    int decimals;              // 0 or 2 decimals, halves to even
+    int decimals;  // 0 or 2 decimals, halves to even
 };
 const std::array<MetricInfo, 12>& metricTable();
 const MetricInfo* findMetric(std::string_view key);

@@ -156,7 +156,8 @@ std::vector<SampleWindow> sampleWindows(BarSpan span, int oosPercent, int walkFo
 }
 
 SymbolGrid optimizeTable(QuoteTable& table, const Strategy& base, const ParamGrid& grid,
-                         const OptimizeSettings& settings, const std::atomic<bool>* stop, std::atomic<long long>* runs) {
+                         const OptimizeSettings& settings, const std::atomic<bool>* stop,
+                         std::atomic<long long>* runs) {
     SymbolGrid g;
     g.symbol = table.loadedSymbol;
     const std::size_t sets = grid.size();
@@ -264,8 +265,8 @@ std::vector<std::string> reportLines(const OptimizeReport& report, const ParamGr
     const MetricInfo& net = *findMetric("net_gain");
     // The net gain beside the objective, unless it is the objective.
     const bool netToo = objective.id != MetricId::NetGain;
-    const std::string figures = ",is_" + key + ",oos_" + key + ",oos_rank,is_trades,oos_trades" +
-                                (netToo ? ",is_net_gain,oos_net_gain" : "");
+    const std::string figures =
+        ",is_" + key + ",oos_" + key + ",oos_rank,is_trades,oos_trades" + (netToo ? ",is_net_gain,oos_net_gain" : "");
     auto valuesOf = [&](const SetScore& s) {
         std::string line;
         for (std::size_t a = 0; a < grid.axes().size(); ++a) line += "," + std::to_string(grid.value(s.set, a));
@@ -285,8 +286,8 @@ std::vector<std::string> reportLines(const OptimizeReport& report, const ParamGr
     for (const WindowChoice& w : report.windows)
         lines.push_back(std::to_string(w.window) + "," + csvField(w.inFrom) + "," + csvField(w.inTo) + "," +
                         csvField(w.outFrom) + "," + csvField(w.outTo) + valuesOf(w.chosen));
-    lines.push_back("all,,,," + std::string(grid.axes().size() + 2, ',') + metricText(report.outOfSampleMean, objective) +
-                    (netToo ? ",,,,," : ",,,"));
+    lines.push_back("all,,,," + std::string(grid.axes().size() + 2, ',') +
+                    metricText(report.outOfSampleMean, objective) + (netToo ? ",,,,," : ",,,"));
     return lines;
 }
 

@@ -99,7 +99,7 @@ struct SetScore {
 
 struct WindowChoice {
     int window = 0;
-    SetScore chosen;  // the best in-sample set
+    SetScore chosen;                           // the best in-sample set
     std::string inFrom, inTo, outFrom, outTo;  // dates of the first symbol with results
 };
 

@@ -15,7 +15,8 @@ namespace tavrix::explore {
 
 // Loads `symbol` into the table; false with `failure` set (the loader's reason,
 // or too few bars for a chart).
-using SeriesLoader = std::function<bool(QuoteTable& table, const std::string& symbol, int frequency, std::string& failure)>;
+using SeriesLoader =
+    std::function<bool(QuoteTable& table, const std::string& symbol, int frequency, std::string& failure)>;
 
 // A loader over a fetcher; `config` gives the remote configuration at the time of each load.
 SeriesLoader chartSeriesLoader(PageFetcher& fetcher, EventPump& events, const Clock& clock, Random& random,

@@ -39,8 +39,8 @@ void StrategyRun::compute(const Strategy& strategy) {
     for (int k = 0; k < kSlotCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const SlotSource& source = inputs[i].source;
-        const bool onChanged = source.isLine() && source.slot >= 0 && source.slot < k &&
-                               again[static_cast<std::size_t>(source.slot)];
+        const bool onChanged =
+            source.isLine() && source.slot >= 0 && source.slot < k && again[static_cast<std::size_t>(source.slot)];
         again[i] = onChanged || !sameInput(inputs[i], last_[i]);
         if (!again[i]) continue;
         // As computeChartData starts: no header mark and no value left from the earlier parameters.

@@ -28,9 +28,11 @@ std::string fourDigits(int year) {
 const std::array<std::pair<std::string_view, Writer>, 12>& tokens() {
     static const std::array<std::pair<std::string_view, Writer>, 12> table = {{
         {"yyyy", [](const auto& ymd, auto) { return fourDigits(static_cast<int>(ymd.year())); }},
-        {"yy", [](const auto& ymd, auto) { return twoDigits(static_cast<unsigned>(static_cast<int>(ymd.year()) % 100)); }},
-        {"y", [](const auto& ymd, date::sys_days d) {
-             return std::to_string((d - date::sys_days{ymd.year() / date::January / 1}).count() + 1);
+        {"yy",
+         [](const auto& ymd, auto) { return twoDigits(static_cast<unsigned>(static_cast<int>(ymd.year()) % 100)); }},
+        {"y",
+         [](const auto& ymd, date::sys_days d) {
+        return std::to_string((d - date::sys_days{ymd.year() / date::January / 1}).count() + 1);
          }},
         {"q", [](const auto& ymd, auto) { return std::to_string((static_cast<unsigned>(ymd.month()) + 2) / 3); }},
         {"mmmm", [](const auto& ymd, auto) { return date::format("%B", ymd.month()); }},

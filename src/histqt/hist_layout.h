@@ -27,10 +27,11 @@ inline constexpr std::array<std::string_view, 12> kDateFormats = {
 
 struct HistLayout {
     // The item chosen at each output position.
-    std::array<FieldItem, kOutputPositions> fields{FieldItem::Date,  FieldItem::Open,   FieldItem::High,
-                                                   FieldItem::Low,   FieldItem::Close,  FieldItem::Volume,
+    std::array<FieldItem, kOutputPositions> fields{FieldItem::Date,   FieldItem::Open,  FieldItem::High,
+                                                   FieldItem::Low,    FieldItem::Close, FieldItem::Volume,
                                                    FieldItem::Finish, FieldItem::Finish};
-    std::array<std::string, kOutputPositions> headers{"Date", "Open", "High", "Low", "Close", "Volume", "Finish", "Finish"};
+    std::array<std::string, kOutputPositions> headers{"Date",  "Open",   "High",   "Low",
+                                                      "Close", "Volume", "Finish", "Finish"};
     bool includeHeader = true;
     std::string dateFormat = "YYYYMMDD";
     std::string extension = "txt";

@@ -39,7 +39,8 @@ BatchResult runHistoryBatch(HistoryDownloader& downloader, const std::vector<std
     result.removedTemporaries = files::removeLeftoverTemporaries(range.folder, isHistoryFileName);
     for (int k = 1; k <= result.total; ++k) {
         const std::string& symbol = symbols[static_cast<std::size_t>(k - 1)];
-        if (!result.stopped && result.error.empty() && !observer.starting(k, result.total, symbol)) result.stopped = true;
+        if (!result.stopped && result.error.empty() && !observer.starting(k, result.total, symbol))
+            result.stopped = true;
         if (result.stopped || !result.error.empty()) {
             result.skipped.push_back(symbol);
             continue;

@@ -39,12 +39,12 @@ struct RefusedSymbol {
 
 struct BatchResult {
     int total = 0;
-    std::vector<std::string> written;  // paths, in order
-    std::vector<std::string> noData;   // symbols without a file
+    std::vector<std::string> written;    // paths, in order
+    std::vector<std::string> noData;     // symbols without a file
     std::vector<RefusedSymbol> refused;  // those of noData with the reason
-    std::vector<HistoryCut> cut;       // the files that kept only their newest lines
-    std::vector<std::string> skipped;  // symbols left out after an error or a stop, the interrupted one first
-    std::string error;                 // the error text that stopped the batch
+    std::vector<HistoryCut> cut;         // the files that kept only their newest lines
+    std::vector<std::string> skipped;    // symbols left out after an error or a stop, the interrupted one first
+    std::string error;                   // the error text that stopped the batch
     bool stopped = false;
     int removedTemporaries = 0;  // temporary files of killed runs removed from the folder first
 };

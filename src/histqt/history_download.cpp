@@ -76,7 +76,8 @@ std::vector<std::string_view> leadingLines(std::string_view text, std::size_t li
     std::size_t start = 0;
     while (start < text.size() && lines.size() < limit) {
         std::size_t end = text.find("\r\n", start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (line.empty()) break;
         lines.push_back(line);
         if (end == std::string_view::npos) break;
@@ -124,11 +125,11 @@ std::chrono::sys_days dayOf(int year, int month, int day) {
 
 }  // namespace
 
-std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2,
-                       int m2, int d2, char period) {
+std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2, int m2,
+                       int d2, char period) {
     const std::pair<std::string_view, std::string> values[] = {
-        {"(symbol)", text::lower(symbol)}, {"(y1)", std::to_string(y1)}, {"(m1)", std::to_string(m1)},
-        {"(d1)", std::to_string(d1)},      {"(y2)", std::to_string(y2)}, {"(m2)", std::to_string(m2)},
+        {"(symbol)", text::lower(symbol)}, {"(y1)", std::to_string(y1)},        {"(m1)", std::to_string(m1)},
+        {"(d1)", std::to_string(d1)},      {"(y2)", std::to_string(y2)},        {"(m2)", std::to_string(m2)},
         {"(d2)", std::to_string(d2)},      {"(period)", std::string(1, period)}};
     std::string url(hisTemplate);
     for (const auto& [placeholder, value] : values) url = text::replaceAll(url, placeholder, value);
@@ -282,7 +283,8 @@ std::string HistoryDownloader::downloadHistory(const std::string& symbol, int y1
         cut_.reset();
         if (!error_.empty()) return {};
         if (!std::filesystem::is_directory(folder, ec)) error_ = kFolderMissingText;
-        else if (std::filesystem::is_directory(path, ec)) error_ = writeErrorText(std::make_error_code(std::errc::is_a_directory));
+        else if (std::filesystem::is_directory(path, ec))
+            error_ = writeErrorText(std::make_error_code(std::errc::is_a_directory));
         else error_ = written.reason;
         return {};
     }

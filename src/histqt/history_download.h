@@ -44,8 +44,8 @@ std::string cutNote(const HistoryCut& cut);
 
 // The URL of the HIS template: "(symbol)" the lower-case symbol, "(y1)", "(m1)",
 // "(d1)", "(y2)", "(m2)", "(d2)" the dates (months 0 to 11), "(period)" the letter.
-std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2,
-                       int m2, int d2, char period);
+std::string historyUrl(std::string_view hisTemplate, std::string_view symbol, int y1, int m1, int d1, int y2, int m2,
+                       int d2, char period);
 // "D_IBM.txt": the period letter upper-cased, "_", the symbol, ".", the
 // extension. A character that is not safe in a file name becomes "_": "*" (as
 // the window always did), ":", "/", "\", NUL and every other control
@@ -85,8 +85,8 @@ public:
     // Fetches and writes one symbol's file; the path, or empty text when
     // nothing was written. Months are 0 to 11, period 'd', 'w' or 'm', the folder
     // ends in "/". While the error text is set every call returns empty text at once.
-    std::string downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2, int d2,
-                                char period, const std::string& folder);
+    std::string downloadHistory(const std::string& symbol, int y1, int m1, int d1, int y2, int m2, int d2, char period,
+                                const std::string& folder);
 
     const std::string& errorText() const { return error_; }
     // Why the last symbol has no file (empty: it has one, or the download

@@ -32,7 +32,7 @@ MapList splitMapText(const std::string& mapText);
 struct LoadedMap {
     std::string mapText;
     MapList list;
-    bool saved = false;  // "marketmap.wch" was written
+    bool saved = false;   // "marketmap.wch" was written
     std::string problem;  // "PATH: REASON" when the file is there but could not be read
 };
 

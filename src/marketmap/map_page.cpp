@@ -38,9 +38,8 @@ std::vector<std::string> shadeLines(const MapList& list, MapLayout layout) {
     for (std::size_t i = 0; i < list.symbols.size(); ++i) {
         if (!shown(list, i)) continue;
         ++n;
-        const std::string selector = layout == MapLayout::Grid
-                                         ? "table table:nth-of-type(" + std::to_string(n) + ") td"
-                                         : "tr:nth-child(" + std::to_string(n + 1) + ") td";
+        const std::string selector = layout == MapLayout::Grid ? "table table:nth-of-type(" + std::to_string(n) + ") td"
+                                                               : "tr:nth-child(" + std::to_string(n + 1) + ") td";
         lines.push_back(selector + " { background-color: " + changeShade(list.changePct[i]) + " }");
     }
     lines.push_back("</style>");
@@ -66,7 +65,8 @@ std::string changeShade(float changePct) {
     const Rgb full = changePct < 0 ? kLoss : kGain;
     auto mix = [t](int white, int to) { return static_cast<int>(std::lround(white + (to - white) * t)); };
     char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", mix(kWhite.r, full.r), mix(kWhite.g, full.g), mix(kWhite.b, full.b));
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", mix(kWhite.r, full.r), mix(kWhite.g, full.g),
+                  mix(kWhite.b, full.b));
     return buf;
 }
 
@@ -106,8 +106,8 @@ std::vector<std::string> mapPageLines(const MapList& list, const MapPageOptions&
         std::all_of(list.symbols.begin(), list.symbols.end(), [](const std::string& s) { return s.empty(); }))
         lines.emplace_back(kEmptyMapHint);
     if (!options.refreshedAt.empty())
-        lines.push_back("<p style=\"font: 8pt sans-serif; color: #555555\">Last refresh " + htmlEscape(options.refreshedAt) +
-                        "</p>");
+        lines.push_back("<p style=\"font: 8pt sans-serif; color: #555555\">Last refresh " +
+                        htmlEscape(options.refreshedAt) + "</p>");
     return lines;
 }
 

@@ -14,9 +14,9 @@ enum class MapLayout { Grid, Docked };
 
 struct MapPageOptions {
     MapLayout layout = MapLayout::Grid;
-    int cols = 16;            // cells per grid row
-    int fontSize = 8;         // points
-    int windowWidthPx = 0;    // the window's width in pixels; a cell is 0.9 x width / cols wide
+    int cols = 16;          // cells per grid row
+    int fontSize = 8;       // points
+    int windowWidthPx = 0;  // the window's width in pixels; a cell is 0.9 x width / cols wide
     // Lines after the page: every cell shaded by its percent change, and the
     // time of the last refresh (none when empty).
     bool colourScale = false;

@@ -37,18 +37,24 @@ private:
     bool before(const Entry& a, int b) const {
         const auto j = static_cast<std::size_t>(b);
         switch (key_) {
-            case MapSortKey::Symbol: return a.symbol < l_.symbols[j];
-            case MapSortKey::Change: return a.change > l_.change[j];
-            case MapSortKey::ChangePct: return a.changePct > l_.changePct[j];
+            case MapSortKey::Symbol:
+                return a.symbol < l_.symbols[j];
+            case MapSortKey::Change:
+                return a.change > l_.change[j];
+            case MapSortKey::ChangePct:
+                return a.changePct > l_.changePct[j];
         }
         return false;
     }
     bool after(const Entry& a, int b) const {
         const auto j = static_cast<std::size_t>(b);
         switch (key_) {
-            case MapSortKey::Symbol: return l_.symbols[j] < a.symbol;
-            case MapSortKey::Change: return l_.change[j] > a.change;
-            case MapSortKey::ChangePct: return l_.changePct[j] > a.changePct;
+            case MapSortKey::Symbol:
+                return l_.symbols[j] < a.symbol;
+            case MapSortKey::Change:
+                return l_.change[j] > a.change;
+            case MapSortKey::ChangePct:
+                return l_.changePct[j] > a.changePct;
         }
         return false;
     }
@@ -80,7 +86,7 @@ private:
         while (i < j) {
             while (i < j && before(pivot, j)) --j;  // entries after the pivot stay right
             if (i < j) move(j, i++);
-            while (i < j && after(pivot, i)) ++i;   // entries before the pivot stay left
+            while (i < j && after(pivot, i)) ++i;  // entries before the pivot stay left
             if (i < j) move(i, j--);
         }
         put(i, std::move(pivot));
@@ -94,8 +100,6 @@ private:
 
 }  // namespace
 
-void sortMap(MapList& list, MapSortKey key, Random& random) {
-    Sorter(list, key, random).sort(0, list.lastIndex());
-}
+void sortMap(MapList& list, MapSortKey key, Random& random) { Sorter(list, key, random).sort(0, list.lastIndex()); }
 
 }  // namespace tavrix

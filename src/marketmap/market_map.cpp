@@ -68,7 +68,8 @@ bool MarketMap::chooseMapFile() {
 
 void MarketMap::render() {
     view_.setCaption(kFilledMapCaption);
-    if (const int sortBy = view_.sortChoice(); sortBy >= 0) sortMap(list_, static_cast<MapSortKey>(sortBy), host_.random);
+    if (const int sortBy = view_.sortChoice(); sortBy >= 0)
+        sortMap(list_, static_cast<MapSortKey>(sortBy), host_.random);
     MapPageOptions options;
     options.layout = view_.docked() ? MapLayout::Docked : MapLayout::Grid;
     options.cols = view_.columns() > 0 ? view_.columns() : kDefaultColumns;
@@ -184,7 +185,7 @@ void MarketMap::documentComplete(const std::string& url) {
     if (url == "about:blank") return;
     WebHeat.setDocumentHooks(true);
     if (watchMode_ && refreshing_) refreshing_ = false;  // the watched page came back
-    if (refreshing_) return;                              // a refresh still runs: it restores the window
+    if (refreshing_) return;                             // a refresh still runs: it restores the window
     view_.setCaption(kFilledMapCaption);
     view_.setRefreshEnabled(true);
     view_.setBusyPointer(false);

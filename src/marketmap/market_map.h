@@ -35,7 +35,7 @@ struct MarketMapHost {
     Dialogs& dialogs;
     Random& random;
     const Clock& clock;
-    std::string folder;  // the program folder
+    std::string folder;                              // the program folder
     std::function<std::string()> quoteListTemplate;  // "YRT:" of the remote configuration
     std::function<std::string()> watchedPageUrl;     // the address of the current tab's pane
     std::function<std::string()> symbolBoxText;
@@ -44,7 +44,7 @@ struct MarketMapHost {
     // The link menu in "Marketmap" mode for a symbol; the chosen URL or empty.
     std::function<std::string(const std::string&)> linkMenu;
     std::function<void(const std::string&)> setStatusText;  // the main status bar's first panel
-    std::function<void()> clearAutoHide = {};  // before a file dialog
+    std::function<void()> clearAutoHide = {};               // before a file dialog
 };
 
 // What the logic asks of the window.

@@ -11,7 +11,7 @@ namespace tavrix {
 inline constexpr int kBatchStep = 50;
 
 struct QuoteBatch {
-    int first = 0;     // indices first..last inclusive
+    int first = 0;  // indices first..last inclusive
     int last = 0;
     std::string text;  // each non-empty symbol followed by "+" ("IBM+MSFT+"); empty: nothing to ask
 };

@@ -46,11 +46,11 @@ struct DomDocument {
 struct DomEvent {
     std::string type;
     std::shared_ptr<const DomElement> source;
-    std::string domain;   // domain of the source element's document
+    std::string domain;  // domain of the source element's document
     bool domainKnown = true;
-    int screenX = 0;      // pointer position in screen pixels
+    int screenX = 0;  // pointer position in screen pixels
     int screenY = 0;
-    int frame = 0;        // 0 = the pane's document, i = frame i - 1
+    int frame = 0;  // 0 = the pane's document, i = frame i - 1
 };
 
 class BrowserPaneListener {

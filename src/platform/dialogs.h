@@ -25,8 +25,7 @@ public:
     virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                                 const std::string& initialDir) = 0;
     virtual std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
-                                                const std::string& initialDir,
-                                                const std::string& defaultName = {}) = 0;
+                                                const std::string& initialDir, const std::string& defaultName = {}) = 0;
 };
 
 }  // namespace tavrix

@@ -34,8 +34,8 @@ std::string rawKey(EVP_PKEY* key, bool isPrivate) {
     std::string raw(kEd25519KeySize, '\0');
     std::size_t length = raw.size();
     unsigned char* out = reinterpret_cast<unsigned char*>(raw.data());
-    const int ok = isPrivate ? EVP_PKEY_get_raw_private_key(key, out, &length)
-                             : EVP_PKEY_get_raw_public_key(key, out, &length);
+    const int ok =
+        isPrivate ? EVP_PKEY_get_raw_private_key(key, out, &length) : EVP_PKEY_get_raw_public_key(key, out, &length);
     if (ok != 1 || length != kEd25519KeySize) return {};
     return raw;
 }
@@ -76,8 +76,8 @@ std::optional<std::string> parseSignatureText(std::string_view text) {
     for (char c : text.substr(0, kTextSize - 2))
         if (!isBase64Character(c)) return std::nullopt;
     std::string out(kTextSize / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes(text),
-                                       static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes(text), static_cast<int>(text.size()));
     if (length != static_cast<int>(out.size())) return std::nullopt;
     out.resize(kEd25519SignatureSize);  // the two padding characters decode to two zero bytes
     return out;

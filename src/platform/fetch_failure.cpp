@@ -40,9 +40,7 @@ std::string unreachableText(std::string_view networkError) {
     return said.empty() ? "the server could not be reached" : "the server could not be reached: " + said;
 }
 
-std::string outOfTimeText(int seconds) {
-    return "the server did not answer within " + std::to_string(seconds) + " s";
-}
+std::string outOfTimeText(int seconds) { return "the server did not answer within " + std::to_string(seconds) + " s"; }
 
 std::string tooLargeText(std::size_t maxBytes) {
     constexpr std::size_t kMiB = 1024 * 1024;

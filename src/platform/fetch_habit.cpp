@@ -30,8 +30,8 @@ std::chrono::steady_clock::time_point limitNow(const Clock* clock) {
 
 }  // namespace
 
-FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url,
-                              BusyPolicy policy, int tries, const std::function<bool()>& stopped) {
+FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url, BusyPolicy policy,
+                              int tries, const std::function<bool()>& stopped) {
     FetchOutcome outcome;
     if (!makeIdle(fetcher, events, policy)) {
         outcome.gaveUpBusy = true;

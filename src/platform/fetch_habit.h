@@ -26,8 +26,8 @@ struct FetchOutcome {
 };
 
 // `stopped`, when given, is asked after the events ran: true asks for nothing more.
-FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url,
-                              BusyPolicy policy, int tries = 3, const std::function<bool()>& stopped = {});
+FetchOutcome fetchWithRetries(PageFetcher& fetcher, EventPump& events, const std::string& url, BusyPolicy policy,
+                              int tries = 3, const std::function<bool()>& stopped = {});
 
 // Bounds for a fetch from a peer that may be hostile or dead.
 struct FetchLimits {
@@ -43,9 +43,9 @@ struct FetchLimits {
 };
 
 struct LimitedFetchOutcome {
-    std::string text;       // the first non-empty answer within the limits, or empty
-    bool tooLarge = false;  // an answer was refused for its size
-    bool outOfTime = false; // the time ran out before an answer came
+    std::string text;        // the first non-empty answer within the limits, or empty
+    bool tooLarge = false;   // an answer was refused for its size
+    bool outOfTime = false;  // the time ran out before an answer came
 };
 
 // The same habit (waiting until the fetcher is idle) within the limits. The

@@ -28,6 +28,7 @@ struct FileLimit {
 inline constexpr std::size_t kKB = std::size_t(1) << 10;
 inline constexpr std::size_t kMB = std::size_t(1) << 20;
 
+// clang-format off
 inline constexpr FileLimit kFileLimits[] = {
     {FileKind::Settings, 16 * kMB},
     {FileKind::Keys, 64 * kKB},
@@ -39,6 +40,7 @@ inline constexpr FileLimit kFileLimits[] = {
     {FileKind::Image, 256 * kMB},
     {FileKind::Program, 512 * kMB},
 };
+// clang-format on
 
 // The largest file of a kind that is read.
 constexpr std::size_t sizeLimit(FileKind kind) {

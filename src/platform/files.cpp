@@ -231,6 +231,7 @@ struct NotAFile {
     mode_t type;
     const char* reason;
 };
+// clang-format off
 constexpr NotAFile kNotAFile[] = {
     {S_IFDIR, "a folder, not a file; not read"},
     {S_IFCHR, "a device, not a file; not read"},
@@ -238,6 +239,7 @@ constexpr NotAFile kNotAFile[] = {
     {S_IFIFO, "a pipe (FIFO), not a file; not read"},
     {S_IFSOCK, "a socket, not a file; not read"},
 };
+// clang-format on
 
 // Empty for a regular file within the limit, else the refusal.
 std::string refusalOf(const struct stat& st, FileKind kind) {

@@ -54,8 +54,7 @@ struct [[nodiscard]] WriteResult {
 // `mode` gives them (0600 for a secret): then the file has exactly those from
 // its creation on, before any byte is written.
 WriteResult writeFileAtomic(const std::string& path, std::string_view bytes,
-                            Durability durability = Durability::Replace,
-                            std::optional<unsigned> mode = std::nullopt);
+                            Durability durability = Durability::Replace, std::optional<unsigned> mode = std::nullopt);
 // Writes lines each followed by CR LF, atomically.
 WriteResult writeTextLines(const std::string& path, const std::vector<std::string>& lines,
                            Durability durability = Durability::Replace);
@@ -67,8 +66,7 @@ bool isTemporaryName(std::string_view name);
 // sub-folders); a temporary file another process is still writing is left
 // alone, and so is one whose target name `ours` does not accept (in a folder
 // the program shares with others). Returns how many were removed.
-int removeLeftoverTemporaries(const std::string& folder,
-                              const std::function<bool(std::string_view target)>& ours = {});
+int removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view target)>& ours = {});
 
 // A whole-file read. On failure `bytes` is empty and `reason` says why:
 // the system's words for a file that cannot be opened ("No such file or

@@ -14,24 +14,37 @@ namespace {
 // The reference for a character, or nullptr when it stays as it is.
 const char* textReference(char c) {
     switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '"': return "&quot;";
-        case '\'': return "&#39;";
-        default: return nullptr;
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&#39;";
+        default:
+            return nullptr;
     }
 }
 
 const char* attributeReference(char c) {
     switch (c) {
-        case '`': return "&#96;";
-        case '=': return "&#61;";
-        case ' ': return "&#32;";
-        case '\t': return "&#9;";
-        case '\n': return "&#10;";
-        case '\r': return "&#13;";
-        default: return textReference(c);
+        case '`':
+            return "&#96;";
+        case '=':
+            return "&#61;";
+        case ' ':
+            return "&#32;";
+        case '\t':
+            return "&#9;";
+        case '\n':
+            return "&#10;";
+        case '\r':
+            return "&#13;";
+        default:
+            return textReference(c);
     }
 }
 
@@ -46,7 +59,6 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-
 // Tags a tip may keep: inline formatting without attributes, and <font> with a
 // size only. They cannot load anything or run anything.
 constexpr std::string_view kPlainTags[] = {"b", "i", "u", "em", "strong", "small", "big", "br", "p", "center"};
@@ -60,7 +72,8 @@ std::optional<std::string> fontSize(std::string_view attributes) {
     const std::string a = text::lower(text::trimView(attributes, text::kSpaces));
     if (a.rfind("size=", 0) != 0) return std::nullopt;
     std::string v = a.substr(5);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     std::size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
     if (v.size() != i + 1 || v[i] < '1' || v[i] > '7') return std::nullopt;
     return v;

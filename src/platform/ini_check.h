@@ -15,8 +15,8 @@ namespace tavrix {
 inline constexpr std::size_t kMaxIniLineLength = 16384;
 
 struct IniCheck {
-    ReadReport report;     // the lines left out
-    std::string checked;   // the text without them (lines ended by LF)
+    ReadReport report;    // the lines left out
+    std::string checked;  // the text without them (lines ended by LF)
 };
 
 IniCheck checkIniText(std::string_view text, const std::string& path);

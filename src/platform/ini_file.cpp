@@ -61,12 +61,13 @@ void chopTrailingBlanks(std::string& s, std::size_t limit) {
 // A value as Qt's store reads it: blanks before it skipped, blanks after it
 // dropped unless quoted, escapes decoded, items of a list joined by ",".
 std::string unescapedValue(std::string_view raw) {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
-                                           {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     std::vector<std::string> items;
     std::string current;
     bool inQuotes = false;
-    bool quoted = false;      // the current item had a quoted part
+    bool quoted = false;        // the current item had a quoted part
     std::size_t chopLimit = 0;  // trailing blanks before this point came from quotes or escapes
     std::size_t i = 0;
     const auto skipBlanks = [&] {
@@ -90,11 +91,13 @@ std::string unescapedValue(std::string_view raw) {
             if (named) {
             } else if (e == 'x') {
                 unsigned code = 0;
-                while (i < raw.size() && hexDigit(raw[i]) >= 0) code = code * 16 + static_cast<unsigned>(hexDigit(raw[i++]));
+                while (i < raw.size() && hexDigit(raw[i]) >= 0)
+                    code = code * 16 + static_cast<unsigned>(hexDigit(raw[i++]));
                 appendUtf8(current, code & 0xFFFF);
             } else if (e >= '0' && e <= '7') {
                 unsigned code = static_cast<unsigned>(e - '0');
-                while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7') code = code * 8 + static_cast<unsigned>(raw[i++] - '0');
+                while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
+                    code = code * 8 + static_cast<unsigned>(raw[i++] - '0');
                 appendUtf8(current, code & 0xFFFF);
             } else if (e == '\n' || e == '\r') {
                 // A line continued on the next one.

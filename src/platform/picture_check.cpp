@@ -66,7 +66,8 @@ std::optional<std::string> pictureProblem(std::string_view bytes) {
     for (const Container& c : kContainers) {
         if (bytes.substr(0, c.magic.size()) != c.magic) continue;
         if (c.endMarker.empty()) return bmpProblem(bytes);
-        if (!endsWith(bytes, c.endMarker, 64)) return std::string("the picture is cut short: its ") + c.name + " end is missing";
+        if (!endsWith(bytes, c.endMarker, 64))
+            return std::string("the picture is cut short: its ") + c.name + " end is missing";
         return std::nullopt;
     }
     return std::nullopt;

@@ -14,7 +14,8 @@ std::string percentEncode(std::string_view s, std::string_view alsoKeep) {
     out.reserve(s.size());
     for (unsigned char c : s) {
         const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || alsoKeep.find(static_cast<char>(c)) != std::string_view::npos;
+                          c == '.' || c == '_' || c == '~' ||
+                          alsoKeep.find(static_cast<char>(c)) != std::string_view::npos;
         if (kept) {
             out += static_cast<char>(c);
         } else {
@@ -60,7 +61,9 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-bool containsNoCase(std::string_view s, std::string_view part) { return upper(s).find(upper(part)) != std::string::npos; }
+bool containsNoCase(std::string_view s, std::string_view part) {
+    return upper(s).find(upper(part)) != std::string::npos;
+}
 
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(s);

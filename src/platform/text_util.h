@@ -40,7 +40,7 @@ std::string percentEncode(std::string_view s, std::string_view alsoKeep = {});
 bool parseWholeNumber(std::string_view s, long& value);
 
 // "&&" stands for a literal "&" in captions, group and link names.
-std::string showAmpersands(std::string_view stored);   // "&&" -> "&"
-std::string storeAmpersands(std::string_view shown);   // "&" -> "&&"
+std::string showAmpersands(std::string_view stored);  // "&&" -> "&"
+std::string storeAmpersands(std::string_view shown);  // "&" -> "&&"
 
 }  // namespace tavrix::text

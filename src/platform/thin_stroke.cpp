@@ -85,10 +85,8 @@ void ThinStroke::boxOutline(double x, double y, double w, double h) {
     const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     lastPixel_ = Point{};
     // The outline is closed: the corner where its last side ends is known before the first is drawn.
-    if (!std::isnan(left) && top == bottom)
-        closingSide(right, bottom, left, top);
-    else
-        closingSide(left, bottom, left, top);
+    if (!std::isnan(left) && top == bottom) closingSide(right, bottom, left, top);
+    else closingSide(left, bottom, left, top);
     double px = left, py = top;
     for (int i = 1; i < 4; ++i) {
         const bool drew = segment(px, py, corners[i][0], corners[i][1]);
@@ -207,10 +205,8 @@ bool ThinStroke::segment(double rx1, double ry1, double rx2, double ry2) {
         lastAxisAligned_ = axisAligned;
         do {
             const int minor = static_cast<int>(b >> 16);
-            if (steep)
-                plot(minor, a);
-            else
-                plot(a, minor);
+            if (steep) plot(minor, a);
+            else plot(a, minor);
             b += inc;
         } while (++a < as);
         drew = true;

@@ -28,7 +28,8 @@ std::optional<std::string> UnattendedDialogs::input(const std::string& prompt, c
     return std::nullopt;
 }
 
-std::optional<std::string> UnattendedDialogs::openFile(const std::string& title, const std::string&, const std::string&) {
+std::optional<std::string> UnattendedDialogs::openFile(const std::string& title, const std::string&,
+                                                       const std::string&) {
     note("open file (cancelled)", title);
     return std::nullopt;
 }

@@ -42,7 +42,7 @@ struct Difference {
 struct Pass {
     const Group* groups;
     std::array<const float*, ChainLanes::kLanes> x, tailX;  // tailX: after the last bar
-    std::array<const float*, ChainLanes::kLanes> leaving;    // running sums' leaving x, rows up to bars
+    std::array<const float*, ChainLanes::kLanes> leaving;   // running sums' leaving x, rows up to bars
     std::array<float*, ChainLanes::kLanes> out;
     const Difference* differences;
     int differenceCount;
@@ -211,8 +211,7 @@ void ChainLanes::run(int bars) {
                                       chain_baseline::stepGroups<5>, chain_baseline::stepGroups<6>};
     static constexpr Step kAvx2[] = {chain_avx2::stepGroups<1>, chain_avx2::stepGroups<2>, chain_avx2::stepGroups<3>,
                                      chain_avx2::stepGroups<4>, chain_avx2::stepGroups<5>, chain_avx2::stepGroups<6>};
-    if (groupCount >= 1 && groupCount <= kGroups)
-        (kernels::avx2() ? kAvx2 : kPlain)[groupCount - 1](pass);
+    if (groupCount >= 1 && groupCount <= kGroups) (kernels::avx2() ? kAvx2 : kPlain)[groupCount - 1](pass);
     // The row before the first step holds the seed (the loop writes it only from row 2 on).
     for (int l = 0; l < count_; ++l) {
         const ChainLane& lane = lanes_[static_cast<std::size_t>(l)];
@@ -222,12 +221,11 @@ void ChainLanes::run(int bars) {
 
 #endif
 
-const float* ChainLanes::values(int lane) const {
-    return Store::row0(store_->values[static_cast<std::size_t>(lane)]);
-}
+const float* ChainLanes::values(int lane) const { return Store::row0(store_->values[static_cast<std::size_t>(lane)]); }
 
 const float* ChainLanes::differences(int lane) const {
-    return Store::row0(store_->differences[static_cast<std::size_t>(store_->difference[static_cast<std::size_t>(lane)])]);
+    return Store::row0(
+        store_->differences[static_cast<std::size_t>(store_->difference[static_cast<std::size_t>(lane)])]);
 }
 
 }  // namespace tavrix

@@ -6,8 +6,8 @@
 // arithmetic, then for most the 5-decimal rounding through double precision) waits
 // on the last. Alone, such a chain keeps the processor waiting most of every step.
 // Here up to 24 chains of any slots go in the lanes of vector registers, four to a
-// register, and a bar of all of them costs about what one step costs. Every lane does exactly its routine's single-precision
-// operations and rounding, so the values are those of the routine, bit for bit.
+// register, and a bar of all of them costs about what one step costs. Every lane does exactly its routine's
+// single-precision operations and rounding, so the values are those of the routine, bit for bit.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -26,9 +26,9 @@ enum class ChainStep : std::uint8_t {
 
 struct ChainLane {
     ChainStep step = ChainStep::Ema;
-    float k = 0;           // Ema
-    float a = 0, b = 1;    // Wilder: b >= 1
-    int first = 2;         // first row stepped (>= 2); row first - 1 holds the seed
+    float k = 0;         // Ema
+    float a = 0, b = 1;  // Wilder: b >= 1
+    int first = 2;       // first row stepped (>= 2); row first - 1 holds the seed
     float seed = 0;
     const float* input = nullptr;    // x by row, rows first..bars
     const float* leaving = nullptr;  // RunningSum: the x leaving the window, by row, rows first..bars

@@ -17,8 +17,8 @@ struct PlannerRow {
 // A slot's EMA lines, MACD's averages and signal line, ATR's and RSI's Wilder averages,
 // the running sums of the SMA lines and of the Bollinger middle line.
 constexpr PlannerRow kPlanners[] = {
-    {"EMA", ind::emaChains},   {"MACD", ind::macdChains}, {"ATR", ind::atrChains},
-    {"RSI", ind::rsiChains},   {"SMA", ind::smaChains},   {"BBAND", ind::bbandChains},
+    {"EMA", ind::emaChains}, {"MACD", ind::macdChains}, {"ATR", ind::atrChains},
+    {"RSI", ind::rsiChains}, {"SMA", ind::smaChains},   {"BBAND", ind::bbandChains},
 };
 
 ChainPlanner plannerOf(std::string_view code) {
@@ -33,8 +33,7 @@ thread_local std::unique_ptr<ChainLanes> spareLanes;
 }  // namespace
 #endif
 
-ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots)
-    : table_(table), revision_(table.revision()) {
+ChainPlan::ChainPlan(QuoteTable& table, std::span<const SlotInput> slots) : table_(table), revision_(table.revision()) {
 #if defined(__x86_64__)
     const int bars = ind::barsOf(table);
     if (bars < 2 || !kernels::fast()) return;  // the reference forms step every chain in their routines

@@ -7,7 +7,8 @@
 namespace tavrix {
 
 // Frequency: 0 = 5 minutes .. 4 = 60 minutes, 5 = daily.
-inline constexpr std::array<std::string_view, 6> kFrequencyTexts = {"5Min", "10Min", "15Min", "30Min", "60Min", "Daily"};
+inline constexpr std::array<std::string_view, 6> kFrequencyTexts = {"5Min",  "10Min", "15Min",
+                                                                    "30Min", "60Min", "Daily"};
 inline constexpr int kDailyFrequency = 5;
 // Bars shown.
 inline constexpr std::array<std::string_view, 6> kBarsTexts = {"60", "90", "120", "180", "240", "380"};

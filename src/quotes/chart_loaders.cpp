@@ -34,9 +34,7 @@ void walkLines(std::string_view text, F&& f) {
     }
 }
 
-int lineCount(std::string_view text) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
+int lineCount(std::string_view text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // Position of the first empty line; the line count when there is none.
 int firstEmptyLine(std::string_view text) {
@@ -188,9 +186,8 @@ bool realTimeTail(QuoteTable& table, LoadEnvironment& env, Loader loader, bool s
             bool timed = !q.time.empty() && q.time.find(':') != std::string::npos;
             if (loader == Loader::Daily) {
                 if (timed) {
-                    std::string day = !sameDayDate.empty()
-                                          ? sameDayDate
-                                          : formatDayMonYear(calendarDay(env.clock.localNow()));
+                    std::string day =
+                        !sameDayDate.empty() ? sameDayDate : formatDayMonYear(calendarDay(env.clock.localNow()));
                     table.setCell(row, col.date, day + " " + q.time + std::string(kRealTimeMark));
                 }
             } else if (timed && col.time >= 0) {
@@ -219,8 +216,8 @@ struct SameDayQuote {
 // Fetches the same-day quote; false when the fetcher stayed busy.
 bool fetchSameDayQuote(LoadEnvironment& env, const std::string& lowerSymbol, std::chrono::sys_days newestDay,
                        SameDayQuote& quote) {
-    FetchOutcome got = fetchWithRetries(env.fetcher, env.events, text::replaceAll(env.config.SDY, "(symbol)", lowerSymbol),
-                                        BusyPolicy::GiveUp);
+    FetchOutcome got = fetchWithRetries(env.fetcher, env.events,
+                                        text::replaceAll(env.config.SDY, "(symbol)", lowerSymbol), BusyPolicy::GiveUp);
     if (got.gaveUpBusy) return false;
     std::string text = withoutChars(got.text, "\r\n\"");
     if (text::trimView(text).empty()) return true;
@@ -233,8 +230,8 @@ bool fetchSameDayQuote(LoadEnvironment& env, const std::string& lowerSymbol, std
     quote.low = field(7);
     quote.volume = field(8);
     auto day = parseSourceDate(quote.date);
-    bool numbers = parseNumber(quote.open) && parseNumber(quote.high) && parseNumber(quote.low) &&
-                   parseNumber(quote.last);
+    bool numbers =
+        parseNumber(quote.open) && parseNumber(quote.high) && parseNumber(quote.low) && parseNumber(quote.last);
     quote.accepted = day && numbers && *day > newestDay;
     return true;
 }
@@ -313,7 +310,8 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     if (!cfg.SDY.empty()) {
         auto newestDay = parseSourceDate(fieldAt(newestLine, dateColumn));
         if (newestDay && *newestDay < calendarDay(now)) {
-            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote)) return fail(table, LoadError::ServerBusyRetry);
+            if (!fetchSameDayQuote(env, requestLower, *newestDay, quote))
+                return fail(table, LoadError::ServerBusyRetry);
         }
     }
 
@@ -367,7 +365,8 @@ bool loadDailySeries(QuoteTable& table, LoadEnvironment& env, const std::string&
     if (!request.empty() && (request.front() == '^' || request.front() == '.')) {
         table.realTimeBar = true;
         const int time = table.columns().time;
-        if (time >= 0) table.setCell(newest(table), time, table.cellText(newest(table), time) + std::string(kRealTimeMark));
+        if (time >= 0)
+            table.setCell(newest(table), time, table.cellText(newest(table), time) + std::string(kRealTimeMark));
         table.lastShownBar = table.barCount;
         return true;
     }

@@ -280,7 +280,7 @@ template <WindowTerm kTerm, typename Vector, typename Bits, int kLanes>
     }
     int k = 0;
     // The term of x and a mean (the same operations as the one-at-a-time loop below).
-    auto add = [&](Vector& sum, Vector mean, const double* at) __attribute__((always_inline)) {
+    auto add = [&](Vector & sum, Vector mean, const double* at) __attribute__((always_inline)) {
         Vector v;
         std::memcpy(&v, at, sizeof v);
         if constexpr (kTerm == WindowTerm::Distance) {
@@ -351,7 +351,8 @@ struct Magnitudes {
 // alone is.
 void roots(double* sums, int count, int n) {
     int k = 0;
-    const __m128d divisor = _mm_set1_pd(n), zero = _mm_setzero_pd(), nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+    const __m128d divisor = _mm_set1_pd(n), zero = _mm_setzero_pd(),
+                  nan = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
     for (; k + 2 <= count; k += 2) {
         const __m128d q = _mm_div_pd(_mm_loadu_pd(sums + k), divisor);
         const __m128d ok = _mm_cmpge_pd(q, zero);  // false for NaN
@@ -380,7 +381,8 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
     const ColumnValues source = t.columnValues(src);
     // missing[r]: rows 1..r of the source without a value.
     std::array<int, kTableRows> missing{};
-    for (int r = 1; r <= bars; ++r) missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
+    for (int r = 1; r <= bars; ++r)
+        missing[static_cast<std::size_t>(r)] = missing[static_cast<std::size_t>(r - 1)] + !source.hasValue(r);
     // The source and the means times 100000, exact in double (24 bits times 17 bits).
     constexpr double kSmall = 1e10;  // |a - b| * 100000 < 2^51 for |a|, |b| below this
     std::array<double, kTableRows> scaledSource, scaledMean, sums;
@@ -430,7 +432,8 @@ void stdDev(QuoteTable& t, int n, int out, int mean, int src) {
 bool trueRanges(const QuoteTable& t, float* ranges) {
     const auto& col = t.columns();
     const int bars = barsOf(t);
-    const ColumnValues high = t.columnValues(col.high), low = t.columnValues(col.low), close = t.columnValues(col.close);
+    const ColumnValues high = t.columnValues(col.high), low = t.columnValues(col.low),
+                       close = t.columnValues(col.close);
     if (bars < 1 || !high.allHaveValues(1, bars) || !low.allHaveValues(1, bars) || !close.allHaveValues(1, bars))
         return false;
     // Every bar has its prices. Where no difference overflows, each bar's range is the

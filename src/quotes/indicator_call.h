@@ -17,9 +17,9 @@ struct ReadyLines {
 // source column and its three output columns.
 struct IndicatorCall {
     QuoteTable& table;
-    int bars = 0;                   // barCount, capped to 0..530
+    int bars = 0;  // barCount, capped to 0..530
     int p1 = 0, p2 = 0, p3 = 0;
-    int src = -1;                   // the slot's source column (CLOSE unless chosen)
+    int src = -1;                         // the slot's source column (CLOSE unless chosen)
     std::array<int, 3> line{-1, -1, -1};  // line 1, 2, 3 of the slot
     const ReadyLines* ready = nullptr;    // chains stepped ahead, when the slot has them
 };

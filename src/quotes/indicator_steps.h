@@ -15,8 +15,6 @@ inline float emaStep(float k, float x, float y) { return round5(k * (x - y) + y)
 
 // One step of Wilder's smoothing over n bars: the last average y weighted n - 1 against
 // the new value x, not rounded.
-inline float wilderStep(float y, float x, int n) {
-    return (y * static_cast<float>(n - 1) + x) / static_cast<float>(n);
-}
+inline float wilderStep(float y, float x, int n) { return (y * static_cast<float>(n - 1) + x) / static_cast<float>(n); }
 
 }  // namespace tavrix::ind

@@ -21,7 +21,8 @@ constexpr bool rowsAgree() {
     }
     return true;
 }
-static_assert(rowsAgree(), "every indicator row needs its own code, a text naming it, a reference form and its own position");
+static_assert(rowsAgree(),
+              "every indicator row needs its own code, a text naming it, a reference form and its own position");
 
 }  // namespace
 
@@ -34,12 +35,18 @@ const IndicatorDef* findIndicator(std::string_view code) {
 
 bool guardHolds(Guard guard, int p1, int p2, int p3) {
     switch (guard) {
-    case Guard::Always: return true;
-    case Guard::Any: return p1 > 0 || p2 > 0 || p3 > 0;
-    case Guard::P1: return p1 > 0;
-    case Guard::P1AndP2: return p1 > 0 && p2 > 0;
-    case Guard::P1OrP2: return p1 > 0 || p2 > 0;
-    case Guard::All: return p1 > 0 && p2 > 0 && p3 > 0;
+        case Guard::Always:
+            return true;
+        case Guard::Any:
+            return p1 > 0 || p2 > 0 || p3 > 0;
+        case Guard::P1:
+            return p1 > 0;
+        case Guard::P1AndP2:
+            return p1 > 0 && p2 > 0;
+        case Guard::P1OrP2:
+            return p1 > 0 || p2 > 0;
+        case Guard::All:
+            return p1 > 0 && p2 > 0 && p3 > 0;
     }
     return false;
 }

@@ -91,8 +91,8 @@ struct IndicatorDef {
     std::string_view code;  // "EMA", "A/D", ...
 
     // The strategy catalogue.
-    std::string_view text;  // item text, exactly as listed: "  " + name + " (" + code + ")"
-    int position;           // place in the catalogue; stored in settings and files, never moved
+    std::string_view text;                     // item text, exactly as listed: "  " + name + " (" + code + ")"
+    int position;                              // place in the catalogue; stored in settings and files, never moved
     std::array<std::string_view, 3> defaults;  // parameter texts given when the indicator is chosen
     SourceUse source;
     Guard required;  // validation: missing parameters are replaced by the defaults
@@ -177,6 +177,7 @@ inline constexpr auto none = std::nullopt;
 //   code, catalogue text, catalogue position, default parameters, source use, required rule,
 //   reference form, fast form, guard, inputs, lines 1..3,
 //   plot, pane style {scale, lower and upper level, middle label, line colours, histogram, span}.
+// clang-format off
 inline constexpr IndicatorDef kRows[] = {
     {"EMA", "  EMA (EMA)", 2, {"20", "50", "100"}, List, Any,
      ind::indEma, TAVRIX_FAST_FORM(ind::indEmaFast), Always, InSrc, {"EMA(p1)", "EMA(p2)", "EMA(p3)"},
@@ -269,6 +270,7 @@ inline constexpr IndicatorDef kRows[] = {
      ind::indCvi, nullptr, P1AndP2, InHigh | InLow, {"Chaikin volatility", "", ""},
      Pane, {Max, none, none, "", {Grey, Black, Black}}},
 };
+// clang-format on
 
 }  // namespace indicator_rows
 

@@ -30,9 +30,12 @@ KernelSet current() {
 
 bool available(KernelSet set) {
     switch (set) {
-    case KernelSet::Reference: return true;
-    case KernelSet::Baseline: return processorChoice() != KernelSet::Reference;
-    case KernelSet::Avx2: return hasAvx2();
+        case KernelSet::Reference:
+            return true;
+        case KernelSet::Baseline:
+            return processorChoice() != KernelSet::Reference;
+        case KernelSet::Avx2:
+            return hasAvx2();
     }
     return false;
 }

@@ -106,7 +106,6 @@ double roundHalfEven(double value, int decimals) {
     return roundToEven(scaled) / scale;
 }
 
-
 namespace {
 
 // The value of up to four plain digits, as parameters are written almost always; -1 for
@@ -163,7 +162,8 @@ inline bool round5Four(__m128 v, __m128& result) {
     const __m128d low = _mm_mul_pd(_mm_cvtps_pd(v), scale), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale);
     const __m128d lowRounded = _mm_sub_pd(_mm_add_pd(_mm_andnot_pd(sign, low), shift), shift);
     const __m128d highRounded = _mm_sub_pd(_mm_add_pd(_mm_andnot_pd(sign, high), shift), shift);
-    const int small = _mm_movemask_pd(_mm_cmplt_pd(lowRounded, limit)) & _mm_movemask_pd(_mm_cmplt_pd(highRounded, limit));
+    const int small =
+        _mm_movemask_pd(_mm_cmplt_pd(lowRounded, limit)) & _mm_movemask_pd(_mm_cmplt_pd(highRounded, limit));
     if (small != 3) return false;
     const __m128d lowBack = _mm_mul_pd(_mm_or_pd(lowRounded, _mm_and_pd(sign, low)), back);
     const __m128d highBack = _mm_mul_pd(_mm_or_pd(highRounded, _mm_and_pd(sign, high)), back);
@@ -187,8 +187,7 @@ TAVRIX_AVX2 inline bool round5Eight(__m256 v, __m256& result) {
 }
 
 // divideRound5 and round5All eight at a time (divisor 1: no division); the index reached.
-TAVRIX_AVX2 std::size_t round5Avx2(const float* in, const float* divisor, float* out,
-                                                       std::size_t count) {
+TAVRIX_AVX2 std::size_t round5Avx2(const float* in, const float* divisor, float* out, std::size_t count) {
     std::size_t i = 0;
     const __m256 d = _mm256_set1_ps(divisor ? *divisor : 1.0f);
     for (; i + 8 <= count; i += 8) {

@@ -14,6 +14,7 @@ struct HeaderName {
 };
 
 // Every spelling met in real files, lower case.
+// clang-format off
 constexpr HeaderName kHeaderNames[] = {
     {"date", PriceColumn::Date},          {"timestamp", PriceColumn::Date},
     {"data", PriceColumn::Date},          {"datum", PriceColumn::Date},
@@ -44,13 +45,14 @@ constexpr HeaderName kHeaderNames[] = {
     {"abertura", PriceColumn::Open},           {"m\xC3\xA1xima", PriceColumn::High}, {"m\xC3\xADnima", PriceColumn::Low},
     {"fechamento", PriceColumn::Close},        {"\xC3\xBAltimo", PriceColumn::Price}, {"\xC3\x9Altimo", PriceColumn::Price},
 };
+// clang-format on
 
 constexpr std::array<const char*, kPriceColumns> kNames = {"Date",   "Open",      "High",      "Low",          "Close",
                                                            "Volume", "Adj Close", "adjVolume", "Split Factor", "Price"};
 
 // The program's names a column map may use.
-constexpr std::array<PriceColumn, 7> kMappable = {PriceColumn::Date,  PriceColumn::Open,   PriceColumn::High,
-                                                  PriceColumn::Low,   PriceColumn::Close,  PriceColumn::Volume,
+constexpr std::array<PriceColumn, 7> kMappable = {PriceColumn::Date,    PriceColumn::Open,  PriceColumn::High,
+                                                  PriceColumn::Low,     PriceColumn::Close, PriceColumn::Volume,
                                                   PriceColumn::AdjClose};
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace tavrix {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"january", "february", "march",     "april",
-                                                          "may",     "june",     "july",      "august",
-                                                          "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"january",   "february", "march",    "april",
+                                                          "may",       "june",     "july",     "august",
+                                                          "september", "october",  "november", "december"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -122,10 +122,14 @@ std::optional<DateOrder> parseDateOrder(std::string_view text) {
 
 const char* dateOrderName(DateOrder order) {
     switch (order) {
-        case DateOrder::DayFirst: return "dmy";
-        case DateOrder::MonthFirst: return "mdy";
-        case DateOrder::YearFirst: return "ymd";
-        case DateOrder::Auto: break;
+        case DateOrder::DayFirst:
+            return "dmy";
+        case DateOrder::MonthFirst:
+            return "mdy";
+        case DateOrder::YearFirst:
+            return "ymd";
+        case DateOrder::Auto:
+            break;
     }
     return "auto";
 }
@@ -180,13 +184,15 @@ DateField readDateField(std::string_view text) {
 
 std::optional<std::chrono::sys_days> numericDay(const DateField& f, DateOrder order) {
     switch (order) {
-        case DateOrder::DayFirst: return makeDay(fullYear(f.c, f.shortYear), f.b, f.a);
+        case DateOrder::DayFirst:
+            return makeDay(fullYear(f.c, f.shortYear), f.b, f.a);
         case DateOrder::YearFirst:
             // yy/mm/dd: the last part is then a day of two digits.
             if (f.shortYear) return makeDay(fullYear(f.a, true), f.b, f.c);
             return std::nullopt;
         case DateOrder::MonthFirst:
-        case DateOrder::Auto: break;
+        case DateOrder::Auto:
+            break;
     }
     return makeDay(fullYear(f.c, f.shortYear), f.a, f.b);
 }

@@ -29,8 +29,8 @@ bool validGrouping(std::string_view digits, char grouping) {
     return group > 0 && (groups == 0 || group == 3);
 }
 
-constexpr std::array<std::string_view, 5> kCurrencySigns = {"US$", "$", "\xE2\x82\xAC" /* euro */, "\xC2\xA3" /* pound */,
-                                                             "\xC2\xA5" /* yen */};
+constexpr std::array<std::string_view, 5> kCurrencySigns = {"US$", "$", "\xE2\x82\xAC" /* euro */,
+                                                            "\xC2\xA3" /* pound */, "\xC2\xA5" /* yen */};
 
 // Digits, one "." and an exponent: the whole text, finite.
 NumberRead readPlain(std::string_view t, double scale, double& value) {
@@ -103,7 +103,8 @@ bool splitFields(std::string_view line, char separator, std::vector<std::string>
             field = text::trimView(field, blanks);
         } else {
             const std::size_t end = line.find(separator, i);
-            field = text::trimView(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i), blanks);
+            field = text::trimView(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i),
+                                   blanks);
             i = end == std::string_view::npos ? line.size() : end;
         }
         fields.push_back(std::move(field));
@@ -128,10 +129,17 @@ NumberRead readNumber(std::string_view text, const NumberForm& form, bool volume
     double scale = 1;
     if (volume && !t.empty()) {
         switch (text::upperChar(t.back())) {
-            case 'K': scale = 1e3; break;
-            case 'M': scale = 1e6; break;
-            case 'B': scale = 1e9; break;
-            default: break;
+            case 'K':
+                scale = 1e3;
+                break;
+            case 'M':
+                scale = 1e6;
+                break;
+            case 'B':
+                scale = 1e9;
+                break;
+            default:
+                break;
         }
         if (scale != 1) t.remove_suffix(1);
     }

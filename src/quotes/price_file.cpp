@@ -100,8 +100,8 @@ std::string tableField(std::string text) {
 struct Row {
     PriceBar bar;
     std::vector<std::string> fields;
-    DateField date;            // as read; Numeric until the file's order is known
-    bool hasVolume = false;    // the line had a volume
+    DateField date;          // as read; Numeric until the file's order is known
+    bool hasVolume = false;  // the line had a volume
     double adjClose = 0, adjVolume = 0, split = 1;
 };
 
@@ -158,8 +158,9 @@ public:
             if (used[i] == PC::None) continue;
             int& at = position_[static_cast<std::size_t>(index(used[i]))];
             if (at >= 0) {
-                error(line, "the header names " + std::string(columnName(used[i])) + " twice (columns " +
-                                std::to_string(at + 1) + " and " + std::to_string(i + 1) + ")",
+                error(line,
+                      "the header names " + std::string(columnName(used[i])) + " twice (columns " +
+                          std::to_string(at + 1) + " and " + std::to_string(i + 1) + ")",
                       true);
                 return false;
             }
@@ -167,7 +168,8 @@ public:
         }
         // A last price is the close where the file has no Close column.
         if (at(PC::Close) < 0 && at(PC::Price) >= 0)
-            std::swap(position_[static_cast<std::size_t>(index(PC::Close))], position_[static_cast<std::size_t>(index(PC::Price))]);
+            std::swap(position_[static_cast<std::size_t>(index(PC::Close))],
+                      position_[static_cast<std::size_t>(index(PC::Price))]);
         file_.closeOnly = at(PC::Close) >= 0 && at(PC::Open) < 0 && at(PC::High) < 0 && at(PC::Low) < 0;
         if (file_.closeOnly)
             for (PC c : {PC::Open, PC::High, PC::Low}) position_[static_cast<std::size_t>(index(c))] = at(PC::Close);
@@ -220,7 +222,8 @@ public:
         constexpr std::array<PC, 4> kPrices = {PC::Open, PC::High, PC::Low, PC::Close};
         std::array<NumberRead, 4> read{};
         std::array<std::string, 4> why;
-        for (std::size_t i = 0; i < kPrices.size(); ++i) read[i] = price(fields, kPrices[i], value(row.bar, kPrices[i]), why[i]);
+        for (std::size_t i = 0; i < kPrices.size(); ++i)
+            read[i] = price(fields, kPrices[i], value(row.bar, kPrices[i]), why[i]);
         // A day the source has no prices for.
         if (std::all_of(read.begin(), read.end(), [](NumberRead r) { return r == NumberRead::Missing; })) {
             if (file_.missingRows++ == 0) firstMissing_ = line;
@@ -230,8 +233,10 @@ public:
             if (read[i] != NumberRead::Ok) return error(line, why[i]);
         if (row.bar.high < row.bar.low) return error(line, "the High value is below the Low value");
         for (PC c : {PC::Open, PC::Close}) {
-            if (value(row.bar, c) > row.bar.high) return error(line, "the " + std::string(columnName(c)) + " value is above the High value");
-            if (value(row.bar, c) < row.bar.low) return error(line, "the " + std::string(columnName(c)) + " value is below the Low value");
+            if (value(row.bar, c) > row.bar.high)
+                return error(line, "the " + std::string(columnName(c)) + " value is above the High value");
+            if (value(row.bar, c) < row.bar.low)
+                return error(line, "the " + std::string(columnName(c)) + " value is below the Low value");
         }
         std::string problem;
         if (at(PC::AdjClose) >= 0 && price(fields, PC::AdjClose, row.adjClose, problem) != NumberRead::Ok)
@@ -246,7 +251,8 @@ public:
 
         const std::string& dateText = fields[static_cast<std::size_t>(at(PC::Date))];
         row.date = readDateField(dateText);
-        if (row.date.kind == DateField::Kind::None) return error(line, "the date " + shown(dateText) + " is not a date");
+        if (row.date.kind == DateField::Kind::None)
+            return error(line, "the date " + shown(dateText) + " is not a date");
         if (row.date.kind == DateField::Kind::Numeric && order_ == DateOrder::Auto) {
             const DateOrder shownOrder = orderShownBy(row.date);
             if (shownOrder == DateOrder::Auto) {
@@ -262,8 +268,9 @@ public:
     void finish() {
         if (!pending_.empty()) {
             order_ = options_.dateOrder == DateOrder::Auto ? DateOrder::MonthFirst : options_.dateOrder;
-            note("the dates could be read day first or month first; they were read month first "
-                 "(--date-order dmy reads them day first)");
+            note(
+                "the dates could be read day first or month first; they were read month first "
+                "(--date-order dmy reads them day first)");
             flushPending();
         }
         if (dateLater_ && !file_.stopped && file_.barLines == 0 && file_.errorCount == 0)
@@ -273,7 +280,8 @@ public:
         if (file_.newestFirst) std::reverse(rows_.begin(), rows_.end());
         if (file_.missingRows > 0)
             note(plural(file_.missingRows, "row is", "rows are") + " marked as missing (null, - or empty) and " +
-                 (file_.missingRows == 1 ? "was" : "were") + " skipped, the first on line " + std::to_string(firstMissing_));
+                 (file_.missingRows == 1 ? "was" : "were") + " skipped, the first on line " +
+                 std::to_string(firstMissing_));
         if (withoutVolume_ > 0)
             note(plural(withoutVolume_, "row has", "rows have") + " no volume (the first on line " +
                  std::to_string(firstWithoutVolume_) + "); " + (withoutVolume_ == 1 ? "its bar is" : "their bars are") +
@@ -287,10 +295,14 @@ private:
     int at(PC c) const { return position_[static_cast<std::size_t>(index(c))]; }
     static double& value(PriceBar& bar, PC c) {
         switch (c) {
-            case PC::Open: return bar.open;
-            case PC::High: return bar.high;
-            case PC::Low: return bar.low;
-            default: return bar.close;
+            case PC::Open:
+                return bar.open;
+            case PC::High:
+                return bar.high;
+            case PC::Low:
+                return bar.low;
+            default:
+                return bar.close;
         }
     }
 
@@ -305,7 +317,8 @@ private:
     // (",AAPL,AAPL,..." or "Date,,,,," of spreadsheet exports): skipped, said once.
     bool continuation(int line, const std::vector<std::string>& fields) {
         if (fields.size() != names_.size()) return false;
-        if (at(PC::Date) >= 0 && readDateField(fields[static_cast<std::size_t>(at(PC::Date))]).kind != DateField::Kind::None)
+        if (at(PC::Date) >= 0 &&
+            readDateField(fields[static_cast<std::size_t>(at(PC::Date))]).kind != DateField::Kind::None)
             return false;
         double v = 0;
         for (const std::string& f : fields)
@@ -314,7 +327,8 @@ private:
             for (std::size_t i = 0; i < fields.size(); ++i)
                 if (columnNamed(fields[i]) == PC::Date && !usedElsewhere(static_cast<int>(i))) {
                     position_[static_cast<std::size_t>(index(PC::Date))] = static_cast<int>(i);
-                    if (at(PC::Price) == static_cast<int>(i)) position_[static_cast<std::size_t>(index(PC::Price))] = -1;
+                    if (at(PC::Price) == static_cast<int>(i))
+                        position_[static_cast<std::size_t>(index(PC::Price))] = -1;
                     dateLater_ = false;
                 }
         ++continuations_;
@@ -339,11 +353,20 @@ private:
         if (read == NumberRead::Ok) return read;
         const std::string name = columnName(c);
         switch (read) {
-            case NumberRead::Ok: break;
-            case NumberRead::Missing: why = "the " + name + " value is missing"; break;
-            case NumberRead::NotANumber: why = "the " + name + " value " + shown(text) + " is not a number"; break;
-            case NumberRead::NotFinite: why = "the " + name + " value " + shown(text) + " is not a finite number"; break;
-            case NumberRead::TooLarge: why = "the " + name + " value " + shown(text) + " is too large"; break;
+            case NumberRead::Ok:
+                break;
+            case NumberRead::Missing:
+                why = "the " + name + " value is missing";
+                break;
+            case NumberRead::NotANumber:
+                why = "the " + name + " value " + shown(text) + " is not a number";
+                break;
+            case NumberRead::NotFinite:
+                why = "the " + name + " value " + shown(text) + " is not a finite number";
+                break;
+            case NumberRead::TooLarge:
+                why = "the " + name + " value " + shown(text) + " is too large";
+                break;
         }
         return read;
     }
@@ -413,9 +436,12 @@ private:
 
     std::string orderText() const {
         switch (order_) {
-            case DateOrder::DayFirst: return "day first";
-            case DateOrder::YearFirst: return "year first";
-            default: return "month first";
+            case DateOrder::DayFirst:
+                return "day first";
+            case DateOrder::YearFirst:
+                return "year first";
+            default:
+                return "month first";
         }
     }
 
@@ -426,8 +452,8 @@ private:
         if (previous_) {
             if (bar.date == previous_->date && options_.repeatedDays) return;  // the first line of the day stands
             if (bar.date == previous_->date)
-                return error(bar.line, "the date " + isoDate(bar.date) + " is also on line " +
-                                           std::to_string(previous_->line));
+                return error(bar.line,
+                             "the date " + isoDate(bar.date) + " is also on line " + std::to_string(previous_->line));
             const int direction = bar.date > previous_->date ? 1 : -1;
             if (direction_ == 0) direction_ = direction;
             if (direction != direction_)
@@ -480,8 +506,9 @@ private:
         for (std::size_t i = 0; i < header.size(); ++i) {
             PC used = PC::None;
             for (PC c : kTableColumns)
-                if (at(c) == static_cast<int>(i) && !(file_.closeOnly && c != PC::Close && c != PC::Date &&
-                                                       c != PC::Volume)) used = c;
+                if (at(c) == static_cast<int>(i) &&
+                    !(file_.closeOnly && c != PC::Close && c != PC::Date && c != PC::Volume))
+                    used = c;
             if (used != PC::None) {
                 if (!text::equalsNoCase(header[i], columnName(used))) header[i] = columnName(used);
             } else if (isTableName(header[i])) {

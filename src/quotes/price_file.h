@@ -55,18 +55,18 @@ struct PriceFile {
     // columns used by their own names ("Close/Last" is "Close").
     std::string header;
     bool hasVolume = false;
-    bool newestFirst = false;     // the file ran newest first (bars below are oldest first either way)
-    std::deque<PriceBar> bars;    // the usable bars, oldest first (the newest `keep` of them)
-    int barLines = 0;             // how many usable bar lines the file had
-    bool stopped = false;         // reading ended early: no usable header, a line too long, the file too big
-    std::vector<PriceProblem> errors;    // the first kMaxListedProblems lines, and the file's own
+    bool newestFirst = false;          // the file ran newest first (bars below are oldest first either way)
+    std::deque<PriceBar> bars;         // the usable bars, oldest first (the newest `keep` of them)
+    int barLines = 0;                  // how many usable bar lines the file had
+    bool stopped = false;              // reading ended early: no usable header, a line too long, the file too big
+    std::vector<PriceProblem> errors;  // the first kMaxListedProblems lines, and the file's own
     int errorCount = 0;
     std::vector<PriceProblem> warnings;  // harmless lines and what was done with them (the first ones)
     int warningCount = 0;
-    bool adjusted = false;        // open, high, low and close scaled to the adjusted close
-    bool closeOnly = false;       // the file had only closes: open = high = low = close
+    bool adjusted = false;                  // open, high, low and close scaled to the adjusted close
+    bool closeOnly = false;                 // the file had only closes: open = high = low = close
     DateOrder dateOrder = DateOrder::Auto;  // how numeric dates were read (Auto: there were none)
-    int missingRows = 0;          // rows marked as missing ("null", "-", empty), skipped
+    int missingRows = 0;                    // rows marked as missing ("null", "-", empty), skipped
 
     bool ok() const { return errorCount == 0; }
 };
@@ -81,9 +81,9 @@ struct PriceLimits {
 
 // How to read a file the names and forms do not settle.
 struct PriceReadOptions {
-    PriceColumnMap columns;                       // the program's column names to the file's
+    PriceColumnMap columns;                 // the program's column names to the file's
     DateOrder dateOrder = DateOrder::Auto;  // the order of numeric dates
-    bool raw = false;                        // keep raw prices beside an adjusted close
+    bool raw = false;                       // keep raw prices beside an adjusted close
     // A day on the line after its own is passed over instead of refused: the
     // data service's pages may repeat the newest day.
     bool repeatedDays = false;

@@ -31,7 +31,8 @@ bool loadPriceCsv(QuoteTable& table, std::string_view text, std::string& error) 
     if (!file.ok()) {
         error.clear();
         for (const PriceProblem& p : file.errors)
-            error += (error.empty() ? "" : "\n") + (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) + p.what;
+            error += (error.empty() ? "" : "\n") +
+                     (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) + p.what;
         return false;
     }
     loadPriceBars(table, file);

@@ -14,9 +14,8 @@ namespace {
 
 constexpr std::array<std::string_view, kAppendedColumns> kAppended = {
     "TEMP1", "TEMP2", "TREND", "SIGNAL", "IND00", "IND01", "IND02", "IND03", "IND04", "IND05",
-    "IND06", "IND07", "IND10", "IND11", "IND12", "IND13", "IND14", "IND15", "IND16", "IND17",
-    "IND20", "IND21", "IND22", "IND23", "IND24", "IND25", "IND26", "IND27"};
-
+    "IND06", "IND07", "IND10", "IND11",  "IND12", "IND13", "IND14", "IND15", "IND16", "IND17",
+    "IND20", "IND21", "IND22", "IND23",  "IND24", "IND25", "IND26", "IND27"};
 
 bool equalsUpper(std::string_view text, std::string_view upperName) {
     if (text.size() != upperName.size()) return false;
@@ -84,9 +83,8 @@ void QuoteTable::setHeader(std::string_view headerLine, bool lookUpTime) {
 }
 
 void QuoteTable::fillRow(int row, std::string_view line) {
-    int placed = forEachField(line, std::min(width_, kMaxSourceFields), [&](int pos, std::string_view field) {
-        putText(index(row, pos), field);
-    });
+    int placed = forEachField(line, std::min(width_, kMaxSourceFields),
+                              [&](int pos, std::string_view field) { putText(index(row, pos), field); });
     // The appended names follow the line's own fields.
     for (int k = 0; k < kAppendedColumns && placed + k < width_; ++k) {
         put(index(row, placed + k), Kind::Name, k);
@@ -151,13 +149,19 @@ std::string QuoteTable::cellText(int row, int column) const {
     if (!inside(row, column)) return {};
     std::size_t at = index(row, column);
     switch (kind_[at]) {
-    case Kind::Empty: return {};
-    case Kind::Name: return std::string(kAppended[static_cast<std::size_t>(number_[at])]);
-    case Kind::Text:
-    case Kind::TextNumber: return text_[at];
-    case Kind::Single: return shortestText(value_[at]);
-    case Kind::Double: return shortestText(number_[at]);
-    default: return std::string(markText(kind_[at]));
+        case Kind::Empty:
+            return {};
+        case Kind::Name:
+            return std::string(kAppended[static_cast<std::size_t>(number_[at])]);
+        case Kind::Text:
+        case Kind::TextNumber:
+            return text_[at];
+        case Kind::Single:
+            return shortestText(value_[at]);
+        case Kind::Double:
+            return shortestText(number_[at]);
+        default:
+            return std::string(markText(kind_[at]));
     }
 }
 
@@ -213,7 +217,8 @@ inline bool finiteBits(double d) {
 std::optional<QuoteTable::ColumnCells> QuoteTable::columnCells(int column, int fromRow, std::size_t count) {
     if (column < 0 || column >= width_) return std::nullopt;
     const std::size_t base = index(0, column);
-    return ColumnCells{kind_.data() + base, number_.data() + base, value_.data() + base, has_.data() + base,
+    return ColumnCells{kind_.data() + base,  number_.data() + base,
+                       value_.data() + base, has_.data() + base,
                        std::max(fromRow, 0), std::min(fromRow + static_cast<int>(count) - 1, kTableRows - 1)};
 }
 
@@ -222,9 +227,8 @@ namespace {
 
 // setSingles eight cells at a time, for processors with AVX2: the same cells as the
 // four-at-a-time loop below. Returns the first row left.
-TAVRIX_AVX2 int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict value,
-                                                    std::uint8_t* __restrict has,
-                                                    const float* __restrict in, int fromRow, int r, int last) {
+TAVRIX_AVX2 int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict value, std::uint8_t* __restrict has,
+                               const float* __restrict in, int fromRow, int r, int last) {
     const __m256i exponent = _mm256_set1_epi32(0x7f800000), ones = _mm256_set1_epi32(-1);
     for (; r + 7 <= last; r += 8) {
         const __m256i bits = _mm256_castps_si256(_mm256_loadu_ps(in + (r - fromRow)));
@@ -243,9 +247,9 @@ TAVRIX_AVX2 int setSinglesAvx2(std::uint8_t* __restrict kind, float* __restrict 
 
 // setDoubles four cells at a time: the same cells as the loop in setDoubles. Returns the
 // first row left.
-TAVRIX_AVX2 int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict number,
-                                                    float* __restrict value, std::uint8_t* __restrict has,
-                                                    const double* __restrict in, int fromRow, int r, int last) {
+TAVRIX_AVX2 int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict number, float* __restrict value,
+                               std::uint8_t* __restrict has, const double* __restrict in, int fromRow, int r,
+                               int last) {
     const __m256i exponent = _mm256_set1_epi64x(0x7ff0000000000000LL);
     const __m128i floatExponent = _mm_set1_epi32(0x7f800000);
     // Bit b of a four-bit mask to byte b, as 0 or 1.
@@ -261,8 +265,9 @@ TAVRIX_AVX2 int setDoublesAvx2(std::uint8_t* __restrict kind, double* __restrict
         const __m128 f = _mm256_cvtpd_ps(kept);
         _mm_storeu_ps(value + r, f);
         const int finite = ~_mm256_movemask_pd(notFinite) & 15;
-        const int floatFinite =
-            ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(f), floatExponent), floatExponent))) & 15;
+        const int floatFinite = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(
+                                    _mm_and_si128(_mm_castps_si128(f), floatExponent), floatExponent))) &
+                                15;
         const std::uint32_t kinds = bytes(finite) * 5u, flags = bytes(finite & floatFinite);
         std::memcpy(kind + r, &kinds, sizeof kinds);
         std::memcpy(has + r, &flags, sizeof flags);
@@ -367,12 +372,11 @@ int QuoteTable::columnOf(std::string_view name) const {
         std::string_view name;
         std::int16_t ColumnMap::*member;
     };
-    static constexpr Entry kFixed[] = {{"DATE", &ColumnMap::date},     {"TIME", &ColumnMap::time},
-                                       {"OPEN", &ColumnMap::open},     {"HIGH", &ColumnMap::high},
-                                       {"LOW", &ColumnMap::low},       {"CLOSE", &ColumnMap::close},
-                                       {"VOLUME", &ColumnMap::volume}, {"TEMP1", &ColumnMap::temp1},
-                                       {"TEMP2", &ColumnMap::temp2},   {"TREND", &ColumnMap::trend},
-                                       {"SIGNAL", &ColumnMap::signal}};
+    static constexpr Entry kFixed[] = {
+        {"DATE", &ColumnMap::date},     {"TIME", &ColumnMap::time},    {"OPEN", &ColumnMap::open},
+        {"HIGH", &ColumnMap::high},     {"LOW", &ColumnMap::low},      {"CLOSE", &ColumnMap::close},
+        {"VOLUME", &ColumnMap::volume}, {"TEMP1", &ColumnMap::temp1},  {"TEMP2", &ColumnMap::temp2},
+        {"TREND", &ColumnMap::trend},   {"SIGNAL", &ColumnMap::signal}};
     for (const auto& e : kFixed)
         if (equalsUpper(name, e.name)) return map_.*(e.member);
     if (name.size() == 5 && equalsUpper(name.substr(0, 3), "IND") && name[3] >= '0' && name[3] <= '2' &&

@@ -79,15 +79,15 @@ public:
     QuoteTable();
 
     // ---- state values ----
-    std::string loadedSymbol;         // symbol of the last load, set also when it fails
-    std::int16_t barCount = 0;        // newest bar row = number of bars; 0 = no usable table
-    std::int16_t lastShownBar = 0;    // newest bar the chart shows
-    std::int16_t firstUsableBar = 0;  // first bar the chart shows and the report scans
-    int firstEvaluatedBar = 0;        // largest slot parameter + 5 (may exceed 16 bits: 32767 + 5)
-    bool realTimeBar = false;         // the newest bar carries real-time data
-    bool samplePrices = false;        // the server generated the prices: they are no market data
-    bool adjustedPrices = false;      // scaled to the source's adjusted close: splits show no jump
-    std::string noDataReason;         // the data service's words for why its source gave no prices
+    std::string loadedSymbol;               // symbol of the last load, set also when it fails
+    std::int16_t barCount = 0;              // newest bar row = number of bars; 0 = no usable table
+    std::int16_t lastShownBar = 0;          // newest bar the chart shows
+    std::int16_t firstUsableBar = 0;        // first bar the chart shows and the report scans
+    int firstEvaluatedBar = 0;              // largest slot parameter + 5 (may exceed 16 bits: 32767 + 5)
+    bool realTimeBar = false;               // the newest bar carries real-time data
+    bool samplePrices = false;              // the server generated the prices: they are no market data
+    bool adjustedPrices = false;            // scaled to the source's adjusted close: splits show no jump
+    std::string noDataReason;               // the data service's words for why its source gave no prices
     LoadError loadError = LoadError::None;  // why a load or a chart failed
 
     // ---- shape ----
@@ -120,10 +120,13 @@ public:
         if (!inside(row, column)) return {};
         const std::size_t at = index(row, column);
         switch (kind_[at]) {
-        case Kind::Text:
-        case Kind::TextNumber: return text_[at];
-        case Kind::Name: return appendedColumnNames()[static_cast<std::size_t>(number_[at])];
-        default: return markText(kind_[at]);
+            case Kind::Text:
+            case Kind::TextNumber:
+                return text_[at];
+            case Kind::Name:
+                return appendedColumnNames()[static_cast<std::size_t>(number_[at])];
+            default:
+                return markText(kind_[at]);
         }
     }
     // The cell as a single-precision number; nullopt for empty text, text that is
@@ -192,9 +195,7 @@ private:
         return kind >= Kind::MarkUp && m < kCellMarkTexts.size() ? kCellMarkTexts[m] : std::string_view();
     }
 
-    bool inside(int row, int column) const {
-        return row >= 0 && row < kTableRows && column >= 0 && column < width_;
-    }
+    bool inside(int row, int column) const { return row >= 0 && row < kTableRows && column >= 0 && column < width_; }
     std::size_t index(int row, int column) const {
         return static_cast<std::size_t>(column) * kTableRows + static_cast<std::size_t>(row);
     }
@@ -224,11 +225,12 @@ private:
     std::uint64_t revision_ = 0;
     // Column-major storage: cell (row, column) at column * 531 + row.
     std::vector<Kind> kind_;
-    std::vector<double> number_;       // parsed or written value (Single cells: see value_); appended-name index for Name cells
-    std::vector<float> value_;         // the single-precision reading of number_; a Single cell's number itself
-    std::vector<std::uint8_t> has_;    // 1 when the cell reads as a number
-    std::vector<std::string> text_;    // text of Text and TextNumber cells
-    std::vector<std::string> names_;   // row-0 names as loaded
+    std::vector<double>
+        number_;  // parsed or written value (Single cells: see value_); appended-name index for Name cells
+    std::vector<float> value_;        // the single-precision reading of number_; a Single cell's number itself
+    std::vector<std::uint8_t> has_;   // 1 when the cell reads as a number
+    std::vector<std::string> text_;   // text of Text and TextNumber cells
+    std::vector<std::string> names_;  // row-0 names as loaded
     ColumnMap map_;
 };
 

@@ -15,14 +15,19 @@ constexpr std::string_view kLineMiddle = " - Line ";
 
 std::string sourceText(SlotSource source) {
     switch (source.kind) {
-    case SlotSource::Kind::Default: return "";
-    case SlotSource::Kind::Open: return "Open";
-    case SlotSource::Kind::High: return "High";
-    case SlotSource::Kind::Low: return "Low";
-    case SlotSource::Kind::Close: return "Close";
-    case SlotSource::Kind::Line:
-        return std::string(kLinePrefix) + std::to_string(source.slot + 1) + std::string(kLineMiddle) +
-               std::to_string(source.line);
+        case SlotSource::Kind::Default:
+            return "";
+        case SlotSource::Kind::Open:
+            return "Open";
+        case SlotSource::Kind::High:
+            return "High";
+        case SlotSource::Kind::Low:
+            return "Low";
+        case SlotSource::Kind::Close:
+            return "Close";
+        case SlotSource::Kind::Line:
+            return std::string(kLinePrefix) + std::to_string(source.slot + 1) + std::string(kLineMiddle) +
+                   std::to_string(source.line);
     }
     return "";
 }

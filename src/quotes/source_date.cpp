@@ -71,8 +71,7 @@ std::vector<Token> dateTokens(std::string_view s) {
 }
 
 std::optional<std::chrono::sys_days> makeDay(int y, int m, int d) {
-    date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(m)},
-                             date::day{static_cast<unsigned>(d)}};
+    date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(m)}, date::day{static_cast<unsigned>(d)}};
     if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1 || y > 9999 || !ymd.ok()) return std::nullopt;
     return std::chrono::sys_days{date::sys_days{ymd}.time_since_epoch()};
 }

@@ -14,9 +14,9 @@ namespace {
 enum class Kind { None, Line, Price, Constant };
 struct OperandDef {
     Kind kind = Kind::None;
-    int which = 0;     // line 1..3, or price 0..3 (open, high, low, close)
-    int back = 0;      // 1 for the "Prev-" entries
-    float value = 0;   // constants
+    int which = 0;    // line 1..3, or price 0..3 (open, high, low, close)
+    int back = 0;     // 1 for the "Prev-" entries
+    float value = 0;  // constants
 };
 
 constexpr OperandDef kNone{};
@@ -31,22 +31,26 @@ constexpr OperandDef kTrendLeftDefs[] = {TAVRIX_SHARED, line(1, 1),  line(2, 1),
 constexpr OperandDef kConstants[] = {constant(0),   constant(20),  constant(30),  constant(50),
                                      constant(70),  constant(80),  constant(100), constant(-20),
                                      constant(-50), constant(-80), constant(-100)};
-constexpr OperandDef kTrendRightDefs[] = {
-    TAVRIX_SHARED, kConstants[0], kConstants[1], kConstants[2], kConstants[3], kConstants[4], kConstants[5],
-    kConstants[6], kConstants[7], kConstants[8], kConstants[9], kConstants[10], line(1, 1),   line(2, 1),
-    line(3, 1),    price(0, 1),   price(1, 1),   price(2, 1),   price(3, 1)};
+constexpr OperandDef kTrendRightDefs[] = {TAVRIX_SHARED, kConstants[0],  kConstants[1], kConstants[2], kConstants[3],
+                                          kConstants[4], kConstants[5],  kConstants[6], kConstants[7], kConstants[8],
+                                          kConstants[9], kConstants[10], line(1, 1),    line(2, 1),    line(3, 1),
+                                          price(0, 1),   price(1, 1),    price(2, 1),   price(3, 1)};
 constexpr OperandDef kSignalLineDefs[] = {TAVRIX_SHARED};
-constexpr OperandDef kSignalOperandDefs[] = {TAVRIX_SHARED,  kConstants[0], kConstants[1], kConstants[2],
-                                             kConstants[3],  kConstants[4], kConstants[5], kConstants[6],
-                                             kConstants[7],  kConstants[8], kConstants[9], kConstants[10]};
+constexpr OperandDef kSignalOperandDefs[] = {TAVRIX_SHARED, kConstants[0], kConstants[1], kConstants[2],
+                                             kConstants[3], kConstants[4], kConstants[5], kConstants[6],
+                                             kConstants[7], kConstants[8], kConstants[9], kConstants[10]};
 #undef TAVRIX_SHARED
 
 std::span<const OperandDef> defsOf(OperandList list) {
     switch (list) {
-    case OperandList::TrendLeft: return kTrendLeftDefs;
-    case OperandList::TrendRight: return kTrendRightDefs;
-    case OperandList::SignalLine: return kSignalLineDefs;
-    case OperandList::SignalOperand: return kSignalOperandDefs;
+        case OperandList::TrendLeft:
+            return kTrendLeftDefs;
+        case OperandList::TrendRight:
+            return kTrendRightDefs;
+        case OperandList::SignalLine:
+            return kSignalLineDefs;
+        case OperandList::SignalOperand:
+            return kSignalOperandDefs;
     }
     return {};
 }
@@ -76,23 +80,27 @@ Operand bind(const QuoteTable& t, const Strategy& s, OperandList list, int posit
     const OperandDef& d = defs[static_cast<std::size_t>(position)];
     const auto& col = t.columns();
     switch (d.kind) {
-    case Kind::None: break;
-    case Kind::Constant: op.value = d.value; break;
-    case Kind::Line:
-        // Lines of an empty slot, or of no slot, read as 0.
-        if (slot >= 1 && slot <= kSlotCount && !slotCode(s.indicatorSlots[static_cast<std::size_t>(slot - 1)]).empty()) {
+        case Kind::None:
+            break;
+        case Kind::Constant:
+            op.value = d.value;
+            break;
+        case Kind::Line:
+            // Lines of an empty slot, or of no slot, read as 0.
+            if (slot >= 1 && slot <= kSlotCount &&
+                !slotCode(s.indicatorSlots[static_cast<std::size_t>(slot - 1)]).empty()) {
+                op.constant = false;
+                op.column = t.slotColumn(slot - 1, d.which);
+                op.back = d.back;
+            }
+            break;
+        case Kind::Price: {
+            const int prices[] = {col.open, col.high, col.low, col.close};
             op.constant = false;
-            op.column = t.slotColumn(slot - 1, d.which);
+            op.column = prices[d.which];
             op.back = d.back;
+            break;
         }
-        break;
-    case Kind::Price: {
-        const int prices[] = {col.open, col.high, col.low, col.close};
-        op.constant = false;
-        op.column = prices[d.which];
-        op.back = d.back;
-        break;
-    }
     }
     if (!op.constant) op.cells = t.columnValues(op.column);
     return op;
@@ -208,10 +216,18 @@ void trendPass(const QuoteTable& t, const Strategy& s, const std::array<TrendRul
             }
         };
         switch (b.comparison) {
-        case 1: fails([](float l, float r) { return l > r; }); break;
-        case 2: fails([](float l, float r) { return l < r; }); break;
-        case 3: fails([](float l, float r) { return l >= r; }); break;
-        case 4: fails([](float l, float r) { return l <= r; }); break;
+            case 1:
+                fails([](float l, float r) { return l > r; });
+                break;
+            case 2:
+                fails([](float l, float r) { return l < r; });
+                break;
+            case 3:
+                fails([](float l, float r) { return l >= r; });
+                break;
+            case 4:
+                fails([](float l, float r) { return l <= r; });
+                break;
         }
     }
     if (!anyUsed) return;
@@ -246,8 +262,10 @@ Marks signalMarks(const QuoteTable& table, const Strategy& strategy, const Marks
     std::array<const std::uint8_t*, 6> buy, sell;
     std::array<bool, 6> buyUsed{}, sellUsed{};
     for (std::size_t r = 0; r < 6; ++r) {
-        buyUsed[r] = bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buyFlags[r]);
-        sellUsed[r] = bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sellFlags[r]);
+        buyUsed[r] =
+            bindSignal(table, strategy, strategy.buyRules[r]).holds(table, range.first, range.last, buyFlags[r]);
+        sellUsed[r] =
+            bindSignal(table, strategy, strategy.sellRules[r]).holds(table, range.first, range.last, sellFlags[r]);
         buy[r] = buyUsed[r] ? buyFlags[r].data() : kNowhere.data();
         sell[r] = sellUsed[r] ? sellFlags[r].data() : kNowhere.data();
     }
@@ -302,7 +320,8 @@ void cleanMarks(const QuoteTable& table, const Marks& trend, Marks& signal) {
         if (i > range.first && trend[k] != trend[k - 1]) position = None;
         const Mark s = signal[k];
         if (s == None) continue;
-        const bool clear = s == position || (position == Buy && s == CoverShort) || (position == Sell && s == CloseLong);
+        const bool clear =
+            s == position || (position == Buy && s == CoverShort) || (position == Sell && s == CloseLong);
         if (clear) signal[k] = None;
         else position = s;
     }
@@ -317,7 +336,8 @@ void markTrend(QuoteTable& table, const Strategy& strategy) {
 void markSignals(QuoteTable& table, const Strategy& strategy) {
     const Range range = evaluatedRange(table);
     Marks trend{};
-    for (int i = std::max(range.first - 1, 0); i <= range.last; ++i) trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
+    for (int i = std::max(range.first - 1, 0); i <= range.last; ++i)
+        trend[static_cast<std::size_t>(i)] = trendMarkAt(table, i);
     writeMarks(table, table.columns().signal, signalMarks(table, strategy, trend));
 }
 

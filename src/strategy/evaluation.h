@@ -15,7 +15,7 @@ void cleanSignals(QuoteTable& table);
 // The value an operand stands for at bar i (Part of the rule lists): line operands
 // of `slot` (1..8), prices, "Prev-" entries at bar i - 1, constants; 0 otherwise.
 enum class OperandList { TrendLeft, TrendRight, SignalLine, SignalOperand };
-float operandValue(const QuoteTable& table, const Strategy& strategy, OperandList list, int position,
-                   int slot, int bar);
+float operandValue(const QuoteTable& table, const Strategy& strategy, OperandList list, int position, int slot,
+                   int bar);
 
 }  // namespace tavrix

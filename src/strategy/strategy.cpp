@@ -27,24 +27,28 @@ constexpr std::array<CatalogueItem, kCatalogueSize> buildCatalogue() {
 
 constexpr std::array<CatalogueItem, kCatalogueSize> kCatalogue = buildCatalogue();
 
-constexpr std::string_view kSlotChoices[] = {"",             "Indicator #1", "Indicator #2",
-                                             "Indicator #3", "Indicator #4", "Indicator #5",
-                                             "Indicator #6", "Indicator #7", "Indicator #8"};
-constexpr std::string_view kTrendLeft[] = {"",           "Ind-Line1",  "Ind-Line2",  "Ind-Line3", "Open",
-                                           "High",       "Low",        "Close",      "Prev-Line1", "Prev-Line2",
-                                           "Prev-Line3", "Prev-Open",  "Prev-High",  "Prev-Low",  "Prev-Close"};
+constexpr std::string_view kSlotChoices[] = {"",
+                                             "Indicator #1",
+                                             "Indicator #2",
+                                             "Indicator #3",
+                                             "Indicator #4",
+                                             "Indicator #5",
+                                             "Indicator #6",
+                                             "Indicator #7",
+                                             "Indicator #8"};
+constexpr std::string_view kTrendLeft[] = {"",           "Ind-Line1", "Ind-Line2", "Ind-Line3",  "Open",
+                                           "High",       "Low",       "Close",     "Prev-Line1", "Prev-Line2",
+                                           "Prev-Line3", "Prev-Open", "Prev-High", "Prev-Low",   "Prev-Close"};
 constexpr std::string_view kComparisons[] = {"", ">", "<", ">=", "<="};
 constexpr std::string_view kTrendRight[] = {
-    "",    "Ind-Line1", "Ind-Line2", "Ind-Line3", "Open",       "High",       "Low",
-    "Close", "0",       "20",        "30",        "50",         "70",         "80",
-    "100", "-20",       "-50",       "-80",       "-100",       "Prev-Line1", "Prev-Line2",
-    "Prev-Line3", "Prev-Open", "Prev-High", "Prev-Low", "Prev-Close"};
+    "",     "Ind-Line1",  "Ind-Line2",  "Ind-Line3",  "Open",      "High",      "Low",      "Close",     "0",
+    "20",   "30",         "50",         "70",         "80",        "100",       "-20",      "-50",       "-80",
+    "-100", "Prev-Line1", "Prev-Line2", "Prev-Line3", "Prev-Open", "Prev-High", "Prev-Low", "Prev-Close"};
 constexpr std::string_view kSignalLine[] = {"", "Ind-Line1", "Ind-Line2", "Ind-Line3", "Open", "High", "Low", "Close"};
 constexpr std::string_view kCrosses[] = {"", "CrossUp", "CrossDown"};
-constexpr std::string_view kSignalOperand[] = {"",    "Ind-Line1", "Ind-Line2", "Ind-Line3", "Open",
-                                               "High", "Low",      "Close",     "0",         "20",
-                                               "30",  "50",        "70",        "80",        "100",
-                                               "-20", "-50",       "-80",       "-100"};
+constexpr std::string_view kSignalOperand[] = {"",      "Ind-Line1", "Ind-Line2", "Ind-Line3", "Open", "High", "Low",
+                                               "Close", "0",         "20",        "30",        "50",   "70",   "80",
+                                               "100",   "-20",       "-50",       "-80",       "-100"};
 
 constexpr const char* kWarningTitle = "Signal Chart";
 
@@ -122,9 +126,8 @@ bool sourceSelectable(std::string_view code) {
 namespace {
 
 // Source positions 0..4 are the same for every slot; then three per earlier slot.
-constexpr SlotSource::Kind kPriceSources[] = {SlotSource::Kind::Default, SlotSource::Kind::Open,
-                                              SlotSource::Kind::High, SlotSource::Kind::Low,
-                                              SlotSource::Kind::Close};
+constexpr SlotSource::Kind kPriceSources[] = {SlotSource::Kind::Default, SlotSource::Kind::Open, SlotSource::Kind::High,
+                                              SlotSource::Kind::Low, SlotSource::Kind::Close};
 constexpr int kFirstLineSource = 5;
 
 }  // namespace

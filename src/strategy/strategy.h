@@ -18,7 +18,7 @@ namespace tavrix {
 struct IndicatorSlot {
     std::int16_t indicator = 0;  // catalogue position; 0 = none
     std::string param1, param2, param3;
-    std::int16_t source = 0;     // position in the slot's source list
+    std::int16_t source = 0;  // position in the slot's source list
     friend bool operator==(const IndicatorSlot&, const IndicatorSlot&) = default;
 };
 
@@ -67,12 +67,14 @@ struct CatalogueLine {
     int position;
     std::string_view text;
 };
+// clang-format off
 inline constexpr CatalogueLine kCatalogueLines[] = {
     {0, ""},  {1, "==OVERLAY ANALYSIS==================="},
     {7, ""},  {8, "==PRICE ANALYSIS====================="},
     {16, ""}, {17, "==VOLUME ANALYSIS===================="},
     {28, ""}, {29, "==VOLATILITY & TREND ANALYSIS========"},
 };
+// clang-format on
 
 inline constexpr int kCatalogueSize = static_cast<int>(std::size(kCatalogueLines) + indicatorTable().size());
 // Positions 0..kCatalogueSize - 1 in their stored order.
@@ -84,13 +86,13 @@ int cataloguePosition(std::string_view code);
 
 // ---- the operand lists (positions are the stored form) ----
 
-std::span<const std::string_view> slotChoiceList();       // "", "Indicator #1".."Indicator #8"
-std::span<const std::string_view> trendLeftList();        // 0..14
-std::span<const std::string_view> comparisonList();       // "", ">", "<", ">=", "<="
-std::span<const std::string_view> trendRightList();       // 0..25
-std::span<const std::string_view> signalLineList();       // 0..7
-std::span<const std::string_view> crossList();            // "", "CrossUp", "CrossDown"
-std::span<const std::string_view> signalOperandList();    // 0..18
+std::span<const std::string_view> slotChoiceList();     // "", "Indicator #1".."Indicator #8"
+std::span<const std::string_view> trendLeftList();      // 0..14
+std::span<const std::string_view> comparisonList();     // "", ">", "<", ">=", "<="
+std::span<const std::string_view> trendRightList();     // 0..25
+std::span<const std::string_view> signalLineList();     // 0..7
+std::span<const std::string_view> crossList();          // "", "CrossUp", "CrossDown"
+std::span<const std::string_view> signalOperandList();  // 0..18
 
 // ---- derived values ----
 

@@ -87,7 +87,8 @@ std::string ruleValue(const SignalRule& r) {
 }
 
 void saveSlot(SettingsStore& store, const Strategy& s, int k) {
-    if (k >= 0 && k < 8) store.set(kSignalSection, key("Ind", k), slotValue(s.indicatorSlots[static_cast<std::size_t>(k)]));
+    if (k >= 0 && k < 8)
+        store.set(kSignalSection, key("Ind", k), slotValue(s.indicatorSlots[static_cast<std::size_t>(k)]));
 }
 void saveBullRule(SettingsStore& store, const Strategy& s, int i) {
     if (i >= 0 && i < 3) store.set(kSignalSection, key("Bull", i), ruleValue(s.bullRules[static_cast<std::size_t>(i)]));
@@ -102,7 +103,8 @@ void saveSellRule(SettingsStore& store, const Strategy& s, int i) {
     if (i >= 0 && i < 6) store.set(kSignalSection, key("Sell", i), ruleValue(s.sellRules[static_cast<std::size_t>(i)]));
 }
 void saveBuyOnlyInBullTrend(SettingsStore& store, const Strategy& s, int i) {
-    if (i >= 0 && i < 3) store.set(kSignalSection, key("BuyT", i), flag(s.buyOnlyInBullTrend[static_cast<std::size_t>(i)]));
+    if (i >= 0 && i < 3)
+        store.set(kSignalSection, key("BuyT", i), flag(s.buyOnlyInBullTrend[static_cast<std::size_t>(i)]));
 }
 void saveSellOnlyInBearTrend(SettingsStore& store, const Strategy& s, int i) {
     if (i >= 0 && i < 3)
@@ -154,13 +156,16 @@ void loadStrategy(const SettingsStore& store, Strategy& s) {
     }
     setFlagIf(s.buyOnTrendChange, store.get(kSignalSection, "BuyTC", "1"));
     for (int i = 0; i < 6; ++i) {
-        if (i <= 2) setFlagIf(s.buyOnlyInBullTrend[static_cast<std::size_t>(i)], store.get(kSignalSection, key("BuyT", i), "0"));
+        if (i <= 2)
+            setFlagIf(s.buyOnlyInBullTrend[static_cast<std::size_t>(i)],
+                      store.get(kSignalSection, key("BuyT", i), "0"));
         loadSignalRule(store, key("Buy", i), s.buyRules[static_cast<std::size_t>(i)]);
     }
     setFlagIf(s.sellOnTrendChange, store.get(kSignalSection, "SellTC", "1"));
     for (int i = 0; i < 6; ++i) {
         if (i <= 2)
-            setFlagIf(s.sellOnlyInBearTrend[static_cast<std::size_t>(i)], store.get(kSignalSection, key("SellT", i), "0"));
+            setFlagIf(s.sellOnlyInBearTrend[static_cast<std::size_t>(i)],
+                      store.get(kSignalSection, key("SellT", i), "0"));
         loadSignalRule(store, key("Sell", i), s.sellRules[static_cast<std::size_t>(i)]);
     }
 }
@@ -289,7 +294,7 @@ void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view
 
 namespace {
 
-const char* const kLineContents[] = {"the indicator definitions", "the bull trend rules", "the bear trend rules",
+const char* const kLineContents[] = {"the indicator definitions", "the bull trend rules",  "the bear trend rules",
                                      "the buy signal rules",      "the sell signal rules", "the signal flags"};
 
 bool isWhole(std::string_view text) {
@@ -364,8 +369,9 @@ struct ItemChecker {
             const std::string_view text = f[static_cast<std::size_t>(p)];
             const std::optional<double> value = parseNumber(text);
             if (value && (roundToEven(*value) < 0 || roundToEven(*value) > kMaxStrategyParameter))
-                outOfRange(line + name + " -- Parameter " + std::to_string(p) + " is " + std::string(tavrix::text::trimView(text)) +
-                           ", outside 0 to " + std::to_string(kMaxStrategyParameter));
+                outOfRange(line + name + " -- Parameter " + std::to_string(p) + " is " +
+                           std::string(tavrix::text::trimView(text)) + ", outside 0 to " +
+                           std::to_string(kMaxStrategyParameter));
         }
         const int lastSource = 4 + 3 * k;
         if (!f[4].empty() && wholeValue(f[4]) > lastSource)
@@ -375,13 +381,14 @@ struct ItemChecker {
     }
 
     // "1,7,1,1,": four positions within their lists.
-    bool rule(std::string_view item, const std::string& title, const std::array<std::pair<const char*, int>, 4>& fields) {
+    bool rule(std::string_view item, const std::string& title,
+              const std::array<std::pair<const char*, int>, 4>& fields) {
         const std::vector<std::string_view> f = itemFields(item, 4);
         if (f.size() != 4 || !std::all_of(f.begin(), f.end(), isWhole)) return false;
         for (std::size_t i = 0; i < 4; ++i)
             if (wholeValue(f[i]) > fields[i].second)
-                outOfRange(title + " -- the " + fields[i].first + " " + std::string(f[i]) + " is not in the list (0 to " +
-                           std::to_string(fields[i].second) + ")");
+                outOfRange(title + " -- the " + fields[i].first + " " + std::string(f[i]) +
+                           " is not in the list (0 to " + std::to_string(fields[i].second) + ")");
         return true;
     }
 };
@@ -406,6 +413,7 @@ StrategyFileCheck checkStrategyText(std::string_view text) {
 
     const auto layout = fileLayout();
     ItemChecker check{out};
+    // clang-format off
     const std::array<std::pair<const char*, int>, 4> trend = {
         {{"indicator", 8}, {"left operand", 14}, {"comparison", 4}, {"right operand", 25}}};
     const std::array<std::pair<const char*, int>, 4> signal = {
@@ -479,6 +487,7 @@ DisplayChoices loadDisplayChoices(const SettingsStore& store) {
         auto v = parseInt16(store.get(kSignalSection, name, std::to_string(fallback)));
         return v && *v >= 0 && *v <= last ? int(*v) : fallback;
     };
+    // clang-format on
     d.chartSize = read("ChartSize", 1, 3);
     d.period = read("Period", 1, 5);
     d.candle = read("Candle", 1, 2);

@@ -98,9 +98,9 @@ void loadStrategyText(SettingsStore& store, Strategy& strategy, std::string_view
 
 // Chart display choices of the "Signal" section (not part of strategy files).
 struct DisplayChoices {
-    int chartSize = 1;   // 520, 620, 720, 820
-    int period = 1;      // bars 60, 90, 120, 180, 240, 380
-    int candle = 1;      // "OHLC", "Candle", "Line"
+    int chartSize = 1;                // 520, 620, 720, 820
+    int period = 1;                   // bars 60, 90, 120, 180, 240, 380
+    int candle = 1;                   // "OHLC", "Candle", "Line"
     int frequency = kDailyFrequency;  // "5Min" .. "Daily"
     bool realTime = false;
 };

@@ -33,7 +33,8 @@ IndexPageRead readIndexPage(std::string_view bodyHtml, std::string_view exchange
     IndexPageRead read;
     std::optional<std::string> cellText;
     if (exchange == "CBOE") cellText = htmlToCommaText(bodyHtml, "Price", "<TABLE", "</TABLE>", CommaTextMode::Text);
-    else if (exchange == "PHLX" || exchange == "AMEX") cellText = htmlToCommaText(bodyHtml, "", "", "", CommaTextMode::AllText);
+    else if (exchange == "PHLX" || exchange == "AMEX")
+        cellText = htmlToCommaText(bodyHtml, "", "", "", CommaTextMode::AllText);
     else return read;
     if (!cellText) return read;
     const std::vector<std::string> cells = text::split(*cellText, ',');
@@ -62,8 +63,8 @@ IndexPageRead readIndexPage(std::string_view bodyHtml, std::string_view exchange
     return read;
 }
 
-bool readIndexComponents(const IndexEntry& entry, WatchTree& tree, TreeItem* item, BrowserPane& pane,
-                         EventPump& events, const Clock& clock, Dialogs& dialogs) {
+bool readIndexComponents(const IndexEntry& entry, WatchTree& tree, TreeItem* item, BrowserPane& pane, EventPump& events,
+                         const Clock& clock, Dialogs& dialogs) {
     pane.navigate(entry.address);
     if (!waitUntilComplete(pane, events, clock)) {
         dialogs.message(kCannotGetList, MessageIcon::Warning);

@@ -36,7 +36,7 @@ IndexPageRead readIndexPage(std::string_view bodyHtml, std::string_view exchange
 // load in time, or a list left empty, gives the warning "Cannot get list at
 // this time"; a page without a symbol heading keeps the old symbols.
 // Returns whether the list was filled from the page.
-bool readIndexComponents(const IndexEntry& entry, WatchTree& tree, TreeItem* item, BrowserPane& pane,
-                         EventPump& events, const Clock& clock, Dialogs& dialogs);
+bool readIndexComponents(const IndexEntry& entry, WatchTree& tree, TreeItem* item, BrowserPane& pane, EventPump& events,
+                         const Clock& clock, Dialogs& dialogs);
 
 }  // namespace tavrix

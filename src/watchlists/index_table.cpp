@@ -12,6 +12,7 @@ struct BuiltIn {
     const char* exchange;
     const char* path;
 };
+// clang-format off
 constexpr BuiltIn kBuiltIn[] = {
     {"AM Airline (XAL)", "AMEX", "/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL"},
     {"AM Biotech (BTK)", "AMEX", "/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=BTK"},
@@ -42,6 +43,7 @@ constexpr BuiltIn kBuiltIn[] = {
     {"PH Utility (UTY)", "PHLX", "/products/sectors/utycomp.htm"},
     {"MarketWatch 75 (MWX)", "PHLX", "/products/sectors/mwxcomp.htm"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kSelectWatchlist = "Please select a watchlist";
 
-std::string_view nameOf(std::string_view listItem) { return listItem.size() > 8 ? listItem.substr(8) : std::string_view(); }
+std::string_view nameOf(std::string_view listItem) {
+    return listItem.size() > 8 ? listItem.substr(8) : std::string_view();
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ void ReadWeb::activate(const DomLink& clicked, std::vector<std::string> links) {
 }
 
 void ReadWeb::getList() {
-    if (text::trim(symbol).empty() || text::trim(link).empty()) return dialogs_.message(kFollowSteps, MessageIcon::Warning);
+    if (text::trim(symbol).empty() || text::trim(link).empty())
+        return dialogs_.message(kFollowSteps, MessageIcon::Warning);
     extract();
 }
 
@@ -105,7 +108,8 @@ bool ReadWeb::save() {
                 refused += (refused.empty() ? "" : " ") + piece;
             } else if (!problem.empty()) {
                 leftOut += (leftOut.empty() ? "" : " ") + piece;
-                if (leftOutRule.find(problem) == std::string::npos) leftOutRule += (leftOutRule.empty() ? "" : "\n") + problem;
+                if (leftOutRule.find(problem) == std::string::npos)
+                    leftOutRule += (leftOutRule.empty() ? "" : "\n") + problem;
                 continue;
             }
             pieces.push_back(std::move(piece));

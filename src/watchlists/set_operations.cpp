@@ -12,7 +12,9 @@ namespace tavrix {
 
 namespace {
 
-std::string_view nameOf(std::string_view listItem) { return listItem.size() > 8 ? listItem.substr(8) : std::string_view(); }
+std::string_view nameOf(std::string_view listItem) {
+    return listItem.size() > 8 ? listItem.substr(8) : std::string_view();
+}
 
 // The non-empty blank-separated pieces of a text.
 std::vector<std::string_view> pieces(std::string_view s) {
@@ -36,7 +38,8 @@ std::string sourceDisplayName(std::string_view listItem) {
     };
     static constexpr Kind kKinds[] = {{kFilePrefix, " (file)"}, {kScanPrefix, " (scan)"}, {kIndexPrefix, " (index)"}};
     for (const Kind& k : kKinds)
-        if (text::startsWith(listItem, k.prefix)) return std::string(listItem.substr(k.prefix.size())) + std::string(k.word);
+        if (text::startsWith(listItem, k.prefix))
+            return std::string(listItem.substr(k.prefix.size())) + std::string(k.word);
     return std::string(listItem);
 }
 
@@ -162,8 +165,9 @@ bool WatchOperations::saveToWatchlist(const std::string& target) {
         std::replace(output.begin(), output.end(), '\r', ' ');
         std::replace(output.begin(), output.end(), '\n', ' ');
         output = text::replaceAll(output, "  ", " ");
-        TreeItem* item = text::startsWith(target, kScanPrefix) ? sourceItem(tree_, target)
-                         : tree_.findFirst([&](const TreeItem& i) { return i.is(kKindGroup) && i.text == target; });
+        TreeItem* item = text::startsWith(target, kScanPrefix)
+                             ? sourceItem(tree_, target)
+                             : tree_.findFirst([&](const TreeItem& i) { return i.is(kKindGroup) && i.text == target; });
         if (!item) {
             dialogs_.message("Please select a watchlist", MessageIcon::Warning);
             return false;

@@ -74,7 +74,7 @@ public:
     std::optional<std::string> choice1, choice2;  // chosen list items
     std::string input1, input2;                   // their symbols
     SetOperation operation = SetOperation::And;
-    std::string output;                           // the editable output box
+    std::string output;  // the editable output box
 
 private:
     void compute();

@@ -45,7 +45,8 @@ std::optional<Located> locate(std::string_view u, const std::string& s) {
     if (auto key = locateKey(u)) return key;
     for (std::string_view separator : kSeparators) {
         const std::string before = std::string(separator) + s;
-        if (std::size_t at = u.find(before); at != std::string_view::npos) return Located{at + 1, s, FoundBy::Separator};
+        if (std::size_t at = u.find(before); at != std::string_view::npos)
+            return Located{at + 1, s, FoundBy::Separator};
     }
     return std::nullopt;
 }

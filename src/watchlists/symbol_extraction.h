@@ -15,10 +15,10 @@ namespace tavrix {
 
 // ReadWeb's options.
 struct ExtractOptions {
-    bool notInclude = true;             // chknotinclude
-    std::string notIncludeSet = ".$";   // txtnotinclude
-    bool stripTrailing = false;         // chkstriptailing: "NT.TO" -> "NT"
-    bool addTrailing = false;           // chkaddtrailing
+    bool notInclude = true;              // chknotinclude
+    std::string notIncludeSet = ".$";    // txtnotinclude
+    bool stripTrailing = false;          // chkstriptailing: "NT.TO" -> "NT"
+    bool addTrailing = false;            // chkaddtrailing
     std::string addTrailingText = ".L";  // txtAddTrailing
 };
 
@@ -52,8 +52,8 @@ struct Extraction {
     std::string symbolBox;      // the symbol as typed; the symbol read when found as a key's value or after a separator
     std::string notIncludeBox;  // the not-include set, trimmed and upper-cased
     std::vector<std::string> symbols;
-    std::string symbolsBox;     // the symbols as the symbols box shows them (" A B")
-    bool strict = false;        // found by the whole pattern (else by the loose one, or nothing)
+    std::string symbolsBox;  // the symbols as the symbols box shows them (" A B")
+    bool strict = false;     // found by the whole pattern (else by the loose one, or nothing)
 };
 
 // The symbols of every link list entry (entry 0, the page's own address, is

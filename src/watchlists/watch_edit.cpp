@@ -29,8 +29,8 @@ std::string watchlistNameProblem(std::string_view name) {
 int addSymbols(WatchTree& tree, Dialogs& dialogs) {
     TreeItem* target = tree.selected();
     if (!target) return 0;
-    auto answer = dialogs.input("Please enter symbols separated by SPACE\r\rFor example: IBM INTC CSCO MSFT",
-                                "Add Symbols");
+    auto answer =
+        dialogs.input("Please enter symbols separated by SPACE\r\rFor example: IBM INTC CSCO MSFT", "Add Symbols");
     if (!answer) return 0;
     std::string symbols = text::trim(text::upper(*answer));
     if (symbols.empty()) return 0;
@@ -54,7 +54,8 @@ int addSymbols(WatchTree& tree, Dialogs& dialogs) {
         for (const TreeItem* other : isList ? current->children : tree.siblingsOf(current))
             if (other->text == piece) duplicate = true;
         if (duplicate) continue;
-        TreeItem* item = isList ? tree.addChild(current, piece, kKindSymbol) : tree.insertAfter(current, piece, kKindSymbol);
+        TreeItem* item =
+            isList ? tree.addChild(current, piece, kKindSymbol) : tree.insertAfter(current, piece, kKindSymbol);
         tree.select(item);
         ++added;
     }

@@ -24,8 +24,7 @@ files::WriteResult saveWatchFile(const WatchTree& tree, const std::string& path)
 // quote not closed, the wrong number of fields, a text longer than
 // records::kMaxTextLength) is skipped, noted in the report when one is given,
 // and reading goes on. False when the file could not be opened.
-bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName,
-                   ReadReport* report = nullptr);
+bool loadWatchFile(WatchTree& tree, const std::string& path, const LinkNameOf& linkName, ReadReport* report = nullptr);
 
 // Start-up: clears the tree, adds the system roots, the index lists from the
 // rewritten "Index.dat" (its pages on the server at serverBase) and then

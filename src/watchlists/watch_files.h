@@ -28,8 +28,8 @@ std::string readWatchFile(const std::string& folder, std::string_view name, std:
 // Writes text as one line into name.wch (name trimmed), replacing the file or
 // adding a line. An empty name gives the warning "Please enter a file name";
 // a refused name or a failed write is reported too. True only when written.
-[[nodiscard]] bool writeWatchFile(const std::string& folder, std::string_view name, std::string_view text, WatchWriteMode mode,
-                    Dialogs& dialogs);
+[[nodiscard]] bool writeWatchFile(const std::string& folder, std::string_view name, std::string_view text,
+                                  WatchWriteMode mode, Dialogs& dialogs);
 
 // The list names of every "*.wch" file in folder (extension in any case), sorted.
 std::vector<std::string> listWatchFiles(const std::string& folder);

@@ -94,8 +94,7 @@ void WatchTree::markRemoved(TreeItem* item) {
 }
 
 void WatchTree::sweep() {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const auto& i) { return i->removed_; }),
-                 items_.end());
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const auto& i) { return i->removed_; }), items_.end());
 }
 
 void WatchTree::remove(TreeItem* item) {

@@ -62,8 +62,8 @@ struct TreeItem {
     ItemKind kind;
     bool checked = false;
     bool expanded = false;
-    TreeItem* parent = nullptr;          // none for roots
-    std::vector<TreeItem*> children;     // display order
+    TreeItem* parent = nullptr;       // none for roots
+    std::vector<TreeItem*> children;  // display order
 
     bool is(ItemKind k) const { return kind == k; }
     bool isList() const { return kind.type == ItemType::List; }

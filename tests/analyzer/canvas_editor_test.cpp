@@ -102,7 +102,7 @@ TEST_F(EditorTest, TheRubberBandIsDrawnReversiblyAndErased) {
     editor.mouseUp(L, 1200, 750);
     EXPECT_FALSE(surface.inverting());
     auto all = surface.of(Op::Ellipse);
-    EXPECT_FALSE(all.back().invert);  // the object itself, in copy mode
+    EXPECT_FALSE(all.back().invert);      // the object itself, in copy mode
     EXPECT_EQ(all.size(), 4u + 1u + 1u);  // the last band erased, then select and final redraw
 }
 
@@ -111,6 +111,7 @@ TEST_F(EditorTest, DraggingAHandleMovesThatEdgeAndNormalises) {
         float grabX, grabY, toX, toY;
         float x1, y1, x2, y2;
     };
+    // clang-format off
     const Case cases[] = {
         {30, 500, 1500, 400, 1000, 0, 1500, 1000},   // left edge past the right edge
         {970, 500, 1200, 0, 0, 0, 1200, 1000},       // right edge
@@ -120,6 +121,7 @@ TEST_F(EditorTest, DraggingAHandleMovesThatEdgeAndNormalises) {
         {30, 970, 200, 1100, 200, 0, 1000, 1100},    // bottom-left corner
         {500, 500, 700, 600, 200, 100, 1200, 1100},  // the whole box
     };
+    // clang-format on
     for (const Case& c : cases) {
         editor.clearObjects();
         draw(kKindRectangle, 0, 0, 1000, 1000);
@@ -299,7 +301,7 @@ TEST_F(EditorTest, HoverSelectsOnlyWhileThereAreUnsavedChanges) {
     struct Case {
         float x, y;
         Pointer pointer;
-    } cases[] = {{600, 500, Pointer::SizeAll}, {130, 500, Pointer::SizeWE}, {600, 30, Pointer::SizeNS},
+    } cases[] = {{600, 500, Pointer::SizeAll}, {130, 500, Pointer::SizeWE},   {600, 30, Pointer::SizeNS},
                  {130, 30, Pointer::SizeNWSE}, {130, 970, Pointer::SizeNESW}, {3000, 500, Pointer::Arrow}};
     for (const auto& c : cases) {
         editor.mouseMove(None, c.x, c.y);
@@ -312,7 +314,8 @@ TEST_F(EditorTest, HoverSelectsOnlyWhileThereAreUnsavedChanges) {
 
 TEST_F(EditorTest, AttributeMenuEnablesAndChecks) {
     draw(kKindText, 0, 0, 1000, 1000);
-    EXPECT_EQ(editor.attributeGroupsEnabled(), (std::array<bool, kAttrGroups>{true, true, true, true, true, true, true}));
+    EXPECT_EQ(editor.attributeGroupsEnabled(),
+              (std::array<bool, kAttrGroups>{true, true, true, true, true, true, true}));
     auto checked = [&](AttrGroup g) {
         std::vector<std::string> out;
         for (const AttrItem& item : attributeItems())

@@ -140,11 +140,13 @@ TEST_F(ChartFilesTest, TheSaveDialogStartsInThePicturesFolder) {
         const char* what;
         std::string picture;  // the file being edited; empty: a new picture
         std::string folder;   // where the dialog starts
+        // clang-format off
     } cases[] = {
         {"a picture in another folder", moved, dir.path() + "elsewhere/"},
         {"a picture whose folder is gone", dir.path() + "gone/chart.bmp", dir.path()},
         {"a new picture", "", dir.path()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         dialogs.fileAnswers = {std::nullopt};  // cancelled: only where it starts matters
         files.savePicture(c.picture, true);
@@ -176,7 +178,8 @@ TEST_F(ChartFilesTest, UnsupportedExtensionWritesNothing) {
     dialogs.fileAnswers = {out};
     files.savePicture(editor.currentFile(), true);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Image not saved. Please make sure the file extension is bmp, jpg, jpe or jpeg");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Image not saved. Please make sure the file extension is bmp, jpg, jpe or jpeg");
     EXPECT_EQ(dialogs.messages[0].title, out);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(editor.dirty());
@@ -233,11 +236,13 @@ TEST_F(ChartFilesTest, AFileThatCannotBeReadIsNamedWithTheReason) {
     struct Case {
         std::string file;
         std::string told;  // "" when nothing is said
+        // clang-format off
     } cases[] = {
         {"zero.bmp", "a device, not a file; not read"},
         {"huge.jpg", "larger than 256 MB; not read"},
         {"drawing.wmf", ""},
     };
+    // clang-format on
     int beeps = shell.beeps;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -328,6 +333,7 @@ TEST(Viewport, ScrollBarsAppearOnlyWhenTheCanvasIsLarger) {
         int canvasW, canvasH;
         bool h, v;
         int hMin, vMin;
+        // clang-format off
     } cases[] = {
         {5000, 3000, false, false, 0, 0},
         {6100, 3000, true, false, -100, 0},              // 100 twips wider
@@ -335,6 +341,7 @@ TEST(Viewport, ScrollBarsAppearOnlyWhenTheCanvasIsLarger) {
         {5900, 4100, true, true, 5745 - 5900, 3745 - 4100},  // and the other way round
         {6000, 4000, false, false, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScrollInput in;
         in.innerWidth = 7000;

@@ -39,6 +39,7 @@ TEST(DrawObjects, DefaultsByKind) {
         std::int32_t fillStyle;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {kKindText, 1, kBlue, kCyan, 0, "Use Right Mouse Menu to Enter Text"},
         {kKindLine, 2, kBlue, kBlack, 1, ""},
@@ -47,6 +48,7 @@ TEST(DrawObjects, DefaultsByKind) {
         {kKindFibo, 2, kBlue, kBlack, 1, ""},
         {kKindPicture, 2, kBlue, kBlack, 1, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto o = makeDrawObject(c.kind);
         SCOPED_TRACE(c.kind);
@@ -81,6 +83,7 @@ TEST(DrawObjects, SegmentDistance) {
     struct Case {
         float px, py, x1, y1, x2, y2, expected;
     };
+    // clang-format off
     const Case cases[] = {
         {3, 4, 0, 0, 0, 0, 5},          // a point segment
         {-3, 4, 0, 0, 10, 0, 5},        // before the start
@@ -88,6 +91,7 @@ TEST(DrawObjects, SegmentDistance) {
         {5, 7, 0, 0, 10, 0, 7},         // over the middle
         {0, 0, 10, 10, 20, 20, 14.142136f},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(segmentDistance(c.px, c.py, c.x1, c.y1, c.x2, c.y2), c.expected) << c.px << "," << c.py;
 }
@@ -107,6 +111,7 @@ TEST(DrawObjects, DragModes) {
         float x, y;
         std::string mode;
     };
+    // clang-format off
     const Case cases[] = {
         {kKindRectangle, 0, 0, 1000, 1000, 30, 500, "L"},
         {kKindRectangle, 0, 0, 1000, 1000, 30, 970, "LD"},
@@ -137,6 +142,7 @@ TEST(DrawObjects, DragModes) {
         {kKindLine, 1000, 1000, 0, 0, 990, 990, "LU"},
         {kKindLine, 0, 0, 1000, 1000, 500, 600, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Placed p(c.kind, c.x1, c.y1, c.x2, c.y2);
         if (c.kind == kKindPicture) {
@@ -186,6 +192,7 @@ TEST(DrawObjects, EllipseInscribedAndNothingUnderAPixel) {
         float x1, y1, x2, y2;
         bool drawn;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1500, 750, true},
         {0, 500, 1500, 500, false},   // a horizontal stroke
@@ -193,6 +200,7 @@ TEST(DrawObjects, EllipseInscribedAndNothingUnderAPixel) {
         {0, 0, 14, 1500, false},      // under one pixel wide
         {0, 0, 15, 15, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Placed e(kKindEllipse, c.x1, c.y1, c.x2, c.y2);
         e.obj->Draw();
@@ -269,6 +277,7 @@ TEST(DrawObjects, WrapTextRules) {
         float width;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const Case cases[] = {
         {"Hello World", 60, {"Hello ", "World"}},          // the first line keeps its blank
         {"Hello World", 110, {"Hello World"}},             // exactly as wide fits at the end
@@ -277,6 +286,7 @@ TEST(DrawObjects, WrapTextRules) {
         {"a bb ccc dddd", 45, {"a bb", "ccc ", "dddd"}},
         {"", 50, {""}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(wrapText(c.text, c.width, measure), c.lines) << c.text << " in " << c.width;
 }
 
@@ -314,6 +324,7 @@ TEST(DrawObjects, ArrowImageChoice) {
         ColorValue fill;
         int image;
     };
+    // clang-format off
     const Case cases[] = {
         {kKindUpArrow, 1, 255, 5},          // transparent: blue
         {kKindUpArrow, 0, kBlue, 5},
@@ -326,6 +337,7 @@ TEST(DrawObjects, ArrowImageChoice) {
         {kKindRightArrow, 0, 0, 25},        // black right
         {kKindRightArrow, 1, 0, 29},
     };
+    // clang-format on
     RecordingCanvas like;
     ArrowImages arrows(like);
     for (const Case& c : cases) {
@@ -355,6 +367,7 @@ TEST(DrawObjects, PictureFrames) {
         bool framed;
         Rgb color;
     };
+    // clang-format off
     const Case cases[] = {
         {kKindPicture, false, false, true, {0, 0, 0}},
         {kKindPicture, true, false, true, {255, 0, 0}},
@@ -362,6 +375,7 @@ TEST(DrawObjects, PictureFrames) {
         {kKindUpArrow, false, false, false, {}},
         {kKindUpArrow, true, false, true, {255, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Placed p(c.kind);
         auto pic = std::make_shared<RecordingCanvas>();

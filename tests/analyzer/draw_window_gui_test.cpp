@@ -29,8 +29,9 @@ protected:
     static void SetUpTestSuite() { test::ensureWebApplication(); }
 
     DrawServices services() {
-        DrawServices s{settings, clipboard, shell, events, folder.path(), [this] { ++autoHideCleared; },
-                       [this] { ++mainShown; }, &dialogs};
+        DrawServices s{
+            settings, clipboard, shell, events, folder.path(), [this] { ++autoHideCleared; }, [this] { ++mainShown; },
+            &dialogs};
         return s;
     }
     static QToolButton* toolButton(frmDraw& w, const char* key) {
@@ -61,8 +62,13 @@ TEST_F(DrawWindowGuiTest, FromTheToolbarOnALoadedPageDrawAndSaveABitmap) {
     ASSERT_TRUE(server.start());
     settings.set("2.5", "WatchPos", "1");
     test::ScriptedDialogs mainDialogs;
-    const MainWindowOptions o{.dialogs = &mainDialogs, .shell = &shell, .settings = &settings,
-                              .random = &random, .folder = folder.path(), .serverBase = server.baseUrl(), .closeSplash = {}};
+    const MainWindowOptions o{.dialogs = &mainDialogs,
+                              .shell = &shell,
+                              .settings = &settings,
+                              .random = &random,
+                              .folder = folder.path(),
+                              .serverBase = server.baseUrl(),
+                              .closeSplash = {}};
     auto main = std::make_unique<frmMain>(o);
     DrawTool tool(services(), main.get());
     main->registerTool(kChartAnalyzerCommand, tool);

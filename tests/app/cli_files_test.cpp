@@ -33,7 +33,8 @@ struct CliRun {
     std::string firstError() const {
         const std::size_t start = err.rfind("tavrix-cli ", 0) == 0 ? 0 : err.find("\ntavrix-cli ");
         if (start == std::string::npos) return err;
-        const std::string line = err.substr(start == 0 ? 0 : start + 1, err.find('\n', start + 1) - (start == 0 ? 0 : start + 1));
+        const std::string line =
+            err.substr(start == 0 ? 0 : start + 1, err.find('\n', start + 1) - (start == 0 ? 0 : start + 1));
         return line.substr(line.find(": ") + 2);
     }
 };
@@ -55,6 +56,7 @@ TEST(CliFiles, PriceFilesAreCheckedNotGuessedAt) {
         const char* file;
         const char* firstError;  // after "PATH: "; "" when the command succeeds
     };
+    // clang-format off
     const Case cases[] = {
         {"good_oldest_first.csv", ""},
         {"good_newest_first.csv", ""},
@@ -76,6 +78,7 @@ TEST(CliFiles, PriceFilesAreCheckedNotGuessedAt) {
         {"header_only.csv", "the file holds no price lines"},
         {"empty.csv", "the file is empty"},
     };
+    // clang-format on
     test::TempFolder scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -97,11 +100,13 @@ TEST(CliFiles, PriceFilesAreCheckedNotGuessedAt) {
     const struct {
         std::string path;
         const char* reason;
+        // clang-format off
     } notFiles[] = {
         {scratch.path(), "a folder, not a file; not read"},
         {"/dev/zero", "a device, not a file; not read"},
         {scratch.file("prices.fifo"), "a pipe (FIFO), not a file; not read"},
     };
+    // clang-format on
     for (const auto& n : notFiles) {
         const CliRun r = run("compute --csv " + n.path + " --out " + scratch.file("out.csv"), scratch);
         EXPECT_EQ(r.exitCode, 1);
@@ -118,6 +123,7 @@ TEST(CliFiles, StrategyFilesAreCheckedBeforeUse) {
         const char* file;
         const char* firstError;  // "" when the command succeeds
     };
+    // clang-format off
     const Case cases[] = {
         {"sample.SIG", ""},
         {"sample_cr_only.SIG", ""},
@@ -130,13 +136,16 @@ TEST(CliFiles, StrategyFilesAreCheckedBeforeUse) {
         {"indicator_99.SIG", ""},  // reported on the lines after "Cannot load PATH:"
         {"parameter_32767.SIG", ""},
     };
+    // clang-format on
     test::TempFolder scratch;
     const std::string prices = kPrices + "good_oldest_first.csv";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = kStrategies + c.file;
-        const CliRun r = run("compute --csv " + prices + " --strategy " + path + " --out " + scratch.file("o.csv"), scratch);
-        const bool outOfRange = std::string(c.file) == "indicator_99.SIG" || std::string(c.file) == "parameter_32767.SIG";
+        const CliRun r =
+            run("compute --csv " + prices + " --strategy " + path + " --out " + scratch.file("o.csv"), scratch);
+        const bool outOfRange =
+            std::string(c.file) == "indicator_99.SIG" || std::string(c.file) == "parameter_32767.SIG";
         if (!*c.firstError && !outOfRange) {
             EXPECT_EQ(r.exitCode, 0) << r.err;
             continue;
@@ -148,12 +157,13 @@ TEST(CliFiles, StrategyFilesAreCheckedBeforeUse) {
             EXPECT_EQ(r.firstError(), "Cannot load " + path + ": " + c.firstError);
         }
     }
-    const CliRun range = run("compute --csv " + prices + " --strategy " + kStrategies + "parameter_32767.SIG --out " +
-                              scratch.file("o.csv"),
-                          scratch);
-    EXPECT_EQ(range.err, "tavrix-cli compute: Cannot load " + kStrategies +
-                             "parameter_32767.SIG:\ntavrix-cli compute: line 1: Indicator Definition Line # 1 -- SMA -- "
-                             "Parameter 3 is 32767, outside 0 to 529\n");
+    const CliRun range = run(
+        "compute --csv " + prices + " --strategy " + kStrategies + "parameter_32767.SIG --out " + scratch.file("o.csv"),
+        scratch);
+    EXPECT_EQ(range.err,
+              "tavrix-cli compute: Cannot load " + kStrategies +
+                  "parameter_32767.SIG:\ntavrix-cli compute: line 1: Indicator Definition Line # 1 -- SMA -- "
+                  "Parameter 3 is 32767, outside 0 to 529\n");
 }
 
 TEST(CliFiles, OutputsRespectWhatIsThere) {
@@ -190,14 +200,16 @@ TEST(CliFiles, AKilledChartRunLeavesWholeFiles) {
         ASSERT_EQ(run("chart --csv " + prices + " --png --size " + std::to_string(v * 3) + " --out " + folder, scratch)
                       .exitCode,
                   0);
-        for (const char* n : names) versions[v].push_back(files::readFile(folder + "/" + n, files::FileKind::Page).value_or(""));
+        for (const char* n : names)
+            versions[v].push_back(files::readFile(folder + "/" + n, files::FileKind::Page).value_or(""));
     }
     ASSERT_NE(versions[0][0], versions[1][0]);
     const std::string out = scratch.file("charts");
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(run("chart --csv " + prices + " --png --size 0 --out " + out, scratch).exitCode, 0);
     // Kills land anywhere within the time a whole run takes here.
-    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto runTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
     std::mt19937 rng(7);
     int killed = 0;

@@ -79,11 +79,13 @@ TEST(CliUpstream, ChartOfASymbolDrawsTheRecordedPrices) {
     ASSERT_TRUE(server.start());
 
     // Market prices carry no sample mark.
-    const std::string errors = errorsOf("chart --symbol IBM --server " + server.baseUrl() + " --out " + scratch.file("served"));
+    const std::string errors =
+        errorsOf("chart --symbol IBM --server " + server.baseUrl() + " --out " + scratch.file("served"));
     EXPECT_EQ(errors.find("SAMPLE PRICES"), std::string::npos) << errors;
     ASSERT_TRUE(std::filesystem::exists(scratch.file("served/IBM.htm")));
     EXPECT_EQ(stooq.calls("ibm.us"), 1);
-    EXPECT_EQ(files::readFile(scratch.file("served/IBM.htm"), files::FileKind::Page)->find("SAMPLE PRICES"), std::string::npos);
+    EXPECT_EQ(files::readFile(scratch.file("served/IBM.htm"), files::FileKind::Page)->find("SAMPLE PRICES"),
+              std::string::npos);
     const auto served = files::readFile(scratch.file("served/IBM.bmp"), files::FileKind::Image);
     ASSERT_TRUE(served);
 
@@ -115,9 +117,10 @@ TEST(CliUpstream, TheSourcesRefusalIsWhatTheCommandsSay) {
     test::TempFolder scratch;
     DataServer server(stooqOptions(stooq, scratch.file("cache")));
     ASSERT_TRUE(server.start());
-    const std::string said = "no prices: the source answered with a web page; it may need an API key or a browser check";
-    for (const std::string& command : {"chart --symbol IBM --out " + scratch.file("out"),
-                                      "compute --symbol IBM --out " + scratch.file("ibm.csv")}) {
+    const std::string said =
+        "no prices: the source answered with a web page; it may need an API key or a browser check";
+    for (const std::string& command :
+         {"chart --symbol IBM --out " + scratch.file("out"), "compute --symbol IBM --out " + scratch.file("ibm.csv")}) {
         const std::string errors = errorsOf(command + " --server " + server.baseUrl());
         EXPECT_NE(errors.find(said), std::string::npos) << command << "\n" << errors;
         EXPECT_EQ(errors.find("Not Enough History"), std::string::npos) << errors;
@@ -130,7 +133,8 @@ TEST(CliUpstream, GeneratedPricesAreSaidToBeSamples) {
     test::TempFolder scratch;
     DataServer server{DataServerOptions{}};
     ASSERT_TRUE(server.start());
-    const std::string errors = errorsOf("chart --symbol ZZZZ9 --server " + server.baseUrl() + " --out " + scratch.path());
+    const std::string errors =
+        errorsOf("chart --symbol ZZZZ9 --server " + server.baseUrl() + " --out " + scratch.path());
     EXPECT_NE(errors.find("tavrix-cli chart: ZZZZ9: SAMPLE PRICES - generated, not market data"), std::string::npos)
         << errors;
     const auto page = files::readFile(scratch.file("ZZZZ9.htm"), files::FileKind::Page);

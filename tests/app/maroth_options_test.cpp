@@ -37,13 +37,11 @@ const std::string kUsage = "Usage: maroth [--version] [--help] [Qt options]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, MarothOptionsTest,
-    ::testing::Values(OptionCase{{"--version"}, 0, kVersionLine},
-                      OptionCase{{"--help"}, 0, kUsage},
+    ::testing::Values(OptionCase{{"--version"}, 0, kVersionLine}, OptionCase{{"--help"}, 0, kUsage},
                       OptionCase{{"-h"}, 0, kUsage},
                       // After toolkit options, and the first of the two wins.
                       OptionCase{{"-platform", "offscreen", "--version", "--help"}, 0, kVersionLine},
-                      OptionCase{{}, std::nullopt, ""},
-                      OptionCase{{"-platform", "offscreen"}, std::nullopt, ""},
+                      OptionCase{{}, std::nullopt, ""}, OptionCase{{"-platform", "offscreen"}, std::nullopt, ""},
                       OptionCase{{"--versions", "-help", "version"}, std::nullopt, ""}));
 
 }  // namespace

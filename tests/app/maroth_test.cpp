@@ -24,7 +24,6 @@
 namespace tavrix {
 namespace {
 
-
 class MarothTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureWebApplication(); }
@@ -40,9 +39,8 @@ TEST_F(MarothTest, MainWindowHasItsCaptionAndAPaneThatLoadsPages) {
     window.show();
     EXPECT_EQ(window.windowTitle().toStdString(), "Tavrix (v2.6.4)");
     window.webBrowser(0).navigate(peer.url("/"));
-    ASSERT_TRUE(test::waitFor([&] {
-        return window.webBrowser(0).locationName() == "Start" && window.webBrowser(0).readyState() == 4;
-    }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return window.webBrowser(0).locationName() == "Start" && window.webBrowser(0).readyState() == 4; }));
     EXPECT_EQ(window.webBrowser(0).readyState(), 4);
 }
 

@@ -81,8 +81,9 @@ TEST(OrderedBatch, OutcomesComeInItemOrderAndSharedFilesAreWrittenInOrder) {
     std::vector<std::string> expected;
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
         expected.push_back(std::to_string(i) + ":" +
-                           (failing.count(i) ? "failed " + std::to_string(i) + "\n"
-                                             : names[static_cast<std::size_t>(i)] + " " + std::to_string(i * 10) + "\n"));
+                           (failing.count(i)
+                                ? "failed " + std::to_string(i) + "\n"
+                                : names[static_cast<std::size_t>(i)] + " " + std::to_string(i * 10) + "\n"));
     struct Case {
         int jobs, ahead;
     } cases[] = {{1, 1}, {2, 6}, {3, 8}, {8, 2}, {0, 0}};

@@ -71,15 +71,16 @@ protected:
         MainWindowFixture::SetUp();
         std::filesystem::create_directories(home.file("config/kelvane"));
         std::filesystem::create_directories(home.file("program"));
-        source.record("ibm.us", "Date,Open,High,Low,Close,Volume\n2024-03-13,180,182,179,181.25,5000\n"
-                                "2024-03-14,181,183,180,182.5,5100\n");
+        source.record("ibm.us",
+                      "Date,Open,High,Low,Close,Volume\n2024-03-13,180,182,179,181.25,5000\n"
+                      "2024-03-14,181,183,180,182.5,5100\n");
         service = std::make_unique<test::ServiceProcess>(
             TAVRIX_DATASERVER_PROGRAM,
             std::vector<std::string>{"--port", "0", "--user-settings", "--today", "2024-03-15", "--upstream-origin",
                                      source.origin(), "--cache", home.file("cache")},
             std::map<std::string, std::optional<std::string>>{{"XDG_CONFIG_HOME", home.file("config")},
-                                                             {"TAVRIX_HOME", home.file("program")},
-                                                             {"STOOQ_API_KEY", std::nullopt}},
+                                                              {"TAVRIX_HOME", home.file("program")},
+                                                              {"STOOQ_API_KEY", std::nullopt}},
             home.file("out.txt"), home.file("log.txt"));
         ASSERT_GT(service->waitForPort(), 0) << service->log();
         store = std::make_unique<QtSettingsStore>(home.file("config/kelvane/kelvane.ini"));

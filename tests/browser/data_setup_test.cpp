@@ -43,6 +43,7 @@ TEST(DataSetup, AChangedChoiceIsSavedAndTheServiceRestartedWithIt) {
         MessageIcon icon;
     };
     const std::string saved = "The data source (Stooq) is saved";
+    // clang-format off
     const Case cases[] = {
         {"restarted", {Outcome::Restarted, 202, "", true},
          "The local data service restarted with the new data source.", MessageIcon::Information},
@@ -63,6 +64,7 @@ TEST(DataSetup, AChangedChoiceIsSavedAndTheServiceRestartedWithIt) {
                  "time; its log says why.",
          MessageIcon::Warning},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
@@ -102,6 +104,7 @@ TEST(DataSetup, AChoiceThatCannotBeUsedIsNotSaved) {
     const std::string badAddress =
         "The custom address must start with http:// or https:// and hold {symbol} where the symbol goes.";
     const std::string badFolder = "Choose a folder that exists for your own price files.";
+    // clang-format off
     const Case cases[] = {
         {"an address without {symbol}", DataSourceKind::Custom, "https://prices.example/all.csv", "", badAddress},
         {"an address of another scheme", DataSourceKind::Custom, "ftp://prices.example/{symbol}", "", badAddress},
@@ -109,6 +112,7 @@ TEST(DataSetup, AChoiceThatCannotBeUsedIsNotSaved) {
         {"a folder that is not there", DataSourceKind::Folder, "", prices.file("absent"), badFolder},
         {"a file for a folder", DataSourceKind::Folder, "", prices.file("a.csv"), badFolder},
     };
+    // clang-format on
     prices.write("a.csv", "Date,Close\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +155,7 @@ TEST(DataSetup, APresetWithoutAKeyIsSavedWithAWarning) {
 }
 
 TEST(DataSetup, LoopbackAddresses) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"http://127.0.0.1:8642", true},   {"http://127.3.4.5", true},        {"HTTP://LOCALHOST:80/x", true},
         {"https://localhost", true},       {"http://[::1]:8642", true},       {"http://[::1]", true},
@@ -158,6 +163,7 @@ TEST(DataSetup, LoopbackAddresses) {
         {"http://quotes.example.com", false}, {"ftp://127.0.0.1", false},     {"127.0.0.1:8642", false},
         {"http://10.0.0.7:8642", false},
     };
+    // clang-format on
     for (const auto& [base, loopback] : cases) EXPECT_EQ(isLoopbackServer(base), loopback) << base;
 }
 

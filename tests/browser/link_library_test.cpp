@@ -43,17 +43,23 @@ TEST_F(LinkTablesTest, DefaultLibraryFile) {
     ASSERT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
     auto lines = files::splitLines(*bytes);
     ASSERT_EQ(lines.size(), 47u);  // entries 0-41 and 95-99
-    EXPECT_EQ(lines[0],
-              R"r(0,"CHART","BigCharts","0|$|","https://bigcharts.marketwatch.com/intchart/frames/frames.asp?symb=MSFT")r");
-    EXPECT_EQ(lines[3], R"r(3,"CHART","SC-Investor","0||.X","https://www.siliconinvestor.com/research/chart.gsp?s=MSFT")r");
-    EXPECT_EQ(lines[6], R"r(6,"Quote && News","msnQuote","0||","https://moneycentral.msn.com/scripts/webquote.dll?ipage=qd&Symbol=MSFT")r");
-    EXPECT_EQ(lines[13], R"r(13,"Stock Screen","Stockscreener.com","0||","https://www.stockscreener.com/apps/companysearch/")r");
+    EXPECT_EQ(
+        lines[0],
+        R"r(0,"CHART","BigCharts","0|$|","https://bigcharts.marketwatch.com/intchart/frames/frames.asp?symb=MSFT")r");
+    EXPECT_EQ(lines[3],
+              R"r(3,"CHART","SC-Investor","0||.X","https://www.siliconinvestor.com/research/chart.gsp?s=MSFT")r");
+    EXPECT_EQ(
+        lines[6],
+        R"r(6,"Quote && News","msnQuote","0||","https://moneycentral.msn.com/scripts/webquote.dll?ipage=qd&Symbol=MSFT")r");
+    EXPECT_EQ(lines[13],
+              R"r(13,"Stock Screen","Stockscreener.com","0||","https://www.stockscreener.com/apps/companysearch/")r");
     EXPECT_EQ(lines[41], std::string(R"r(41,"Help && Education","Online Store","0||",")r") + kServer +
                              R"r(/cgi-bin/store.pl?name=kelvane&action=directory&categ=money.investment&results=")r");
     EXPECT_EQ(lines[42], R"r(95,"Advanced Charting","Detail Chart - 01","1|$|","http://charts/d1?s=MSFT")r");
     EXPECT_EQ(lines[43], R"r(96,"Advanced Charting","Detail Chart - 02","1|$|","")r");
     EXPECT_EQ(lines[46], R"r(99,"Advanced Charting","Glance Chart (99)","1|$|","http://charts/g2?s=MSFT")r");
-    for (int n = 0; n <= 41; ++n) EXPECT_EQ(lines[n].substr(0, std::to_string(n).size() + 2), std::to_string(n) + ",\"");
+    for (int n = 0; n <= 41; ++n)
+        EXPECT_EQ(lines[n].substr(0, std::to_string(n).size() + 2), std::to_string(n) + ",\"");
 
     const auto& lib = t.library;
     EXPECT_EQ(lib[33].url.substr(0, 47), "https://gif.askresearch.com/GifChartEngine.dll?");
@@ -83,7 +89,7 @@ TEST_F(LinkTablesTest, QuickLinkAndTitleFiles) {
     ASSERT_TRUE(t.saveQuickLinks());
     ASSERT_TRUE(t.saveTabTitles());
     const int table[6][8] = {
-        {27, 26, 28, 29, 30, 31, 32, -1}, {8, 7, 9, 6, 10, 11, 12, -1}, {0, 1, 2, 3, 4, 5, -1, -1},
+        {27, 26, 28, 29, 30, 31, 32, -1}, {8, 7, 9, 6, 10, 11, 12, -1},     {0, 1, 2, 3, 4, 5, -1, -1},
         {33, 34, 35, 36, 37, 38, 39, 40}, {14, 15, 16, 17, 13, 18, -1, -1}, {23, 19, 20, 21, 24, 41, -1, -1},
     };
     std::vector<std::string> expected;
@@ -103,7 +109,7 @@ TEST_F(LinkTablesTest, QuickLinkAndTitleFiles) {
 
 TEST(LinkAttributes, Normalisation) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1", "1||"},   {"0", "0||"},     {"1|$", "0||"},   {"x|$|", "0||"}, {"", "0||"},
+        {"1", "1||"},     {"0", "0||"},         {"1|$", "0||"},  {"x|$|", "0||"},  {"", "0||"},
         {"0|^|", "0|^|"}, {"1|$|.X", "1|$|.X"}, {"0|||", "0||"}, {"2.5", "2.5||"}, {"|$|", "0||"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(normaliseAttributes(in), out) << in;
@@ -139,6 +145,7 @@ TEST_F(LinkTablesTest, ABrokenSetsysLineCostsOnlyItself) {
     const std::string five = R"r(5,"A","Five","0||","u5")r";
     const std::string n96 = R"r(96,"Advanced Charting","C","0||","u96")r";
     const std::string seven = R"r(7,"A","Seven","0||","u7")r";
+    // clang-format off
     const std::vector<Case> cases = {
         {"entry 100", crlf({five, n96, R"r(100,"A","B","0||","u")r", seven}), true,
          {{3, "the entry number 100 is above 99"}}},
@@ -159,6 +166,7 @@ TEST_F(LinkTablesTest, ABrokenSetsysLineCostsOnlyItself) {
         {"lone CR line ends", five + "\r" + n96 + "\r" + seven + "\r", true, {}},
         {"LF line ends and blank lines", five + "\n\n" + n96 + "\n" + seven, true, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         folder.write("setsys.dat", c.bytes);
         LinkTables t = make();

@@ -30,7 +30,8 @@ protected:
         fs::create_directories(root + "Empty");
         fs::create_directories(root + ".hidden");
         folder.write("Favorites/News.url", "[InternetShortcut]\r\nURL=http://news.example/\r\n");
-        folder.write("Favorites/Finance/Quotes.URL", "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nURL=http://q.example/?s=MSFT\r\n");
+        folder.write("Favorites/Finance/Quotes.URL",
+                     "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nURL=http://q.example/?s=MSFT\r\n");
         folder.write("Favorites/Finance/Stocks/Desk.lnk", "binary");
         folder.write("Favorites/Finance/Stocks/Screen.url", "[internetshortcut]\nurl = http://screen.example/\n");
         folder.write("Favorites/Notes/readme.txt", "text");
@@ -63,8 +64,8 @@ TEST_F(FavoritesFixture, NestedFoldersAreSeparateMainMenuItems) {
     std::vector<std::string> mainCaptions;
     for (const MenuEntry& e : plan.menus[static_cast<std::size_t>(plan.shown)])
         if (!e.separator) mainCaptions.push_back(e.caption);
-    const std::vector<std::string> expectedStart = {"Add to Favorites ...", "Organize Favorites ...", "\\", "Finance",
-                                                    "Notes", "Finance\\Stocks"};
+    const std::vector<std::string> expectedStart = {
+        "Add to Favorites ...", "Organize Favorites ...", "\\", "Finance", "Notes", "Finance\\Stocks"};
     ASSERT_GE(mainCaptions.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(mainCaptions.begin(), mainCaptions.begin() + 6), expectedStart);
     // "Notes" has no submenu; "Finance\Stocks" has its two shortcuts.
@@ -84,6 +85,7 @@ TEST(FavoriteShortcuts, UrlReading) {
         const char* text;
         std::string url;
     };
+    // clang-format off
     const Case cases[] = {
         {"[InternetShortcut]\r\nURL=http://a/\r\n", "http://a/"},
         {"[Other]\r\nURL=http://wrong/\r\n[InternetShortcut]\r\nIconIndex=1\r\nURL=http://b/\r\n", "http://b/"},
@@ -92,6 +94,7 @@ TEST(FavoriteShortcuts, UrlReading) {
         {"", ""},
         {nullptr, std::string(kShortcutUrlLimit, 'x')},  // cut to 2047
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string text = c.text ? c.text : "[InternetShortcut]\r\nURL=" + std::string(3000, 'x') + "\r\n";
         EXPECT_EQ(shortcutUrlOf(text), c.url) << (c.text ? c.text : "long");
@@ -108,11 +111,13 @@ TEST_F(FavoritesFixture, AddingWritesAShortcutAndRefusesNamesThatLeaveTheFolder)
         const char* name;
         const char* url;
     };
+    // clang-format off
     const Refused refused[] = {
         {"", "", "http://x/"},           {"", "   ", "http://x/"},       {"", "../Out", "http://x/"},
         {"", "a/b", "http://x/"},        {"", "a\\b", "http://x/"},      {"", "..", "http://x/"},
         {"..", "Out", "http://x/"},      {"Missing", "X", "http://x/"},  {"", "X", "http://x/\r\nURL=http://y/"},
     };
+    // clang-format on
     for (const Refused& r : refused)
         EXPECT_NE(addFavorite(root, r.folder, r.name, r.url), "") << r.folder << "|" << r.name;
     EXPECT_FALSE(fs::exists(folder.path() + "Out.URL"));
@@ -151,8 +156,13 @@ TEST(LinkMenuDescription, ModesLibraryAndSystemList) {
     LinkTables tables("/nonexistent/", kServer);
     tables.setDefaultLinkLibrary();
     const auto lines = buildMenuDescription(LinkMenuMode::Watchlist, librarySources(tables));
-    const std::vector<std::string> head = {"Watchlist", "-Add Symbols ...", "-Add New Watchlist ...",
-                                           "-Delete Symbol or Watchlist ...", "-", "-", "-My Link Library Items",
+    const std::vector<std::string> head = {"Watchlist",
+                                           "-Add Symbols ...",
+                                           "-Add New Watchlist ...",
+                                           "-Delete Symbol or Watchlist ...",
+                                           "-",
+                                           "-",
+                                           "-My Link Library Items",
                                            "--CHART"};
     ASSERT_GT(lines.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), head);
@@ -161,8 +171,8 @@ TEST(LinkMenuDescription, ModesLibraryAndSystemList) {
     std::vector<std::string> groups;
     for (const auto& l : lines)
         if (lineDepth(l) == 2 && groups.size() < 6) groups.push_back(l);
-    EXPECT_EQ(groups, (std::vector<std::string>{"--CHART", "--Quote && News", "--Stock Screen",
-                                                "--Help && Education", "--Market", "--Advanced Charting"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"--CHART", "--Quote && News", "--Stock Screen", "--Help && Education",
+                                                "--Market", "--Advanced Charting"}));
     const auto sys = std::find(lines.begin(), lines.end(), "-System Library Items");
     ASSERT_NE(sys, lines.end());
     EXPECT_EQ(*(sys + 1), "--Temporary Offline, Will Be Back Soon");
@@ -179,8 +189,8 @@ TEST(LinkMenuDescription, ModesLibraryAndSystemList) {
 }
 
 TEST(LinkMenuDescription, PopupPlanNestsByDepthAndShowsAmpersandsSingle) {
-    const std::vector<std::string> lines = {"Head", "-A", "--B;{|};u1", "---C;{|};u2", "--D && E", "-", "-F",
-                                            "--G;{|};u3"};
+    const std::vector<std::string> lines = {"Head",     "-A", "--B;{|};u1", "---C;{|};u2",
+                                            "--D && E", "-",  "-F",         "--G;{|};u3"};
     const PopupPlan plan = buildPopupPlan(lines);
     ASSERT_EQ(plan.shown, 0);
     const auto& main = plan.menus[0];
@@ -226,8 +236,9 @@ TEST(LinkMenuChoice, RecentLabelsAndOrder) {
     const std::string stock = "---01 - StockCharts;{|};" + tables.library[1].url;
 
     auto lines = buildMenuDescription(LinkMenuMode::Toolbar, sources);
-    EXPECT_EQ(chooseMenuLine(lines, idOf(lines, big), LinkMenuMode::Toolbar, "IBM", sources.recent, rec.actions(), kServer),
-              tables.library[0].url);
+    EXPECT_EQ(
+        chooseMenuLine(lines, idOf(lines, big), LinkMenuMode::Toolbar, "IBM", sources.recent, rec.actions(), kServer),
+        tables.library[0].url);
     const std::string bigLabel = "My Link Library Items - CHART - 00 - BigCharts;{|};" + tables.library[0].url;
     EXPECT_EQ(sources.recent[0], bigLabel);
     EXPECT_EQ(rec.calls.back(), "open " + tables.library[0].url + " IBM");
@@ -253,8 +264,9 @@ TEST(LinkMenuChoice, RecentLabelsAndOrder) {
     // Setup mode: the URL comes back, nothing opens, the recent list stays.
     const std::size_t calls = rec.calls.size();
     lines = buildMenuDescription(LinkMenuMode::Setup, sources);
-    EXPECT_EQ(chooseMenuLine(lines, idOf(lines, stock), LinkMenuMode::Setup, "", sources.recent, rec.actions(), kServer),
-              tables.library[1].url);
+    EXPECT_EQ(
+        chooseMenuLine(lines, idOf(lines, stock), LinkMenuMode::Setup, "", sources.recent, rec.actions(), kServer),
+        tables.library[1].url);
     EXPECT_EQ(rec.calls.size(), calls);
     EXPECT_EQ(sources.recent, before);
 }
@@ -280,6 +292,7 @@ TEST_F(FavoritesFixture, FavouriteLabelsAndCommands) {
         const char* line;
         const char* call;  // nullptr: nothing happens
     };
+    // clang-format off
     const Case cases[] = {
         {LinkMenuMode::Toolbar, "-Add to Favorites ...", "add"},
         {LinkMenuMode::Toolbar, "-Organize Favorites ...", "organize"},
@@ -293,6 +306,7 @@ TEST_F(FavoritesFixture, FavouriteLabelsAndCommands) {
         {LinkMenuMode::Toolbar, "-Notes", nullptr},
         {LinkMenuMode::Toolbar, "-System Library Items", nullptr},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Recorder rec;
         RecentItems recent;
@@ -300,7 +314,8 @@ TEST_F(FavoritesFixture, FavouriteLabelsAndCommands) {
         const int id = idOf(modeLines, c.line);
         ASSERT_GT(id, 0) << c.line;
         EXPECT_EQ(chooseMenuLine(modeLines, id, c.mode, "", recent, rec.actions(), kServer), "") << c.line;
-        const std::vector<std::string> expected = c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
         EXPECT_EQ(rec.calls, expected) << c.line;
         EXPECT_EQ(recent, RecentItems{});
     }

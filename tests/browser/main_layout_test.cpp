@@ -44,6 +44,7 @@ TEST(QuickLinkRow, ButtonsAddressBoxAndPane) {
         int frameWidth;
         int expectedR;  // address box left relative to the frame
     };
+    // clang-format off
     const Case cases[] = {
         {"no buttons: the box starts 20 twips in", {0, 0, 0, 0, 0, 0, 0, 0}, 10000, 20},
         {"hidden buttons take no room", {1000, 0, 1500, 0, 0, 0, 0, 800}, 10000, 20 + 3300},
@@ -53,6 +54,7 @@ TEST(QuickLinkRow, ButtonsAddressBoxAndPane) {
         {"exactly at the limit", {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000 + 2000 - 20 - 2 * U}, 10000,
          10000 - 2 * U},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Rect frame{700, 2000, c.frameWidth, 9000};
         const QuickLinkRow row = layoutQuickLinkRow(frame, c.widths, 330, 310, U);
@@ -62,7 +64,8 @@ TEST(QuickLinkRow, ButtonsAddressBoxAndPane) {
             EXPECT_EQ(row.buttons[b].left, row.buttons[b - 1].right());
             EXPECT_EQ(row.buttons[b].top, 10);
         }
-        EXPECT_EQ(row.addressBox, (Rect{700 + c.expectedR, 2000 + 10 + (330 - 310) / 2, c.frameWidth - c.expectedR - 20, 310}));
+        EXPECT_EQ(row.addressBox,
+                  (Rect{700 + c.expectedR, 2000 + 10 + (330 - 310) / 2, c.frameWidth - c.expectedR - 20, 310}));
         EXPECT_EQ(row.pane, (Rect{10, 10 + 330 + 20, c.frameWidth - 20, 9000 - 10 - 330 - 40}));
     }
 }
@@ -108,6 +111,7 @@ TEST(MainLayout, SplitterClampsTheTreeWidth) {
         int expectedWidth;
     };
     const int inner = 19000;
+    // clang-format off
     const Case cases[] = {
         {0, 4 * U - 1},                      // dragged to the window's edge
         {-500, 4 * U - 1},
@@ -116,6 +120,7 @@ TEST(MainLayout, SplitterClampsTheTreeWidth) {
         {inner - 4 * U, inner - 4 * U - 1},
         {inner + 3000, inner - 4 * U - 1},   // beyond the right edge
     };
+    // clang-format on
     for (const Case& c : cases) {
         MainWindowLayout l = loaded(inner);
         EXPECT_EQ(l.splitterDrag(c.x), c.expectedWidth) << c.x;
@@ -189,6 +194,7 @@ TEST(WindowState, PlacementAtLoad) {
         std::vector<std::pair<std::string, std::string>> stored;
         WindowPlacement expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing stored: maximised", {}, {false, {}, true}},
         {"no maximised size: maximised", {{"WinWidth", "9000"}, {"MaxWidth", "19200"}}, {false, {}, true}},
@@ -209,6 +215,7 @@ TEST(WindowState, PlacementAtLoad) {
                                           {"WinHeight", "20000"}, {"WinLeft", "100"}, {"WinTop", "100"}, {"WinState", "0"}},
          {true, {100, 100, 40000, 20000}, false}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::MemorySettingsStore s;
         for (const auto& [key, value] : c.stored) s.set("2.5", key, value);

@@ -46,8 +46,6 @@ namespace fs = std::filesystem;
 namespace tavrix {
 namespace {
 
-
-
 class MainWindowGuiTest : public test::MainWindowFixture {
 protected:
     std::unique_ptr<frmMain> makeWindow(SettingsStore* store = nullptr) {
@@ -80,7 +78,6 @@ protected:
             if ((*it)->text(0) == text) return *it;
         return nullptr;
     }
-
 };
 
 TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
@@ -117,9 +114,11 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
     EXPECT_FALSE(ui(*w).toolbarButton("ChartAnalyzer")->isVisibleTo(ui(*w).Toolbar1));
     EXPECT_TRUE(ui(*w).toolbarButton("Delete")->isVisibleTo(ui(*w).Toolbar1));
     // The address box follows the current pane.
-    EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->currentText().toStdString() == base + "/start/home.htm"; }))
-        << ui(*w).WebAddress->currentText().toStdString() << " entries " << ui(*w).WebAddress->count() << " pane "
-        << w->webBrowser(0).locationURL() << " busy " << w->webBrowser(0).busy();
+    EXPECT_TRUE(test::waitFor([&] {
+        return ui(*w).WebAddress->currentText().toStdString() == base + "/start/home.htm";
+    })) << ui(*w).WebAddress->currentText().toStdString()
+        << " entries " << ui(*w).WebAddress->count() << " pane " << w->webBrowser(0).locationURL() << " busy "
+        << w->webBrowser(0).busy();
 
     // A tab shown for the first time shows its frame and its pane, made then, with its start page
     // (PU2-PU7) and its address; the tabs not shown yet still hold no view.
@@ -140,9 +139,8 @@ TEST_F(MainWindowGuiTest, AcceptedStartOpensTheStartPagesWithTablesAndTree) {
             << ui(*w).WebAddress->currentText().toStdString();
         // The pane fills its place in the frame.
         const Rect& place = w->layoutState().rows[static_cast<std::size_t>(t)].pane;
-        EXPECT_EQ(w->webBrowser(t).view()->geometry(),
-                  QRect(w->toPixels(place.left), w->toPixels(place.top), w->toPixels(place.width),
-                        w->toPixels(place.height)));
+        EXPECT_EQ(w->webBrowser(t).view()->geometry(), QRect(w->toPixels(place.left), w->toPixels(place.top),
+                                                             w->toPixels(place.width), w->toPixels(place.height)));
         test::shot(w.get(), "main-window-tab-" + std::to_string(t));
     }
     for (int t = 0; t < kTabs; ++t) EXPECT_NE(w->webBrowser(t).view(), nullptr) << "pane " << t;
@@ -162,12 +160,14 @@ TEST_F(MainWindowGuiTest, NotAcceptedWarnsOpensTheMakersPageAndEndsWithoutTouchi
     config.acknowledge = false;
     config.msg = "Back soon";
     server.service().setConfigOptions(config);
+    // clang-format off
     const std::map<std::string, std::string> files = {
         {"setsys.dat", "5,\"CHART\",\"Mine\",\"0||\",\"http://mine/MSFT\"\r\n"},
         {"settab.dat", "One\r\nTwo\r\n"},
         {"setshow.dat", "0,0,\"5\"\r\n"},
         {"watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n"},
     };
+    // clang-format on
     for (const auto& [name, bytes] : files) folder.write(name, bytes);
     const auto stamp = fs::last_write_time(folder.file("setsys.dat"));
 
@@ -277,11 +277,13 @@ TEST_F(MainWindowGuiTest, GoOpensTheSelectedLinkWithTheSymbolInItsIndexForm) {
         const char* attributes;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"0||", base + "/q?s=$COMPX&d=t"},
         {"0|^|", base + "/q?s=^COMPX&d=t"},
         {"0||.X", base + "/q?s=COMPX.X&d=t"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         links.library[61] = LinkEntry{"G", "Index", c.attributes, base + "/q?s=MSFT&d=t"};
         links.quickLinks[1][3] = "61";
@@ -359,7 +361,8 @@ TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
     // A click on an index list puts its index symbol into the box.
     QTreeWidgetItem* index = treeItem(*w, "S&P 500 (SPX)");
     ui(*w).TreeView1->scrollToItem(index);
-    QTest::mouseClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {}, ui(*w).TreeView1->visualItemRect(index).center());
+    QTest::mouseClick(ui(*w).TreeView1->viewport(), Qt::LeftButton, {},
+                      ui(*w).TreeView1->visualItemRect(index).center());
     EXPECT_EQ(ui(*w).txtSymbol->text().toStdString(), "$SPX");
 
     // Deleting the symbol B through the toolbar, confirmed: the selection moves to A.
@@ -377,8 +380,7 @@ TEST_F(MainWindowGuiTest, CheckedTreeItemsAndADoubleClickedSymbol) {
 // A right-click acts on the item it highlights: the list right-clicked is the
 // one the next command (Add Symbols) works on, not the one clicked before.
 TEST_F(MainWindowGuiTest, ARightClickedItemIsTheOneCommandsActOn) {
-    folder.write("watch.dat",
-                 "\"Group\",\"Mine\"\r\n\"Symbol\",\"A\"\r\n\"Group\",\"Other\"\r\n\"Symbol\",\"Z\"\r\n");
+    folder.write("watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"A\"\r\n\"Group\",\"Other\"\r\n\"Symbol\",\"Z\"\r\n");
     auto w = loadedWindow();
     QTreeWidget* tree = ui(*w).TreeView1;
     const auto click = [&](const char* text, Qt::MouseButton button) {
@@ -424,14 +426,16 @@ TEST_F(MainWindowGuiTest, PopupBlocking) {
 
     // A page that opens a window when the mouse moves over it is refused.
     web.write("popup.htm",
-                 "<html><body style='height:400px'><script>document.onmousemove = function () { window.open('" +
-                     target + "?moved'); };</script><a id=t target=_blank href='" + target +
-                     "?clicked'>open</a></body></html>");
+              "<html><body style='height:400px'><script>document.onmousemove = function () { window.open('" + target +
+                  "?moved'); };</script><a id=t target=_blank href='" + target + "?clicked'>open</a></body></html>");
     w->webBrowser(0).navigate(web.file("popup.htm"));
-    ASSERT_TRUE(test::waitFor([&] { return w->webBrowser(0).locationURL() == "file://" + web.file("popup.htm") &&
-                                     w->webBrowser(0).readyState() == 4; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return w->webBrowser(0).locationURL() == "file://" + web.file("popup.htm") &&
+               w->webBrowser(0).readyState() == 4;
+    }));
     test::settle(200);
-    runScript(*w, 0, "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
+    runScript(*w, 0,
+              "document.body.dispatchEvent(new MouseEvent('mousemove', {bubbles: true, clientX: 20, clientY: 20}))");
     ASSERT_TRUE(test::waitFor([&] { return ui(*w).chkKillpop->text() == QStringLiteral("Kill popup (1 killed)"); }))
         << ui(*w).chkKillpop->text().toStdString();
     EXPECT_EQ(shell.beeps, 1);
@@ -585,8 +589,9 @@ TEST_F(MainWindowGuiTest, StatusBarHintsOverTheToolbar) {
     auto w = loadedWindow();
     QToolButton* del = ui(*w).toolbarButton("Delete");
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 2));
-    EXPECT_TRUE(test::waitFor([&] { return ui(*w).panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist"); }))
-        << ui(*w).panels[0]->text().toStdString();
+    EXPECT_TRUE(test::waitFor([&] {
+        return ui(*w).panels[0]->text() == QStringLiteral("Delete selected symbol or watchlist");
+    })) << ui(*w).panels[0]->text().toStdString();
     QTest::mouseMove(del, QPoint(del->width() / 2, del->height() / 20));  // above the 10 % band
     EXPECT_TRUE(test::waitFor([&] { return ui(*w).panels[0]->text().isEmpty(); }));
     QTest::mouseMove(ui(*w).chkKillpop, QPoint(5, ui(*w).chkKillpop->height() / 2));
@@ -668,7 +673,8 @@ TEST_F(MainWindowGuiTest, KeyboardShortcuts) {
     EXPECT_EQ(ui(*w).toolbarButton("Refresh")->toolTip().toStdString(), "Refresh current browser window (F5)");
     ui(*w).txtSymbol->setFocus();
     QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->hasFocus() || ui(*w).WebAddress->lineEdit()->hasFocus(); }));
+    EXPECT_TRUE(
+        test::waitFor([&] { return ui(*w).WebAddress->hasFocus() || ui(*w).WebAddress->lineEdit()->hasFocus(); }));
     ui(*w).txtSymbol->setFocus();
     QTest::keyClick(w.get(), Qt::Key_F6);
     EXPECT_TRUE(test::waitFor([&] { return ui(*w).WebAddress->lineEdit()->hasFocus(); }));
@@ -735,16 +741,16 @@ TEST_F(MainWindowGuiTest, GeneratedPagesShowTheirImages) {
     std::string widths;
     const bool loaded = test::waitFor(
         [&] {
-            bool done = false;
-            w->webBrowser(6).view()->page()->runJavaScript(
-                QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1).join(',')"),
-                QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-                    widths = v.toString().toStdString();
-                    done = true;
-                });
-            test::waitFor([&] { return done; });
-            if (widths.empty() || widths.find("-1") != std::string::npos) return false;
-            return true;
+        bool done = false;
+        w->webBrowser(6).view()->page()->runJavaScript(
+            QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1).join(',')"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                widths = v.toString().toStdString();
+                done = true;
+            });
+        test::waitFor([&] { return done; });
+        if (widths.empty() || widths.find("-1") != std::string::npos) return false;
+        return true;
         },
         15000);
     ASSERT_TRUE(loaded) << widths;
@@ -775,8 +781,8 @@ TEST_F(MainWindowGuiTest, WatchlistEditsAreWrittenWithoutWaitingForTheExit) {
     const std::string path = folder.file("watch.dat");
     EXPECT_TRUE(test::waitFor(
         [&] {
-            const std::string saved = folder.read("watch.dat").value_or("");
-            return saved.find("\"My Tech\"") != std::string::npos && saved.find("\"CSCO\"") != std::string::npos;
+        const std::string saved = folder.read("watch.dat").value_or("");
+        return saved.find("\"My Tech\"") != std::string::npos && saved.find("\"CSCO\"") != std::string::npos;
         },
         4000))
         << folder.read("watch.dat").value_or("(none)");

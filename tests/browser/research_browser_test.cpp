@@ -127,8 +127,8 @@ TEST_F(ResearchBrowserTest, AcceptedStartLoadsTablesTreeAndStartPages) {
     EXPECT_TRUE(dialogs.messages.empty());
     // Pane 0, the shown one, to URL; the others keep PUi (i = 2..7) for their first show and hold no view.
     EXPECT_EQ(pane(0).navigations, (std::vector<std::string>{"http://srv/start"}));
-    const std::array<std::string, kPaneCount> kept = {"", "http://srv/p2", "http://srv/p3", "", "http://srv/p5", "",
-                                                      "http://srv/p7"};
+    const std::array<std::string, kPaneCount> kept = {"", "http://srv/p2", "http://srv/p3", "", "http://srv/p5",
+                                                      "", "http://srv/p7"};
     for (int i = 1; i < kPaneCount; ++i) {
         EXPECT_TRUE(pane(i).navigations.empty()) << "pane " << i;
         EXPECT_FALSE(pane(i).made) << "pane " << i;
@@ -177,7 +177,8 @@ TEST_F(ResearchBrowserTest, EachTabShownFirstLoadsItsStartPageOnce) {
         EXPECT_EQ(pane(tab).navigations, (std::vector<std::string>{expected[static_cast<std::size_t>(tab)]}));
         EXPECT_TRUE(pane(tab).made);
         EXPECT_EQ(view.address, showableAddress(expected[static_cast<std::size_t>(tab)])
-                                    ? expected[static_cast<std::size_t>(tab)] : std::string());
+                                    ? expected[static_cast<std::size_t>(tab)]
+                                    : std::string());
         for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).hooks, i == tab) << "pane " << i;
         EXPECT_EQ(browser->pageWhenShown(tab), "");
     }
@@ -214,7 +215,8 @@ TEST_F(ResearchBrowserTest, PanesOfTabsHiddenLongEnoughLetTheirViewsGo) {
     for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).viewsReleased, 0) << "pane " << i;
     browser->minutePassed(2);
     const std::array<int, kPaneCount> released = {0, 1, 1, 0, 0, 0, 0};
-    for (int i = 0; i < kPaneCount; ++i) EXPECT_EQ(pane(i).viewsReleased, released[static_cast<std::size_t>(i)]) << "pane " << i;
+    for (int i = 0; i < kPaneCount; ++i)
+        EXPECT_EQ(pane(i).viewsReleased, released[static_cast<std::size_t>(i)]) << "pane " << i;
     EXPECT_EQ(browser->pageWhenShown(1), "http://srv/p2");
     EXPECT_FALSE(pane(3).made);  // never shown: nothing to let go, its start page still kept
     EXPECT_EQ(browser->pageWhenShown(3), "");
@@ -282,12 +284,14 @@ TEST_F(ResearchBrowserTest, GoWithAnIndexSymbolOnEachKindOfLink) {
         const char* attributes;
         const char* expected;  // the address, or the image line of the page
     };
+    // clang-format off
     const Case cases[] = {
         {"0||", "http://q.example/q?s=$COMPX&x=$COMPX"},
         {"0|^|", "http://q.example/q?s=^COMPX&x=^COMPX"},
         {"0||.X", "http://q.example/q?s=COMPX.X&x=COMPX.X"},
         {"1|$|", "<img src=\"http://q.example/q?s=$COMPX&amp;x=$COMPX&amp;mps500=50000\">"},
     };
+    // clang-format on
     random.values = {0.5};
     for (const Case& c : cases) {
         setLink(60, c.attributes, "http://q.example/q?s=MSFT&x=msft");
@@ -401,8 +405,9 @@ TEST_F(ResearchBrowserTest, AdvancedChartingButtons) {
     lines = files::readTextLines(folder.file("TEMP.htm"), files::FileKind::Page);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 4u);
-    EXPECT_EQ((*lines)[1], "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one "
-                           "screen</center><p>");
+    EXPECT_EQ((*lines)[1],
+              "<center><H3>Glance-Chart</H3>Display many (as many as you want) stock charts in one "
+              "screen</center><p>");
     EXPECT_EQ((*lines)[2], "<img src=\"http://srv/img?s=IBM&amp;p=w&amp;mps500=50000\">");
 
     // Buttons 4-7 do nothing.
@@ -423,6 +428,7 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
         const char* warning;  // empty: the page is written
         std::size_t images;
     };
+    // clang-format off
     const Case cases[] = {
         {70, "1||", "", "IBM", "Link Library Item-#70 is not defined, cannot show Glance-Chart", 0},
         {70, "1||", "   ", "IBM", "Link Library Item-#70 is not defined, cannot show Glance-Chart", 0},
@@ -433,6 +439,7 @@ TEST_F(ResearchBrowserTest, GlanceChartWarnings) {
         {74, "1||", "http://q/i?s=MSFT", "+A+B+$SPX", "", 3},
         {75, "0||", "http://q/i?s=MSFT", "IBM", "", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         setLink(c.link, c.attributes, c.url);
         dialogs.messages.clear();
@@ -532,8 +539,8 @@ TEST_F(ResearchBrowserTest, PopupBlocking) {
     EXPECT_FALSE(listener(3).newWindow("http://ads/3"));  // any pane
     EXPECT_EQ(view.killPopupCaption, "Kill popup (2 killed)");
     // A click on a link that names a target opens its window.
-    EXPECT_TRUE(listener(0).documentEvent(eventOf(
-        "click", linkElement("<a href=\"/x\" target=\"_blank\">x</a>", "http://q/x", "x"))));
+    EXPECT_TRUE(listener(0).documentEvent(
+        eventOf("click", linkElement("<a href=\"/x\" target=\"_blank\">x</a>", "http://q/x", "x"))));
     EXPECT_TRUE(listener(0).newWindow("http://q/x"));
     // A plain link click keeps blocking on.
     listener(0).documentEvent(eventOf("click", linkElement("<a href=\"/y\">y</a>", "http://q/y", "y")));
@@ -599,6 +606,7 @@ TEST_F(ResearchBrowserTest, CrosshairOverLargeImagesOnly) {
         int sx, sy;
         bool horizontal, vertical;
     };
+    // clang-format off
     const Case cases[] = {
         {"IMG", 300, 200, 700, 500, false, false},  // must be wider than 300
         {"IMG", 640, 100, 700, 500, false, false},  // and taller than 100
@@ -607,6 +615,7 @@ TEST_F(ResearchBrowserTest, CrosshairOverLargeImagesOnly) {
         {"IMG", 640, 400, 50, 500, true, false},    // left of the pane
         {"IMG", 640, 400, 700, 250, false, true},   // above the pane
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto img = std::make_shared<DomElement>();
         img->tagName = c.tag;
@@ -704,9 +713,10 @@ TEST_F(ResearchBrowserTest, AddressBoxKeys) {
         const char* text;
         const char* opened;
     };
-    for (const Typed& t : {Typed{"example.com", "http://example.com"}, Typed{"www.example.com/q?s=1", "http://www.example.com/q?s=1"},
-                           Typed{"https://x.example/", "https://x.example/"}, Typed{"about:blank", "about:blank"},
-                           Typed{"/home/u/page.htm", "/home/u/page.htm"}, Typed{"file:///tmp/a.htm", "file:///tmp/a.htm"}}) {
+    for (const Typed& t :
+         {Typed{"example.com", "http://example.com"}, Typed{"www.example.com/q?s=1", "http://www.example.com/q?s=1"},
+          Typed{"https://x.example/", "https://x.example/"}, Typed{"about:blank", "about:blank"},
+          Typed{"/home/u/page.htm", "/home/u/page.htm"}, Typed{"file:///tmp/a.htm", "file:///tmp/a.htm"}}) {
         address().enter(t.text);
         EXPECT_EQ(lastNavigation(0), t.opened) << t.text;
     }
@@ -731,7 +741,8 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
     for (const char* key : {"MngWatchList", "ReadSymbol", "Favorite", "SignalChart", "ChartAnalyzer", "MktMap",
                             "HistQT", "Setup", "RefWatchList"})
         EXPECT_FALSE(browser->commandTable().available(key)) << key;
-    for (const char* key : {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
+    for (const char* key :
+         {"AddSymbol", "AddWatchList", "Delete", "Back", "Forward", "Stop", "Refresh", "Home", "Help"})
         EXPECT_TRUE(browser->commandTable().available(key)) << key;
     // ReadWeb and the system lists plugged in, for their gates.
     test::FakeToolWindow readWeb;
@@ -744,6 +755,7 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
         const char* selected;  // tree item text, or empty for none
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {"AddSymbol", "", "Please select a watchlist"},
         {"AddSymbol", "@ Volme Leader", "Cannot add symbol to - @ Volme Leader"},
@@ -755,6 +767,7 @@ TEST_F(ResearchBrowserTest, ToolbarGatesAndBrowserCommands) {
         {"ReadSymbol", "", "This function can automatically read stock symbols from webpage into watchlist. "
                            "Currently there is nothing on browser screen to read from, please navigate to some site first"},
     };
+    // clang-format on
     pane(0).location = "about:blank";
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -879,6 +892,7 @@ TEST(TradingNotesEditor, EditorFromTheEnvironmentWithoutAShell) {
         std::optional<std::vector<std::string>> command;  // program then arguments
     };
     const std::string file = "/home/u/it's; rm -rf ~/NOTE.txt";
+    // clang-format off
     const Case cases[] = {
         {{}, std::nullopt},
         {{{"EDITOR", "vi"}}, std::vector<std::string>{"vi", file}},
@@ -886,6 +900,7 @@ TEST(TradingNotesEditor, EditorFromTheEnvironmentWithoutAShell) {
         {{{"VISUAL", "   "}, {"EDITOR", "nano"}}, std::vector<std::string>{"nano", file}},
         {{{"EDITOR", "ed; rm -rf /"}}, std::vector<std::string>{"ed;", "rm", "-rf", "/", file}},  // words, no shell
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto command = textEditorCommand(file, [&](const char* name) -> std::optional<std::string> {
             auto it = c.env.find(name);
@@ -923,6 +938,7 @@ TEST_F(ResearchBrowserTest, ToolWindowsOpenWithWhatTheyAskFor) {
     capture.paneCapture = true;
     tabs.changesTabs = true;
     refresh.refreshesTree = true;
+    // clang-format off
     const Case cases[] = {
         {"SignalChart", chart, false, {6}, 0, 0},
         {"ChartAnalyzer", capture, false, {}, 1, 0},
@@ -930,6 +946,7 @@ TEST_F(ResearchBrowserTest, ToolWindowsOpenWithWhatTheyAskFor) {
         {"Setup", tabs, false, {}, 0, 1},
         {"MngWatchList", refresh, false, {}, 0, 0},
     };
+    // clang-format on
     std::deque<test::FakeToolWindow> windows;  // registered for the whole test
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -1040,11 +1057,13 @@ TEST(CommandTableTest, RowsBindingsAndTooltips) {
         const char* key;
         const char* tooltip;
     };
+    // clang-format off
     const Case cases[] = {
         {"Back", "Go Back (Alt+Left)"},
         {"Delete", "Delete selected symbol or watchlist"},
         {"AddressBox", "Go to the address box (Ctrl+L, F6)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ASSERT_NE(findCommandRow(c.key), nullptr) << c.key;
         EXPECT_EQ(commandTooltip(*findCommandRow(c.key)), c.tooltip);
@@ -1056,7 +1075,8 @@ TEST(CommandTableTest, RowsBindingsAndTooltips) {
     bool enabled = false;
     EXPECT_FALSE(table.available("Back"));
     EXPECT_FALSE(table.run("Back"));
-    table.bind("Back", [&] { ++runs; }, [&] { return enabled; });
+    table.bind(
+        "Back", [&] { ++runs; }, [&] { return enabled; });
     EXPECT_TRUE(table.available("Back"));
     EXPECT_FALSE(table.run("Back"));  // disabled
     enabled = true;
@@ -1071,6 +1091,7 @@ TEST(CommandTableTest, BindRefusesAKeyNoRowDeclares) {
         const char* key;
         bool bound;
     };
+    // clang-format off
     const Case cases[] = {
         {"Back", true},        // a toolbar row
         {"NextTab", true},     // a keyboard row
@@ -1080,6 +1101,7 @@ TEST(CommandTableTest, BindRefusesAKeyNoRowDeclares) {
         {"back", false},   // keys are exact
         {"Back ", false},  // no trimming
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         CommandTable table;
@@ -1215,8 +1237,8 @@ TEST_F(LinkMenuHubTest, AShortcutTooLargeToReadIsListedWithoutItsAddressAndNamed
     EXPECT_NE(std::find(current.begin(), current.end(), "--Big;{|};"), current.end());
     EXPECT_NE(std::find(current.begin(), current.end(), "--News;{|};http://news.example/"), current.end());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text,
-              "These favourites could not be read and have no address in the menu:\n" + big + ": larger than 1 MB; not read");
+    EXPECT_EQ(dialogs.messages[0].text, "These favourites could not be read and have no address in the menu:\n" + big +
+                                            ": larger than 1 MB; not read");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     browser->commandTable().run("Favorite");
     EXPECT_EQ(presenter.shown, 2);
@@ -1269,10 +1291,10 @@ TEST(ConfiguredLinksTest, OriginsAndRefreshRules) {
         EXPECT_EQ(addressOrigin(c.url), c.origin) << c.url;
 
     std::array<LinkEntry, kLinkCount> library{};
-    library[95].url = "http://old:1/img?s=MSFT";        // the same page elsewhere: follows
-    library[96].url = "http://old:1/other?s=MSFT";      // another page: kept
-    library[97].url = "";                               // nothing stored: kept (empty)
-    library[98].url = "http://old:1/img?s=MSFT&p=w";    // no current value: kept
+    library[95].url = "http://old:1/img?s=MSFT";      // the same page elsewhere: follows
+    library[96].url = "http://old:1/other?s=MSFT";    // another page: kept
+    library[97].url = "";                             // nothing stored: kept (empty)
+    library[98].url = "http://old:1/img?s=MSFT&p=w";  // no current value: kept
     const std::array<std::string, 5> current = {"http://new:2/img?s=MSFT", "http://new:2/img2?s=MSFT",
                                                 "http://new:2/img3", "", ""};
     EXPECT_EQ(refreshConfiguredLinks(library, "http://new:2", current), 1);
@@ -1295,8 +1317,8 @@ TEST_F(ResearchBrowserTest, TextThatIsNoSymbolIsNamedNotCharted) {
     browser->setSignalCharts(&charts);
     for (int tab : {0, 6}) {
         browser->setCurrentTab(tab);
-        for (const std::string& typed : std::vector<std::string>{"<script>alert(1)</script>", "../../x",
-                                                                  std::string(300, 'Q')}) {
+        for (const std::string& typed :
+             std::vector<std::string>{"<script>alert(1)</script>", "../../x", std::string(300, 'Q')}) {
             dialogs.messages.clear();
             const std::size_t before = pane(tab).navigations.size();
             view.box = typed;

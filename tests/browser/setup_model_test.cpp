@@ -26,7 +26,9 @@ protected:
             pickerCalls.push_back(url + "|" + caption + "|" + (image ? "1" : "0"));
             return picked;
         };
-        hooks.showMainTabCaption = [this](int tab, const std::string& c) { mainCaptions.push_back(std::to_string(tab) + c); };
+        hooks.showMainTabCaption = [this](int tab, const std::string& c) {
+            mainCaptions.push_back(std::to_string(tab) + c);
+        };
         model = std::make_unique<SetupModel>(links, pages, settings, dialogs, kServer, hooks);
     }
 
@@ -47,12 +49,14 @@ TEST(SetupListLine, GroupColumnAndNumbers) {
         LinkEntry entry;
         std::string line;
     };
+    // clang-format off
     const Case cases[] = {
         {0, {"CHART", "BigCharts", "0||", "u"}, "00:CHART              - BigCharts"},
         {6, {"Quote && News", "Y&&Co", "0||", "u"}, "06:Quote & News       - Y&Co"},
         {42, {"A Group Longer Than Eighteen", "N", "0||", "u"}, "42:A Group Longer Tha - N"},
         {99, {}, "99:                   - "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(setupListLine(c.number, c.entry), c.line);
         EXPECT_EQ(listLineNumber(c.line), c.number);
@@ -90,7 +94,8 @@ TEST_F(SetupModelTest, AmpersandsAndLongGroupsInTheEditors) {
 TEST_F(SetupModelTest, QuickLinkChoicesAndNamelessCells) {
     const auto choices = model->quickLinkChoices();
     EXPECT_EQ(choices.front(), "");
-    const auto five = std::find_if(choices.begin(), choices.end(), [](const std::string& l) { return l.rfind("05:", 0) == 0; });
+    const auto five =
+        std::find_if(choices.begin(), choices.end(), [](const std::string& l) { return l.rfind("05:", 0) == 0; });
     ASSERT_NE(five, choices.end());
     const QuickLinkChoice row = model->chooseQuickLink(0, 7, *five);
     EXPECT_EQ(links.quickLinks[0][7], "5");  // no leading zero
@@ -131,8 +136,9 @@ TEST_F(SetupModelTest, ViewAndCaptions) {
 TEST_F(SetupModelTest, CopyDeleteAndVerify) {
     // Copy from the browser: only into an empty entry, only a web address.
     EXPECT_FALSE(model->copyUrlFromBrowser(0, model->selectLink(0)));
-    EXPECT_EQ(dialogs.messages.back().text,
-              "You can only Copy URL into empty library item. Please Select an empty item or Delete the current one first");
+    EXPECT_EQ(
+        dialogs.messages.back().text,
+        "You can only Copy URL into empty library item. Please Select an empty item or Delete the current one first");
     location = "about:blank";
     EXPECT_FALSE(model->copyUrlFromBrowser(70, model->selectLink(70)));
     EXPECT_EQ(dialogs.messages.back().text, "Invalid or Empty URL in main windows, cannot Copy URL");

@@ -38,9 +38,8 @@ protected:
         peer_.server.Get("/download/marothversion.htm", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             ++counts_["version"];
-            othersBeforeVersion_ = arrived_.wait_for(lock, hold_, [this] {
-                return counts_["configuration"] > 0 && counts_["library"] > 0;
-            });
+            othersBeforeVersion_ = arrived_.wait_for(
+                lock, hold_, [this] { return counts_["configuration"] > 0 && counts_["library"] > 0; });
             res.set_content("2.6.5", "text/plain");
         });
         peer_.server.Get("/cgi-bin/lc.cgi", [this](const httplib::Request&, httplib::Response& res) {

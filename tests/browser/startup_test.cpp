@@ -68,6 +68,7 @@ TEST(VersionCheck, Cases) {
         bool upgradeFileDeleted;
     };
     const std::string huge(50 * 1024 * 1024, '9');
+    // clang-format off
     const Case cases[] = {
         {"", false, "", false},
         {"XXX", false, "", false},
@@ -92,6 +93,7 @@ TEST(VersionCheck, Cases) {
         {"Uhello", false, "", false},
         {huge.c_str(), false, "", false},  // refused by its size
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::TempFolder folder;
         folder.write("maroth2", "old download");
@@ -166,14 +168,14 @@ TEST_F(UpgradeTest, AnUnsignedOrWronglySignedDownloadIsDeletedAndNeverStarted) {
     std::string flipped = signer.sign(program);
     flipped[0] = static_cast<char>(flipped[0] ^ 1);
     const std::optional<std::string> signatures[] = {
-        std::nullopt,                              // none published
-        std::string(),                             // empty
-        signedBy(stranger, program),               // a key the program does not trust
-        signedBy(signer, "something else"),        // another file's signature
-        signatureText(flipped),                    // damaged
-        sha256Hex(program),                        // a digest is no signature
+        std::nullopt,                        // none published
+        std::string(),                       // empty
+        signedBy(stranger, program),         // a key the program does not trust
+        signedBy(signer, "something else"),  // another file's signature
+        signatureText(flipped),              // damaged
+        sha256Hex(program),                  // a digest is no signature
         std::string("not a signature"),
-        signedBy(signer, program).substr(0, 80),   // cut short
+        signedBy(signer, program).substr(0, 80),  // cut short
     };
     for (const auto& signature : signatures) {
         serve(program, signature);
@@ -264,7 +266,7 @@ TEST_F(RemoteConfigurationTest, TheQueryAndTheSecondRequest) {
     EXPECT_EQ(configurationUrl(kBase), "http://srv/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4");
     ASSERT_TRUE(request("URL:http://srv/start\nSHI:http://d/(symbol)\n" + ack() + "\n"));
     EXPECT_EQ(fetcher.requests, (std::vector<std::string>{"http://srv/cgi-bin/lc.cgi?a1=QX&a2=2.6&a8=2.6.4",
-                                                         "http://srv/cgi-bin/link.cgi?msft"}));
+                                                          "http://srv/cgi-bin/link.cgi?msft"}));
     EXPECT_EQ(session.values.URL, "http://srv/start");
     EXPECT_EQ(session.values.SHI, "http://d/(symbol)");
     EXPECT_EQ(session.systemLibraryList, (std::vector<std::string>{"", "--Group", "---A;{|};http://a"}));
@@ -413,6 +415,7 @@ TEST(StartRequests, TheLibraryListFollowsTheReplyAsTheRequestWould) {
         std::string reply;
         bool library;
     };
+    // clang-format off
     const Case cases[] = {
         {"", false},
         {ack() + "\n", true},
@@ -423,6 +426,7 @@ TEST(StartRequests, TheLibraryListFollowsTheReplyAsTheRequestWould) {
         {ack() + "\r\n", false},                   // hidden by its carriage return
         {"URL:\n" + ack() + "x\n", false},         // no start page, and six characters are no acknowledgement
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         EXPECT_EQ(replyAsksForLibraryList(c.reply), c.library);

@@ -27,7 +27,8 @@ using test::Texts;
 using test::texts;
 
 std::string fixture(const std::string& folder, const std::string& name) {
-    auto bytes = files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/" + folder + "/fixtures/" + name, files::FileKind::List);
+    auto bytes = files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/" + folder + "/fixtures/" + name,
+                                 files::FileKind::List);
     EXPECT_TRUE(bytes) << name;
     return bytes.value_or("");
 }
@@ -61,12 +62,13 @@ Texts symbolsOf(const WatchTree& tree, const std::string& list) {
 
 TEST(StoredFiles, ABadRecordCostsOnlyItselfAndTheOriginalIsKept) {
     struct Case {
-        const char* stored;    // the program folder's file
-        std::string bytes;     // its content
-        const char* notice;    // the start of the notice after the path; "" for a clean file
+        const char* stored;  // the program folder's file
+        std::string bytes;   // its content
+        const char* notice;  // the start of the notice after the path; "" for a clean file
         std::function<void(const Loaded&)> check;
     };
     const std::string longTitle(10 << 20, 'T');
+    // clang-format off
     const std::vector<Case> cases = {
         {"watch.dat", fixture("watchlists", "watch_unclosed_quote.dat"),
          ": line 3 could not be read (a double quote is not closed) and was skipped.",
@@ -134,6 +136,7 @@ TEST(StoredFiles, ABadRecordCostsOnlyItselfAndTheOriginalIsKept) {
         {"settab.dat", fixture("browser", "settab_clean.dat"), "",
          [](const Loaded& l) { EXPECT_EQ(l.links.tabTitles[1], "News"); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + ": " + (*c.notice ? c.notice : "clean"));
         test::TempFolder folder;
@@ -198,8 +201,8 @@ TEST(StoredFiles, TheUserIsToldOnceAndNothingReadableIsLost) {
     std::array<test::ScriptedBrowserPane, kPaneCount> panes;
     std::array<BrowserPane*, kPaneCount> ptrs{};
     for (std::size_t i = 0; i < panes.size(); ++i) ptrs[i] = &panes[i];
-    ResearchBrowser browser(BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), "http://srv"},
-                            view, ptrs);
+    ResearchBrowser browser(
+        BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), "http://srv"}, view, ptrs);
     fetcher.answers[configurationUrl("http://srv")] =
         "URL:http://srv/start\n" + std::string(protocol::kAcknowledgement) + "0\n";
     ASSERT_TRUE(browser.startUp());

@@ -18,6 +18,7 @@ TEST(SymbolForLink, IndexFormsTakeTheLinksPrefixAndSuffix) {
         const char* attributes;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"$COMPX", "0||", "$COMPX"},     // no prefix or suffix: as typed
         {"$COMPX", "0|^|", "^COMPX"},
@@ -39,6 +40,7 @@ TEST(SymbolForLink, IndexFormsTakeTheLinksPrefixAndSuffix) {
         {"+A+B", "0|^|", "+A+B"},        // a multi-symbol text is not index form
         {" $SPX", "0|^|", " $SPX"},      // not trimmed here
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(symbolForLink(c.symbol, c.attributes), c.expected) << c.symbol << " with " << c.attributes;
 }
@@ -56,6 +58,7 @@ TEST(SymbolEntry, SelectedQuickLinkIsTheFirstSetButtonFromSevenDown) {
         std::array<bool, 8> set;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{false, false, false, false, false, false, false, false}, 0},
         {{true, false, false, false, false, false, false, false}, 0},
@@ -63,6 +66,7 @@ TEST(SymbolEntry, SelectedQuickLinkIsTheFirstSetButtonFromSevenDown) {
         {{false, false, false, false, false, false, false, true}, 7},
         {{false, true, false, false, false, true, false, false}, 5},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(selectedQuickLink(c.set), c.expected);
 }
 
@@ -72,12 +76,14 @@ TEST(SymbolEntry, ValidUrlFormat) {
         bool valid;
         bool showable;
     };
+    // clang-format off
     const Case cases[] = {
         {"http://example.com/", true, true},   {"HTTPS://EXAMPLE.COM", true, true}, {"HtTp://x", true, true},
         {"about:blank", false, false},         {"ABOUT:BLANK", false, false},       {"about:home", false, false},
         {"ftp://x", false, false},             {"/home/u/TEMP.htm", false, false}, {"file:///tmp/a", false, false},
         {"", false, false},                    {"http:/x", false, false},           {" http://x", false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(validURLformat(c.text), c.valid) << c.text;
         EXPECT_EQ(showableAddress(c.text), c.showable) << c.text;
@@ -116,7 +122,7 @@ TEST_F(CurrentSymbolTest, ChecksAfterTheSymbolsGiveTheDocumentedOrder) {
     t.addChild(l, "B", kKindSymbol)->checked = true;
     TreeItem* g = t.addRoot("Indexes", kKindGroup);
     t.addChild(g, "S&P 500 (SPX)", kKindSubgroup)->checked = true;
-    t.addChild(g, "NASDAQ", kKindSubgroup)->checked = true;  // no "( )": adds nothing
+    t.addChild(g, "NASDAQ", kKindSubgroup)->checked = true;     // no "( )": adds nothing
     t.addChild(g, "Checked list", kKindGroup)->checked = true;  // other kinds add nothing
     EXPECT_EQ(currentSymbol("", t), "+A+B+$SPX");
 }
@@ -153,7 +159,8 @@ TEST(GlanceChart, PageLinesAreExactWithTheDummyQueryPair) {
     EXPECT_EQ(lines[2], "<img src=\"http://h/c?s=A&amp;p=d&amp;k=A&amp;mps125=50000\">");
     EXPECT_EQ(lines[3], "<img src=\"http://h/c?s=B&amp;p=d&amp;k=B&amp;mps750=6250\">");
     EXPECT_EQ(lines[4],
-              "<br><br><br><br><br><br><table align=center><tr><td align=center><br><br><br></td></tr></table></body></html>");
+              "<br><br><br><br><br><br><table align=center><tr><td "
+              "align=center><br><br><br></td></tr></table></body></html>");
 }
 
 TEST(GlanceChart, SymbolsAndAddressesFromOutsideCannotAddMarkup) {
@@ -162,6 +169,7 @@ TEST(GlanceChart, SymbolsAndAddressesFromOutsideCannotAddMarkup) {
         const char* symbol;
         const char* line;
     };
+    // clang-format off
     const Case cases[] = {
         {"http://h/c?s=MSFT", "X><script>alert(1)</script>",
          "<img src=\"http://h/c?s=X&gt;&lt;script&gt;alert(1)&lt;/script&gt;&amp;mps0=0\">"},
@@ -172,6 +180,7 @@ TEST(GlanceChart, SymbolsAndAddressesFromOutsideCannotAddMarkup) {
         {"file:///etc/hostname?MSFT", "IBM", ""},
         {" http://h/c?s=MSFT", "IBM", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::SequenceRandom random;
         random.values = {0};
@@ -192,8 +201,9 @@ TEST(DetailChart, OneImagePerDefinedUrlInOrder) {
     random.values = {0.5};
     const auto lines = detailChartPage({"http://h/a?s=MSFT", "", "http://h/c?s=msft"}, "$COMPX", random);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1],
-              "<center><H3>Detail-Chart</H3>Display upto 3 different (timeframe) stock charts in one screen</center><p>");
+    EXPECT_EQ(
+        lines[1],
+        "<center><H3>Detail-Chart</H3>Display upto 3 different (timeframe) stock charts in one screen</center><p>");
     EXPECT_EQ(lines[2], "<img src=\"http://h/a?s=$COMPX&amp;mps500=50000\">");
     EXPECT_EQ(lines[3], "<img src=\"http://h/c?s=$COMPX&amp;mps500=50000\">");
     // No symbol or no URL: the page has no images.
@@ -212,6 +222,7 @@ TEST(PlausibleSymbolTest, TextThatCanNameSymbols) {
         std::string text;
         bool plausible;
     };
+    // clang-format off
     const Case cases[] = {
         {"IBM", true},
         {"ibm", true},
@@ -233,6 +244,7 @@ TEST(PlausibleSymbolTest, TextThatCanNameSymbols) {
         {"AT&T", false},
         {"IBM;rm", false},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(plausibleSymbolText(c.text), c.plausible) << c.text;
 }
 

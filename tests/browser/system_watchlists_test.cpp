@@ -30,16 +30,17 @@ protected:
         std::array<BrowserPane*, kPaneCount> ptrs{};
         for (std::size_t i = 0; i < panes.size(); ++i) ptrs[i] = &panes[i];
         browser = std::make_unique<ResearchBrowser>(
-            BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), "http://srv"}, view, ptrs);
+            BrowserServices{fetcher, events, settings, dialogs, shell, random, folder.path(), "http://srv"}, view,
+            ptrs);
         addSystemRoots(browser->tree());
         for (std::size_t k = 0; k < 9; ++k) browser->favoritePages().market[k] = "http://m/" + std::to_string(k);
         browser->links().library[7] = {"Screen", "Gainers", "0||", "http://scan/7"};
         browser->setCurrentTab(2);
-        service = std::make_unique<SystemWatchlistService>(
-            ResearchBrowserTestAccess::context(*browser), readWeb, clock, [this](const std::vector<std::string>& rows) {
-                shownRows = rows;
-                return chosen;
-            });
+        service = std::make_unique<SystemWatchlistService>(ResearchBrowserTestAccess::context(*browser), readWeb, clock,
+                                                           [this](const std::vector<std::string>& rows) {
+            shownRows = rows;
+            return chosen;
+        });
         service->setIndexTable({{"http://x/soxcomp.htm", "PH Semi (SOX)", "PHLX"}});
     }
 
@@ -103,10 +104,11 @@ TEST_F(SystemWatchlistsTest, NoPageNoRefresh) {
 
 TEST_F(SystemWatchlistsTest, AnIndexListIsReadInTheCurrentPane) {
     TreeItem* sox = browser->tree().addChild(browser->tree().findRoot(kIndexRoot), "PH Semi (SOX)", kKindSubgroup);
-    current().doc.bodyHtml = "<table><tr><th>Company</th><th>Symbol</th><th>Weight</th></tr>"
-                             "<tr><td>Intel</td><td>INTC</td><td>5%</td></tr>"
-                             "<tr><td>Texas</td><td>TXN</td><td>5%</td></tr>"
-                             "<tr><td>Totals</td><td>Totals</td><td>100%</td></tr></table><p>x</p>";
+    current().doc.bodyHtml =
+        "<table><tr><th>Company</th><th>Symbol</th><th>Weight</th></tr>"
+        "<tr><td>Intel</td><td>INTC</td><td>5%</td></tr>"
+        "<tr><td>Texas</td><td>TXN</td><td>5%</td></tr>"
+        "<tr><td>Totals</td><td>Totals</td><td>100%</td></tr></table><p>x</p>";
     service->refresh(sox);
     EXPECT_THAT(current().navigations, ElementsAre("http://x/soxcomp.htm"));
     ASSERT_EQ(sox->children.size(), 2u);

@@ -18,7 +18,7 @@ class PriceBarsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto bars = dailyBars(100);
-        bars[49] = {bars[49].date, "", 21.5, 22.0, 19.0, 20.0, 900};  // bar 50 falls
+        bars[49] = {bars[49].date, "", 21.5, 22.0, 19.0, 20.0, 900};   // bar 50 falls
         bars[59] = {bars[59].date, "", 19.5, 21.5, 19.25, 21.0, 900};  // bar 60 rises
         fillTable(t, bars);
         const int signal = t.columns().signal;
@@ -70,12 +70,14 @@ TEST_F(PriceBarsTest, OhlcBarsAndMarksAtTheBarsLeftEdge) {
         bool filled;
         Rgb colour;
     };
+    // clang-format off
     const std::vector<Expect> marks = {
         {15 + 1 * s, 60, true, kRed},     // S on bar 10 (S): short mark on the top line
         {15 + 2 * s, 60, false, kBlue},   // XB on bar 11: close-long on the top line
         {15 + 41 * s, 300, true, kBlue},  // B on bar 50: long mark on the bottom line
         {15 + 51 * s, 300, false, kRed},  // XS on bar 60: cover-short on the bottom line
     };
+    // clang-format on
     auto found = priceMarks();
     ASSERT_EQ(found.size(), marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -124,13 +126,14 @@ TEST_F(PriceBarsTest, LineJoinsClosesAndTheFirstBarHasNoMark) {
     const double q = s / 4;
     // The segment that ends at bar 50 starts at x = xL + 40 s.
     const double x = 15 + 40 * s;
-    EXPECT_TRUE(hasLine(x + q, g.priceY(t.cellValue(49, t.columns().close).value()), x + 5 * q, g.priceY(20.0), kBlack));
+    EXPECT_TRUE(
+        hasLine(x + q, g.priceY(t.cellValue(49, t.columns().close).value()), x + 5 * q, g.priceY(20.0), kBlack));
     int segments = 0;
     for (const auto& l : canvas.of(Op::Line))
         if (l.pen.color == kBlack && l.pen.width == 1 && near(l.x2 - l.x1, 4 * q)) ++segments;
     EXPECT_EQ(segments, 90);  // bars 11..100
     auto marks = priceMarks();
-    ASSERT_EQ(marks.size(), 3u);  // the "S" of bar 10 (bar S) is not drawn
+    ASSERT_EQ(marks.size(), 3u);                                     // the "S" of bar 10 (bar S) is not drawn
     EXPECT_NEAR((marks[0].x1 + marks[0].x2) / 2, 15 + 1 * s, 1e-9);  // XB of bar 11
     EXPECT_FALSE(marks[0].filled);
     EXPECT_NEAR((marks[1].x1 + marks[1].x2) / 2, x, 1e-9);
@@ -144,6 +147,7 @@ TEST_F(PriceBarsTest, LegendRowShowsTheFourMarksWithTheirNames) {
         std::string text;
         double x;
     };
+    // clang-format off
     const std::vector<Expect> texts = {
         {" Long", 15 + s + w}, {" Close Long", 15 + 12 * w}, {" Sell Short", 15 + 30 * w}, {" Cover Short", 15 + 47 * w}};
     for (const auto& e : texts) {
@@ -204,6 +208,7 @@ TEST_F(PriceBarsTest, VolumeBarsAverageAndTrendStrip) {
             if (near(x, 15 + (bar - 10 + 0.5) * s)) return c;
         return Rgb{1, 1, 1};
     };
+    // clang-format on
     EXPECT_EQ(at(50), kBlue);
     EXPECT_EQ(at(51), kRed);
     EXPECT_EQ(at(52), (Rgb{200, 200, 200}));

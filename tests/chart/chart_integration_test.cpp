@@ -188,10 +188,10 @@ TEST_F(ChartIntegrationTest, CliChartsABatchIntoTheOutputFolder) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     cli.setProcessEnvironment(env);
     const std::string out = folder.path() + "charts";
-    cli.start(TAVRIX_CLI_PROGRAM, {"chart", "--symbol", "MSFT", "--symbol", "INDEX:COMPX", "--symbol", "../up",
-                                   "--server", QString::fromStdString(server.baseUrl()), "--strategy",
-                                   QString::fromStdString(folder.file("two.SIG")), "--size", "3", "--bars", "120",
-                                   "--png", "--out", QString::fromStdString(out)});
+    cli.start(TAVRIX_CLI_PROGRAM,
+              {"chart", "--symbol", "MSFT", "--symbol", "INDEX:COMPX", "--symbol", "../up", "--server",
+               QString::fromStdString(server.baseUrl()), "--strategy", QString::fromStdString(folder.file("two.SIG")),
+               "--size", "3", "--bars", "120", "--png", "--out", QString::fromStdString(out)});
     ASSERT_TRUE(cli.waitForFinished(120000));
     const std::string output = cli.readAllStandardOutput().toStdString();
     const std::string errors = cli.readAllStandardError().toStdString();
@@ -239,15 +239,16 @@ TEST_F(ChartIntegrationTest, CliJobsWriteWhatAOneAtATimeRunWrites) {
         QStringList args = {"chart"};
         for (const auto& s : symbols) args << "--symbol" << QString::fromStdString(s);
         args << "--server" << QString::fromStdString(server.baseUrl()) << "--strategy"
-             << QString::fromStdString(folder.file("four.SIG")) << "--out" << QString::fromStdString(out)
-             << "--jobs" << QString::fromStdString(jobs) << options;
+             << QString::fromStdString(folder.file("four.SIG")) << "--out" << QString::fromStdString(out) << "--jobs"
+             << QString::fromStdString(jobs) << options;
         cli.start(TAVRIX_CLI_PROGRAM, args);
         ChartRun result;
         if (!cli.waitForFinished(120000)) return result;
         result.exitCode = cli.exitCode();
         // Report lines name the output folder; the two runs write to different ones.
         result.out = cli.readAllStandardOutput().toStdString();
-        for (std::size_t at; (at = result.out.find(out)) != std::string::npos;) result.out.replace(at, out.size(), "OUT");
+        for (std::size_t at; (at = result.out.find(out)) != std::string::npos;)
+            result.out.replace(at, out.size(), "OUT");
         result.err = cli.readAllStandardError().toStdString();
         for (const auto& entry : std::filesystem::directory_iterator(out)) {
             const std::string file = entry.path().filename().string();
@@ -259,11 +260,13 @@ TEST_F(ChartIntegrationTest, CliJobsWriteWhatAOneAtATimeRunWrites) {
         const char* label;
         QStringList options;
     };
+    // clang-format off
     const Case cases[] = {
         {"candles, 120 bars, with PNG", {"--size", "3", "--bars", "120", "--type", "1", "--png"}},
         {"bars, 380 bars", {"--size", "3", "--bars", "380", "--type", "0"}},
         {"line, narrow", {"--size", "0", "--bars", "60", "--type", "2"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string tag = std::to_string(&c - cases);
@@ -276,7 +279,8 @@ TEST_F(ChartIntegrationTest, CliJobsWriteWhatAOneAtATimeRunWrites) {
         EXPECT_NE(one.err.find("../up"), std::string::npos) << one.err;
         // One report line per charted symbol, in the order they were asked for.
         std::vector<std::string> reported;
-        for (const std::string& line : files::splitLines(three.out)) reported.push_back(line.substr(0, line.find(": ")));
+        for (const std::string& line : files::splitLines(three.out))
+            reported.push_back(line.substr(0, line.find(": ")));
         EXPECT_EQ(reported, charted) << three.out;
         // Byte for byte the same files.
         ASSERT_EQ(three.files.size(), one.files.size());

@@ -60,9 +60,8 @@ inline Bar barAround(double close, double volume = 1000) {
 }
 
 // Daily bars on weekdays from 2024-01-01 (Monday 15 January left out), closes from f(i), i = 1..n.
-inline std::vector<Bar> dailyBars(int n, const std::function<double(int)>& f = [](int i) {
-    return 20 + 3 * std::sin(i / 7.0);
-}) {
+inline std::vector<Bar> dailyBars(
+    int n, const std::function<double(int)>& f = [](int i) { return 20 + 3 * std::sin(i / 7.0); }) {
     using namespace std::chrono;
     auto days = tradingDays(sys_days{2024y / January / 1}, n, {sys_days{2024y / January / 15}});
     std::vector<Bar> bars;
@@ -98,8 +97,7 @@ inline void fillTable(QuoteTable& t, const std::vector<Bar>& bars, bool intraday
 }
 
 // A slot holding the catalogue item of `code` with the given parameters and source position.
-inline IndicatorSlot slotOf(const std::string& code, std::string p1, std::string p2, std::string p3,
-                            int source = 4) {
+inline IndicatorSlot slotOf(const std::string& code, std::string p1, std::string p2, std::string p3, int source = 4) {
     IndicatorSlot s;
     s.indicator = static_cast<std::int16_t>(cataloguePosition(code));
     s.param1 = std::move(p1);

@@ -55,8 +55,11 @@ TEST(DateAxisTest, DailyChartShowsTheYearThenMonthNames) {
     const double s = 617.0 / 92;
     auto x = [&](int bar) { return 15 + (bar - 10 + 1) * s; };
 
-    std::vector<Label> expected = {{"2024", 15, 377}, {"Feb", x(23) - s, 377}, {"Mar", x(44) - s, 377},
-                                   {"Apr", x(65) - s, 377}, {"May", x(87) - s, 377}};
+    std::vector<Label> expected = {{"2024", 15, 377},
+                                   {"Feb", x(23) - s, 377},
+                                   {"Mar", x(44) - s, 377},
+                                   {"Apr", x(65) - s, 377},
+                                   {"May", x(87) - s, 377}};
     auto labels = axisLabels(canvas);
     ASSERT_EQ(labels.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -131,12 +134,14 @@ TEST(DateAxisTest, FiveMinuteChartHourLabelsInTheFirstRowAndDatesInTheSecond) {
         std::vector<std::string> labels;  // in drawing order
         int ticks;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         // Wide spacing: dates in row 2, the hours with their own labels in row 0.
         {3, "60", 40, 384, {"12/10", "14:00", "15:00", "12/11", "10:00", "11:00"}, 4},
         // Narrow spacing (s x H <= 7 (T + P + B)): dates in row 1, hours only as ticks.
         {0, "90", 10, 377, {"12/10", "12/11"}, 7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         QuoteTable t;
         fillTable(t, fiveMinuteBars(), true);

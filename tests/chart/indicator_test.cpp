@@ -26,6 +26,7 @@ TEST(WhatDesc2Test, DescribesTheSource) {
         IndicatorSlot second;
         std::string desc;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{}, slotOf("RSI", "14", "---", "---", 4), ""},
         {{}, slotOf("RSI", "14", "---", "---", 0), ""},
@@ -37,6 +38,7 @@ TEST(WhatDesc2Test, DescribesTheSource) {
         {slotOf("SMA", "13", "25", "50"), slotOf("SMA", "5", "", "", lineSource(1, 3)), " on SMA(50) "},
         {{}, slotOf("RSI", "14", "---", "---", lineSource(1, 1)), ""},  // the source slot is empty
     };
+    // clang-format on
     for (const Case& c : cases) {
         Strategy s;
         s.indicatorSlots[0] = c.first;
@@ -49,11 +51,11 @@ TEST(PlacementTest, HostsAndPanesInSlotOrder) {
     Strategy s;
     s.indicatorSlots[0] = slotOf("EMA", "20", "50", "100", 1);
     s.indicatorSlots[1] = slotOf("RSI", "14", "---", "---");
-    s.indicatorSlots[2] = slotOf("EMA", "9", "", "", lineSource(2, 1));   // in the RSI pane
-    s.indicatorSlots[3] = slotOf("SMA", "5", "", "", lineSource(1, 2));   // on an EMA line: price pane
+    s.indicatorSlots[2] = slotOf("EMA", "9", "", "", lineSource(2, 1));  // in the RSI pane
+    s.indicatorSlots[3] = slotOf("SMA", "5", "", "", lineSource(1, 2));  // on an EMA line: price pane
     s.indicatorSlots[4] = slotOf("BBAND", "20", "2", "---");
     s.indicatorSlots[5] = slotOf("MACD", "12", "26", "9");
-    s.indicatorSlots[6] = slotOf("SMA", "3", "", "", lineSource(3, 1));   // on the EMA in the RSI pane
+    s.indicatorSlots[6] = slotOf("SMA", "3", "", "", lineSource(3, 1));  // on the EMA in the RSI pane
     auto p = chart::placeSlots(s);
     const std::vector<std::pair<int, int>> expected = {{kPricePane, 0}, {1, 1}, {1, 0}, {kPricePane, 0},
                                                        {kPricePane, 0}, {5, 2}, {1, 0}, {chart::kNoHost, 0}};
@@ -75,6 +77,7 @@ TEST(PaneRangeTest, ScaleModes) {
         double largest, smallest;
         double max, min;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"MACD", 0, 0, 1, -1},          // all zero: -1..1
         {"MACD", 0.04, -0.04, 0.1, -0.1},
@@ -90,6 +93,7 @@ TEST(PaneRangeTest, ScaleModes) {
         {"WPR", -5, -95, 0, -100},
         {"ARO", 10, -10, 100, -100},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const PaneStyle* style = findPaneStyle(c.code);
         ASSERT_NE(style, nullptr) << c.code;

@@ -37,6 +37,7 @@ TEST(ChartLayoutTest, ImageSizeFollowsChartSizeAndPaneCount) {
         std::vector<std::string> codes;
         int width, height;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0, {}, 585, 420},
         {1, {}, 685, 420},
@@ -47,6 +48,7 @@ TEST(ChartLayoutTest, ImageSizeFollowsChartSizeAndPaneCount) {
         // An eighth pane code gets no pane.
         {3, {"RSI", "MACD", "STOC", "ULT", "WPR", "CMF", "MFI", "ADX"}, 885, 910},
     };
+    // clang-format on
     for (const Case& c : cases) {
         QuoteTable t;
         fillTable(t, dailyBars(100));
@@ -125,6 +127,7 @@ TEST(ChartLayoutTest, BarsShownAndDisplayWindow) {
         bool drawn;
         int bars, S, E, storedLastShown;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {29, "90", 29, false, 0, 0, 0, 29},
         {30, "90", 30, true, 60, 10, 30, 60},
@@ -135,6 +138,7 @@ TEST(ChartLayoutTest, BarsShownAndDisplayWindow) {
         {200, "180", 150, true, 180, 10, 180, 180},
         {400, "380", 400, true, 380, 20, 400, 400},
     };
+    // clang-format on
     for (const Case& c : cases) {
         QuoteTable t;
         fillTable(t, dailyBars(c.rows));
@@ -169,6 +173,7 @@ TEST(ChartLayoutTest, PriceRangeIsRoundedOutwardsByItsSize) {
     struct Case {
         double high, low, max, min;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {57.3, 41.2, 58, 41},         // 16.1: whole units
         {612.4, 580.2, 613, 580},     // whole units
@@ -177,6 +182,7 @@ TEST(ChartLayoutTest, PriceRangeIsRoundedOutwardsByItsSize) {
         {10.323, 10.021, 10.33, 10.02},  // 0.3: two decimals
         {5.25, 0.25, 6, 0},          // exactly 5: whole units
     };
+    // clang-format on
     for (const Case& c : cases) {
         chart::Range r = chart::roundPriceRange(static_cast<float>(c.high), static_cast<float>(c.low));
         EXPECT_NEAR(r.max, c.max, 1e-9) << c.high << ".." << c.low;
@@ -202,11 +208,13 @@ TEST(ChartLayoutTest, PriceGridLabelsAndPlaces) {
         double high, low, max, min;
         std::vector<std::string> labels;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {12.32, 9.12, 12.4, 9.1, {" 9.10", " 9.76", " 10.42", " 11.08", " 11.74", " 12.40"}},
         {612.4, 580.2, 613, 580, {" 580", " 587", " 593", " 600", " 606", " 613"}},
         {10.323, 10.021, 10.33, 10.02, {" 10.02", " 10.08", " 10.14", " 10.21", " 10.27", " 10.33"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         QuoteTable t;
         fillTable(t, barsBetween(c.high, c.low));

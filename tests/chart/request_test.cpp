@@ -56,6 +56,7 @@ TEST_F(RequestTest, SymbolChecks) {
         std::string symbol;
         std::string warning;  // "" = charted
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"MSFT+IBM", kMultipleStocksWarning},
         {"IBM ", kMultipleStocksWarning},  // no "+": not trimmed
@@ -64,6 +65,7 @@ TEST_F(RequestTest, SymbolChecks) {
         {"IBM+", ""},
         {"ibm", ""},  // the loaded table is reused: names compare upper-cased
     };
+    // clang-format on
     for (const Case& c : cases) {
         loadIbm();
         dialogs.messages.clear();
@@ -95,9 +97,10 @@ TEST_F(RequestTest, ReusedTableIsChartedSavedAndReported) {
     // The loading message first, then the chart page.
     ASSERT_EQ(pane.navigations.size(), 2u);
     EXPECT_EQ(pane.navigations[0], folder.path() + "TEMQ.htm");
-    EXPECT_EQ(messagePage(), "<html><body bgcolor=#DDDDDD>\r\n"
-                             "<p><center><font size=+1>Loading data for IBM, please wait ...</font></center>\r\n"
-                             "</body>\r\n");
+    EXPECT_EQ(messagePage(),
+              "<html><body bgcolor=#DDDDDD>\r\n"
+              "<p><center><font size=+1>Loading data for IBM, please wait ...</font></center>\r\n"
+              "</body>\r\n");
     EXPECT_GE(currentPane.focuses, 1);
     ASSERT_EQ(canvas.saved.size(), 1u);
     EXPECT_EQ(canvas.saved[0].path, folder.path() + "Signal/TEMP.bmp");
@@ -110,18 +113,20 @@ TEST_F(RequestTest, ReusedTableIsChartedSavedAndReported) {
     // An empty strategy gives no signals: the page of zero trades, byte for byte.
     EXPECT_EQ(*page,
               "<html><body bgcolor=#DDDDDD><p>\r\n"
-              "<center><img src=\"" + folder.path() + "Signal/TEMP.bmp\"></center>\r\n"
-              "<table width=80% align=center border=0>\r\n"
-              "<tr><td align=center><br><b>Signal Performance Report</b><br>&nbsp;</td></tr>\r\n"
-              "<tr><td><table width=90% align=center border=1>\r\n"
-              "<tr><td align=center>Position</td><td align=center>Open Date</td><td align=center>Price</td>"
-              "<td align=center>Bars</td><td align=center>Close Date</td><td align=center>Price</td>"
-              "<td align=center>Gain %</td></tr>\r\n"
-              "<tr><td align=center>Summary</td><td colspan=2 align=center>0 Trades</td><td align=center>Avg: </td>"
-              "<td colspan=2 align=center>Total Gain:</td><td align=center>0 %</td></tr>\r\n"
-              "</table></td></tr>\r\n"
-              "</table><br><br><center>\r\n"
-              "</html>\r\n");
+              "<center><img src=\"" +
+                  folder.path() +
+                  "Signal/TEMP.bmp\"></center>\r\n"
+                  "<table width=80% align=center border=0>\r\n"
+                  "<tr><td align=center><br><b>Signal Performance Report</b><br>&nbsp;</td></tr>\r\n"
+                  "<tr><td><table width=90% align=center border=1>\r\n"
+                  "<tr><td align=center>Position</td><td align=center>Open Date</td><td align=center>Price</td>"
+                  "<td align=center>Bars</td><td align=center>Close Date</td><td align=center>Price</td>"
+                  "<td align=center>Gain %</td></tr>\r\n"
+                  "<tr><td align=center>Summary</td><td colspan=2 align=center>0 Trades</td><td align=center>Avg: </td>"
+                  "<td colspan=2 align=center>Total Gain:</td><td align=center>0 %</td></tr>\r\n"
+                  "</table></td></tr>\r\n"
+                  "</table><br><br><center>\r\n"
+                  "</html>\r\n");
     EXPECT_EQ(table.firstUsableBar, 10);
 }
 
@@ -134,6 +139,7 @@ TEST_F(RequestTest, FailurePages) {
         LoadError error;
         std::string noData = "";  // the data service's reason for no prices
     };
+    // clang-format off
     const std::vector<Case> cases = {
         // The loader's own reason.
         {5, "1", "", "<font size=+1>Server is Busy</font>", LoadError::ServerBusy},
@@ -147,6 +153,7 @@ TEST_F(RequestTest, FailurePages) {
         {0, "3", "", "<font size=+1>Cannot get Signal Chart for .COMPX</font><br><br>Signal Chart Server is not avaiable",
          LoadError::CannotGetChart},
     };
+    // clang-format on
     for (const Case& c : cases) {
         table = QuoteTable{};
         config.SRC = c.src;
@@ -290,9 +297,9 @@ TEST(FirstChartTest, TheChartPageFollowsTheMessagePage) {
     LateCommitPane pane;
     WaitingPump events(pane);
     TempFolder folder;
-    SignalChartRequest request(SignalChartServices{table, strategy, config, fetcher, events, clock, random, settings,
-                                                   dialogs, canvas, pane},
-                               folder.path());
+    SignalChartRequest request(
+        SignalChartServices{table, strategy, config, fetcher, events, clock, random, settings, dialogs, canvas, pane},
+        folder.path());
     fillTable(table, dailyBars(100));
     table.loadedSymbol = "IBM";
     request.procSignalChart("IBM");
@@ -307,6 +314,7 @@ TEST(LoadErrorTextTest, EachErrorHasItsFragment) {
         LoadError error;
         bool intraday;
         std::string fragment;
+        // clang-format off
     } cases[] = {
         {LoadError::ServerBusy, false, "<font size=+1>Server is Busy</font>"},
         {LoadError::ServerBusyRetry, true, "<font size=+1>Server is Busy, Please try again after 10 seconds !</font>"},
@@ -319,14 +327,14 @@ TEST(LoadErrorTextTest, EachErrorHasItsFragment) {
          "<font size=+1>Cannot get Signal Chart for A&amp;B</font><br><br>Signal Chart Server is not avaiable"},
         {LoadError::None, false, "<font size=+1>Cannot get Signal Chart for A&amp;B</font>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(loadErrorFragment(c.error, "A&amp;B", c.intraday), c.fragment) << static_cast<int>(c.error);
         // The plain words are the fragment's text, for the loaders' own reasons only.
         const std::string_view words = loadErrorWords(c.error);
         if (c.fragment.find("Signal Chart for") == std::string::npos)
             EXPECT_EQ("<font size=+1>" + std::string(words) + "</font>", c.fragment);
-        else
-            EXPECT_TRUE(words.empty()) << static_cast<int>(c.error);
+        else EXPECT_TRUE(words.empty()) << static_cast<int>(c.error);
     }
 }
 

@@ -41,6 +41,7 @@ TEST(DataSourceSettings, EveryChoiceReadsBackAsSaved) {
         DataSourceChoice choice;
         const char* source;  // the value of Data/Source
     };
+    // clang-format off
     const Case cases[] = {
         {choiceOf(DataSourceKind::Sample, "", "", false, ""), "sample"},
         {choiceOf(DataSourceKind::Stooq, "", "", false, "stooq-key-1"), "stooq"},
@@ -51,6 +52,7 @@ TEST(DataSourceSettings, EveryChoiceReadsBackAsSaved) {
          "custom"},
         {choiceOf(DataSourceKind::Folder, "", "/home/me/My Prices", false, ""), "folder"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         test::TempFolder program;
@@ -84,13 +86,15 @@ TEST(DataSourceSettings, TheKeyFileIsTheUsersAlone) {
     const std::string path = dataKeyPath(program.path());
     EXPECT_EQ(path, program.file("datakey"));
 
-    ASSERT_EQ(saveDataSource(settings, program.path(), choiceOf(DataSourceKind::Stooq, "", "", false, "  first key \n")), "");
+    ASSERT_EQ(
+        saveDataSource(settings, program.path(), choiceOf(DataSourceKind::Stooq, "", "", false, "  first key \n")), "");
     EXPECT_EQ(program.read("datakey"), "first key\n");
     EXPECT_EQ(modeOf(path), 0600u);
 
     // A key file others could read is replaced by a private one.
     ::chmod(path.c_str(), 0644);
-    ASSERT_EQ(saveDataSource(settings, program.path(), choiceOf(DataSourceKind::Tiingo, "", "", false, "first key")), "");
+    ASSERT_EQ(saveDataSource(settings, program.path(), choiceOf(DataSourceKind::Tiingo, "", "", false, "first key")),
+              "");
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(program.read("datakey"), "first key\n");
 
@@ -122,6 +126,7 @@ TEST(DataSourceSettings, ValuesThatCannotBeUsedReadAsSamplePrices) {
         DataSourceKind kind;
         bool premium;
     };
+    // clang-format off
     const Case cases[] = {
         {"an unknown source", {{"Source", "yahoo"}}, DataSourceKind::Sample, false},
         {"an empty source", {{"Source", ""}}, DataSourceKind::Sample, false},
@@ -131,6 +136,7 @@ TEST(DataSourceSettings, ValuesThatCannotBeUsedReadAsSamplePrices) {
         {"premium other than 1", {{"Source", "alphavantage"}, {"Premium", "yes"}}, DataSourceKind::AlphaVantage, false},
         {"premium 1", {{"Source", "alphavantage"}, {"Premium", "1"}}, DataSourceKind::AlphaVantage, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::TempFolder program;
         test::MemorySettingsStore settings;
@@ -147,11 +153,13 @@ TEST(DataSourceSettings, EachKindHasItsPresetAndKey) {
         const char* preset;
         bool takesKey;
     };
+    // clang-format off
     const Case cases[] = {
         {DataSourceKind::Sample, "", false},     {DataSourceKind::Stooq, "stooq", true},
         {DataSourceKind::AlphaVantage, "alphavantage", true}, {DataSourceKind::Tiingo, "tiingo", true},
         {DataSourceKind::Custom, "", true},      {DataSourceKind::Folder, "", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(dataSourceRow(c.kind).kind, c.kind);
         EXPECT_STREQ(dataSourceRow(c.kind).preset, c.preset);

@@ -8,8 +8,9 @@ namespace tavrix {
 namespace {
 
 TEST(RemoteConfigParse, KeysTipsAndTheAcknowledgement) {
-    std::string reply = "URL:http://x/start\nSHI:http://x/daily?s=(symbol)&y=0\nTIP:$0$-Intro\nSRC:1\nSRC:2\n"
-                        "TIP:RSI-About RSI\nRT3:0\nK99:k\nPU7:p7\nXYZ:ignored\nTVRX0\nMSG:hello\n";
+    std::string reply =
+        "URL:http://x/start\nSHI:http://x/daily?s=(symbol)&y=0\nTIP:$0$-Intro\nSRC:1\nSRC:2\n"
+        "TIP:RSI-About RSI\nRT3:0\nK99:k\nPU7:p7\nXYZ:ignored\nTVRX0\nMSG:hello\n";
     auto parsed = parseRemoteConfiguration(reply);
     EXPECT_TRUE(parsed.accepted);
     EXPECT_EQ(parsed.values.URL, "http://x/start");
@@ -29,6 +30,7 @@ TEST(RemoteConfigParse, Cases) {
         std::string reply;
         bool accepted;
     };
+    // clang-format off
     const Case cases[] = {
         {"empty", "", false},
         {"acknowledged", "TVRX0\n", true},
@@ -39,6 +41,7 @@ TEST(RemoteConfigParse, Cases) {
         {"a longer line is no acknowledgement", "TVRX00\n", false},
         {"binary", std::string("\0\xff\nTVR\n", 8), false},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(parseRemoteConfiguration(c.reply).accepted, c.accepted) << c.what;
     EXPECT_EQ(parseRemoteConfiguration("URL:u\r\n").values.URL, "u\r");
     EXPECT_EQ(parseRemoteConfiguration("").values.RT3, "99");

@@ -32,11 +32,11 @@ extern char** environ;
 namespace tavrix::dataserver {
 namespace {
 
-using testing::HasSubstr;
-using testing::StartsWith;
 using tavrix::Ed25519Signer;
 using tavrix::parseSignatureText;
 using tavrix::verifyEd25519;
+using testing::HasSubstr;
+using testing::StartsWith;
 
 Date d(int y, int m, int day) { return *makeDate(y, m, day); }
 
@@ -88,8 +88,13 @@ protected:
 
     // The daily history URL for the two years up to today, page 1.
     std::string dailyUrl(const std::string& symbol) {
-        return fill(config().values["SHI"], {{"(symbol)", symbol}, {"(y1)", "2022"}, {"(m1)", "2"}, {"(d1)", "15"},
-                                              {"(y2)", "2024"}, {"(m2)", "2"}, {"(d2)", "15"}});
+        return fill(config().values["SHI"], {{"(symbol)", symbol},
+                                             {"(y1)", "2022"},
+                                             {"(m1)", "2"},
+                                             {"(d1)", "15"},
+                                             {"(y2)", "2024"},
+                                             {"(m2)", "2"},
+                                             {"(d2)", "15"}});
     }
 
     std::unique_ptr<DataServer> server_;
@@ -99,8 +104,8 @@ TEST_F(DataServerTest, ConfigurationReplyKeysAndAcknowledgement) {
     EXPECT_THAT(base(), StartsWith("http://127.0.0.1:"));
     auto parsed = config();
     EXPECT_TRUE(parsed.acknowledged);
-    for (const char* key : {"URL", "UR2", "YRT", "HIS", "SHI", "SDY", "SF3", "SRC", "SRV", "RT3", "SH2", "SH3", "K95",
-                            "K96", "K97", "K98", "K99", "PU1", "PU2", "PU3", "PU4", "PU5", "PU6", "PU7"}) {
+    for (const char* key : {"URL", "UR2", "YRT", "HIS", "SHI", "SDY", "SF3", "SRC", "SRV", "RT3", "SH2", "SH3",
+                            "K95", "K96", "K97", "K98", "K99", "PU1", "PU2", "PU3", "PU4", "PU5", "PU6", "PU7"}) {
         EXPECT_TRUE(parsed.values.count(key)) << key;
     }
     EXPECT_GE(parsed.tips.size(), 3u);
@@ -126,6 +131,7 @@ TEST_F(DataServerTest, ConfigurationOptionsReachEveryStartUpBranch) {
         std::vector<std::string> absent;
         std::map<std::string, std::string> values;
     };
+    // clang-format off
     const Case cases[] = {
         {"no ack", [](auto& o) { o.acknowledge = false; }, false, {}, {}},
         {"CR LF", [](auto& o) { o.crlf = true; }, false, {}, {{"SRC", "1\r"}}},
@@ -139,6 +145,7 @@ TEST_F(DataServerTest, ConfigurationOptionsReachEveryStartUpBranch) {
          {{"MSE", "Closed"}, {"MSG", "Bye"}}},
         {"GOHOME, plain intraday", [](auto& o) { o.ur2 = "GOHOME"; o.src = "2"; }, true, {}, {{"UR2", "GOHOME"}, {"SRC", "2"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ConfigReplyOptions options;
         c.set(options);
@@ -168,7 +175,10 @@ TEST_F(DataServerTest, MakersServerFiles) {
     EXPECT_FALSE(server_->service().setUpdateKey("not a key"));
     const std::string key = tavrix::test::throwAwayPrivateKeyPem();
     ASSERT_TRUE(server_->service().setUpdateKey(key));
-    std::string binary("\x7f" "ELF\0\x01\xff", 7);
+    std::string binary(
+        "\x7f"
+        "ELF\0\x01\xff",
+        7);
     server_->service().setUpgradeBytes(binary);
     EXPECT_EQ(get("/download/maroth2").body, binary);
     const auto signature = parseSignatureText(get("/download/maroth2.sig").body);
@@ -272,8 +282,8 @@ TEST_F(DataServerTest, IntradayFormsForEveryInterval) {
     plainOptions.src = "2";
     for (const auto& c : cases) {
         server_->service().setConfigOptions({});
-        std::string exchangeUrl = fill(config().values["SH3"], {{"(symbol)", "NASDAQ:MSFT"}, {"(random)", "123456"},
-                                                                 {"(interval)", c.interval}});
+        std::string exchangeUrl = fill(
+            config().values["SH3"], {{"(symbol)", "NASDAQ:MSFT"}, {"(random)", "123456"}, {"(interval)", c.interval}});
         auto exchange = test::split(get(exchangeUrl).body, "\n");
         ASSERT_EQ(exchange.size(), 502u) << c.interval;  // header, 500 bars, empty piece
         EXPECT_EQ(exchange[0], "\"DATE\",\"TIME\",\"OPEN\",\"HIGH\",\"LOW\",\"CLOSE\",\"VOLUME\"");
@@ -287,7 +297,8 @@ TEST_F(DataServerTest, IntradayFormsForEveryInterval) {
         server_->service().setConfigOptions(plainOptions);
         std::string plainTemplate = config().values["SH3"];
         test::replaceAll(plainTemplate, "realTime=true", "realTime=false");
-        std::string plainUrl = fill(plainTemplate, {{"(symbol)", "MSFT"}, {"(random)", "654321"}, {"(interval)", c.interval}});
+        std::string plainUrl =
+            fill(plainTemplate, {{"(symbol)", "MSFT"}, {"(random)", "654321"}, {"(interval)", c.interval}});
         auto plain = test::split(get(plainUrl).body, "\n");
         ASSERT_EQ(plain.size(), 601u) << c.interval;  // 600 bars, empty piece; no header
         auto fields = test::split(plain[599], " ");
@@ -324,8 +335,14 @@ TEST_F(DataServerTest, HistoricalTablesForEachPeriod) {
     const Case cases[] = {{"d", 250, 262}, {"w", 50, 54}, {"m", 12, 13}};
     std::string his = config().values["HIS"];
     for (const auto& c : cases) {
-        std::string url = fill(his, {{"(symbol)", "ibm"}, {"(y1)", "2023"}, {"(m1)", "2"}, {"(d1)", "15"},
-                                     {"(y2)", "2024"}, {"(m2)", "2"}, {"(d2)", "15"}, {"(period)", c.period}});
+        std::string url = fill(his, {{"(symbol)", "ibm"},
+                                     {"(y1)", "2023"},
+                                     {"(m1)", "2"},
+                                     {"(d1)", "15"},
+                                     {"(y2)", "2024"},
+                                     {"(m2)", "2"},
+                                     {"(d2)", "15"},
+                                     {"(period)", c.period}});
         auto lines = test::split(get(url).body, "\n");
         ASSERT_EQ(lines.back(), "");
         lines.pop_back();
@@ -394,6 +411,7 @@ TEST_F(DataServerTest, PricesFromCsvFiles) {
         const char* target;
         const char* mark;
     };
+    // clang-format off
     const Case cases[] = {
         {"/data/daily?s=msft&y=0", "sample"},
         {"/data/daily?s=abc&y=0", ""},
@@ -407,6 +425,7 @@ TEST_F(DataServerTest, PricesFromCsvFiles) {
         {"/chart/image?s=msft&p=d", "sample"},
         {"/chart/image?s=abc&p=60", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         httplib::Client client("127.0.0.1", server->port());
         auto result = client.Get(c.target);
@@ -448,6 +467,7 @@ TEST_F(DataServerTest, UnknownPathsAndMalformedQueries) {
         const char* target;
         int status;
     };
+    // clang-format off
     const Case cases[] = {
         {"/nothing/here", 404},
         {"/cgi-bin/other.cgi", 404},
@@ -477,6 +497,7 @@ TEST_F(DataServerTest, UnknownPathsAndMalformedQueries) {
         {"/mnvl?e=XX", 400},
         {"/Common/PageViewer.asp?SEC=4", 400},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(get(c.target).status, c.status) << c.target;
     // A day past the month's end is that month's last day.
     EXPECT_EQ(get("/data/daily?s=msft&a=1&b=31&c=2024&d=1&e=31&f=2024").body,
@@ -580,11 +601,13 @@ TEST_F(DataServerTest, IndexComponentAndMarketActivityPages) {
         const char* exchange;
         std::size_t members;
     };
+    // clang-format off
     const Case cases[] = {
         {"/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL", "AMEX", 10},
         {"/Common/PageViewer.asp?SEC=4&DIR=OPIndexComp&FILE=c-gold.doc", "CBOE", 10},
         {"/products/sectors/soxcomp.htm", "PHLX", 10},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Answer page = get(c.target);
         ASSERT_EQ(page.status, 200) << c.target;
@@ -773,12 +796,14 @@ TEST_F(HostileClientTest, OversizedOrMalformedRequestsAreRefused) {
         std::string request;
         const char* statusLine;
     };
+    // clang-format off
     const Case cases[] = {
         {getRequest("/data/quote?s=" + std::string(20000, 'A')), "HTTP/1.1 431"},
         {"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n", "HTTP/1.1 413"},
         {"NOT HTTP AT ALL\r\n\r\n", "HTTP/1.1 400"},
         {"POST /cgi-bin/lc.cgi HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "HTTP/1.1 405"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RawClient client(server_->port());
         ASSERT_TRUE(client.send(c.request));
@@ -855,8 +880,8 @@ TEST(DataServerProgram, PrintsItsAddressAndServes) {
     tavrix::test::TempFolder keys;
     const std::string keyPem = tavrix::test::throwAwayPrivateKeyPem();
     keys.write("update.pem", keyPem);
-    std::vector<std::string> args = {program,     "--port",     "0",   "--today",      "2024-03-15",
-                                     "--no-ack",  "--withhold", "IBM", "--update-key", keys.file("update.pem")};
+    std::vector<std::string> args = {program,    "--port",     "0",   "--today",      "2024-03-15",
+                                     "--no-ack", "--withhold", "IBM", "--update-key", keys.file("update.pem")};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -137,7 +137,8 @@ private:
                 return;
             }
             auto body = std::make_shared<std::string>(f->second.body);
-            res.set_content_provider(body->size(), "text/csv", [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            res.set_content_provider(body->size(), "text/csv",
+                                     [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 if (offset == 0) sink.write(body->data(), body->size() / 2);
                 return offset == 0;  // then the connection is cut
             });

@@ -37,8 +37,11 @@ TEST(QuoteFormats, NumberTexts) {
         const char* change;
         const char* percent;
     };
-    const Case cases[] = {{0.1, "+0.10", "+0.10%"}, {-1.254, "-1.25", "-1.25%"}, {0.0, "0.00", "0.00%"},
-                          {-0.001, "0.00", "0.00%"}, {12.5, "+12.50", "+12.50%"}};
+    const Case cases[] = {{0.1, "+0.10", "+0.10%"},
+                          {-1.254, "-1.25", "-1.25%"},
+                          {0.0, "0.00", "0.00%"},
+                          {-0.001, "0.00", "0.00%"},
+                          {12.5, "+12.50", "+12.50%"}};
     for (const auto& c : cases) {
         EXPECT_EQ(formatChange(c.value, 2), c.change) << c.value;
         EXPECT_EQ(formatPercent(c.value), c.percent) << c.value;
@@ -119,8 +122,8 @@ TEST(ConfigReply, CarriesEveryKeyPointingBackAndTheAcknowledgement) {
     std::string reply = configReply({}, base);
     auto parsed = test::parseConfig(reply, protocol::kAcknowledgement);
     EXPECT_TRUE(parsed.acknowledged);
-    for (const char* key : {"URL", "YRT", "HIS", "SHI", "SDY", "SH2", "SH3", "K95", "K96", "K97", "K98", "K99",
-                            "PU1", "PU2", "PU3", "PU4", "PU5", "PU6", "PU7"}) {
+    for (const char* key : {"URL", "YRT", "HIS", "SHI", "SDY", "SH2", "SH3", "K95", "K96", "K97", "K98", "K99", "PU1",
+                            "PU2", "PU3", "PU4", "PU5", "PU6", "PU7"}) {
         ASSERT_TRUE(parsed.values.count(key)) << key;
         EXPECT_THAT(parsed.values[key], StartsWith(base + "/")) << key;
     }
@@ -185,6 +188,7 @@ TEST(ConfigReply, OptionsReachEveryStartUpBranch) {
     plain.src = "2";
     plain.ur2 = "GOHOME";
     plain.rt3 = "3";
+    // clang-format off
     const Case cases[] = {
         {"default", {}, true, {}, {}},
         {"no ack", noAck, false, {}, {}},
@@ -194,6 +198,7 @@ TEST(ConfigReply, OptionsReachEveryStartUpBranch) {
         {"MSE after ack", cancel, false, {}, {{"MSE", "Please upgrade"}}},
         {"plain intraday", plain, true, {}, {{"SRC", "2"}, {"UR2", "GOHOME"}, {"RT3", "3"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string reply = configReply(c.options, "http://h");
         auto parsed = test::parseConfig(reply, word);
@@ -217,7 +222,7 @@ TEST(ConfigReply, ManyTipsAndExtraLines) {
     options.extraTips = 250;
     options.extraLines = {"URL:http://elsewhere/"};
     auto parsed = test::parseConfig(configReply(options, "http://h"), protocol::kAcknowledgement);
-    EXPECT_EQ(parsed.tips.size(), 200u);  // the reader keeps 200
+    EXPECT_EQ(parsed.tips.size(), 200u);                   // the reader keeps 200
     EXPECT_EQ(parsed.values["URL"], "http://elsewhere/");  // the last line of a key wins
     std::string reply = configReply(options, "http://h");
     EXPECT_THAT(reply, HasSubstr("TIP:$$$-Note 250\n"));
@@ -251,7 +256,7 @@ TEST(IndexComponentPages, EveryIndexReadsBackItsMembers) {
             row.last = "12.34";
             rows.push_back(row);
         }
-        std::string exchange = index.style == ComponentStyle::Amex ? "AMEX"
+        std::string exchange = index.style == ComponentStyle::Amex   ? "AMEX"
                                : index.style == ComponentStyle::Cboe ? "CBOE"
                                                                      : "PHLX";
         std::string page = indexComponentPage(index, rows);
@@ -269,11 +274,13 @@ TEST(IndexComponentPages, TableStylesOfTheThreeExchanges) {
         const char* key;
         const char* header;
     };
+    // clang-format off
     const Case cases[] = {
         {ComponentStyle::Amex, "XAL", "<tr><th>Symbol</th><th>Company Name</th><th>Weight</th></tr>"},
         {ComponentStyle::Cboe, "c-gold.doc", "<tr><th>Company</th><th>Symbol</th><th>Price</th><th>Weight</th></tr>"},
         {ComponentStyle::Phlx, "soxcomp.htm", "<tr><th>Company</th><th>Symbol</th><th>Weight</th></tr>"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const IndexComponents* index = findIndexComponents(c.style, c.key);
         ASSERT_NE(index, nullptr) << c.key;
@@ -303,11 +310,13 @@ TEST(MarketActivityPages, StockLinksShareOnePatternAndOrder) {
         ActivityKind kind;
         std::vector<std::string> order;
     };
+    // clang-format off
     const Case cases[] = {
         {ActivityKind::VolumeLeaders, {"BBB", "DDD", "CCC", "AAA"}},
         {ActivityKind::Gainers, {"CCC", "AAA", "DDD", "BBB"}},
         {ActivityKind::Losers, {"BBB", "DDD", "AAA", "CCC"}},
     };
+    // clang-format on
     const std::string base = "http://127.0.0.1:8642";
     for (const auto& c : cases) {
         std::string page = marketActivityPage(c.kind, "NYSE", rows);

@@ -23,12 +23,14 @@ TEST(Calendar, ParsesBothCsvDateForms) {
         const char* text;
         std::optional<Date> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"2024-03-05", d(2024, 3, 5)},  {"3/5/2024", d(2024, 3, 5)},   {"03/05/2024", d(2024, 3, 5)},
         {"12/31/1999", d(1999, 12, 31)}, {"2024-02-30", std::nullopt}, {"13/1/2024", std::nullopt},
         {"3/5/24", std::nullopt},        {"2024-3-5x", std::nullopt},  {"", std::nullopt},
         {"05-Mar-24", std::nullopt},     {"2024/03/05", std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(parseCsvDate(c.text), c.expected) << c.text;
 }
 
@@ -49,6 +51,7 @@ TEST(Symbols, SpellingsOfOneSeriesShareTheKey) {
         const char* symbol;
         const char* key;
     };
+    // clang-format off
     const Case cases[] = {
         {"msft", "MSFT"},      {"NASDAQ:MSFT", "MSFT"}, {"^IXIC", "COMP"},      {".COMPX", "COMP"},
         {"$COMPX", "COMP"},    {"INDEX:COMPX", "COMP"}, {"compq", "COMP"},      {"^GSPC", "SPX"},
@@ -56,11 +59,13 @@ TEST(Symbols, SpellingsOfOneSeriesShareTheKey) {
         {"^DJI", "DJI"},       {"XAU.X", "^XAU"},       {"INDEX:XAU.X", "^XAU"}, {".XAU", "^XAU"},
         {"TSE:BCE", "BCE.TO"}, {"BCE.TO", "BCE.TO"},    {"BRK.B", "BRK.B"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(seriesKey(c.symbol), c.key) << c.symbol;
 }
 
 TEST(Symbols, RejectsMalformedSymbols) {
-    for (const char* bad : {"", "MS FT", "../etc", "a/b", "x\\y", "MSFT;", "A&B", "<b>", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNO"}) {
+    for (const char* bad :
+         {"", "MS FT", "../etc", "a/b", "x\\y", "MSFT;", "A&B", "<b>", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNO"}) {
         EXPECT_FALSE(isValidSymbol(bad)) << bad;
     }
     for (const char* good : {"MSFT", "^IXIC", "$COMPX", "INDEX:SPX.X", "BRK*A", "BCE.TO", "a_b-c"}) {
@@ -199,12 +204,14 @@ TEST(Intraday, NewestBarsAcrossDaysOldestFirst) {
 }
 
 TEST(PeriodBars, WeeksAndMonthsDatedByTheirFirstTradingDay) {
+    // clang-format off
     std::vector<DailyBar> daily = {
         {d(2024, 2, 28), 10, 12, 9, 11, 100},  // Wed
         {d(2024, 2, 29), 11, 13, 10, 12, 200},  // Thu
         {d(2024, 3, 1), 12, 15, 11, 14, 300},   // Fri
         {d(2024, 3, 4), 14, 14, 8, 9, 400},     // Mon
     };
+    // clang-format on
     auto weeks = periodBars(daily, 'w');
     ASSERT_EQ(weeks.size(), 2u);
     EXPECT_EQ(weeks[0].date, d(2024, 2, 28));
@@ -276,6 +283,7 @@ TEST(CsvPrices, UnusableFilesSayWhy) {
         std::string text;
         const char* error;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "the file is empty"},
         {"Date,Open,High,Low\n2024-01-02,1,1,1\n",
@@ -286,6 +294,7 @@ TEST(CsvPrices, UnusableFilesSayWhy) {
         {"Date,Open,High,Low,Close\n", "the file holds no price lines"},
         {std::string(5000, 'x'), "line 1: the line is longer than 4096 characters"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto result = parseCsvPrices(c.text);
         EXPECT_FALSE(result.ok) << c.text;

@@ -55,10 +55,9 @@ struct ParsedConfig {
 };
 
 inline ParsedConfig parseConfig(const std::string& reply, const std::string& word) {
-    static const std::set<std::string> keys = {"URL:", "UR2:", "YRT:", "HIS:", "SHI:", "SDY:", "SF3:", "SRC:",
-                                               "SRV:", "RT3:", "SH2:", "SH3:", "MSE:", "MSG:", "K95:", "K96:",
-                                               "K97:", "K98:", "K99:", "PU1:", "PU2:", "PU3:", "PU4:", "PU5:",
-                                               "PU6:", "PU7:"};
+    static const std::set<std::string> keys = {
+        "URL:", "UR2:", "YRT:", "HIS:", "SHI:", "SDY:", "SF3:", "SRC:", "SRV:", "RT3:", "SH2:", "SH3:", "MSE:",
+        "MSG:", "K95:", "K96:", "K97:", "K98:", "K99:", "PU1:", "PU2:", "PU3:", "PU4:", "PU5:", "PU6:", "PU7:"};
     ParsedConfig parsed;
     for (const auto& line : split(reply, "\n")) {
         std::string key = line.substr(0, 4);

@@ -51,11 +51,13 @@ TEST(ServiceRestart, OnlyAPostFromThisMachineWithTheHeaderRestarts) {
         std::optional<const char*> header;
         int status;
     };
+    // clang-format off
     const Case refused[] = {
         {"a GET, as a link in a page would send", false, "1", 405},
         {"a POST without the header, as a form in a page would send", true, std::nullopt, 403},
         {"a POST with another value", true, "yes", 403},
     };
+    // clang-format on
     for (const Case& c : refused) {
         const httplib::Headers headers = c.header ? restartHeader(*c.header) : httplib::Headers{};
         const auto answer = c.post ? client.Post(protocol::kRestartPath, headers, "", "text/plain")
@@ -82,15 +84,16 @@ TEST(ServiceRestart, OnlyAPostFromThisMachineWithTheHeaderRestarts) {
 TEST(ServiceRestart, AServiceWithoutARestartSaysSoAndOneStartedFromItsCommandLineToo) {
     DataServer plain;
     ASSERT_TRUE(plain.start());
-    const auto refused = httplib::Client("127.0.0.1", plain.port()).Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
+    const auto refused =
+        httplib::Client("127.0.0.1", plain.port()).Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 501);
 
     DataServer fromCommandLine;
     fromCommandLine.setRestartHandler([] {}, false);
     ASSERT_TRUE(fromCommandLine.start());
-    const auto accepted =
-        httplib::Client("127.0.0.1", fromCommandLine.port()).Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
+    const auto accepted = httplib::Client("127.0.0.1", fromCommandLine.port())
+                              .Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->status, 202);
     EXPECT_EQ(accepted->get_header_value(protocol::kDataSourceHeader), protocol::kDataSourceFromCommandLine);
@@ -121,7 +124,8 @@ TEST(ServiceRestart, ARequestFromAnotherMachineIsRefused) {
     server.setRestartHandler([&] { ++restarts; }, true);
     ASSERT_TRUE(server.start("0.0.0.0", 0));
     // Connected to the machine's own network address, the request comes from it and not from loopback.
-    const auto answer = httplib::Client(address, server.port()).Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
+    const auto answer =
+        httplib::Client(address, server.port()).Post(protocol::kRestartPath, restartHeader("1"), "", "text/plain");
     ASSERT_TRUE(answer) << address;
     EXPECT_EQ(answer->status, 403);
     EXPECT_EQ(restarts, 0);
@@ -133,13 +137,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::create_directories(home.file("config/kelvane")));
         ASSERT_TRUE(std::filesystem::create_directories(home.file("program")));
-        prices.write("ZZTEST.csv", "Date,Open,High,Low,Close,Volume\n2024-03-13,120,125,119,123.45,1000\n"
-                                   "2024-03-14,123,124,122,123.75,1100\n");
+        prices.write("ZZTEST.csv",
+                     "Date,Open,High,Low,Close,Volume\n2024-03-13,120,125,119,123.45,1000\n"
+                     "2024-03-14,123,124,122,123.75,1100\n");
     }
 
     std::map<std::string, std::optional<std::string>> environment() const {
-        return {{"XDG_CONFIG_HOME", home.file("config")}, {"TAVRIX_HOME", home.file("program")},
-                {"STOOQ_API_KEY", std::nullopt}, {"TAVRIX_UPSTREAM_KEY", std::nullopt}};
+        return {{"XDG_CONFIG_HOME", home.file("config")},
+                {"TAVRIX_HOME", home.file("program")},
+                {"STOOQ_API_KEY", std::nullopt},
+                {"TAVRIX_UPSTREAM_KEY", std::nullopt}};
     }
 
     void choose(const DataSourceChoice& choice) {
@@ -229,8 +236,9 @@ TEST_F(ProgramRestart, TheKeyGoesToTheSourceAndNeverIntoTheLog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::FakeUpstream source;
-        source.record("ibm.us", "Date,Open,High,Low,Close,Volume\n2024-03-13,180,182,179,181.25,5000\n"
-                                "2024-03-14,181,183,180,182.5,5100\n");
+        source.record("ibm.us",
+                      "Date,Open,High,Low,Close,Volume\n2024-03-13,180,182,179,181.25,5000\n"
+                      "2024-03-14,181,183,180,182.5,5100\n");
         test::TempFolder runCache;
         auto env = environment();
         env["STOOQ_API_KEY"] = c.environmentKey;

@@ -12,6 +12,7 @@ struct RouteSample {
 };
 
 inline const std::vector<RouteSample>& routeSamples() {
+    // clang-format off
     static const std::vector<RouteSample> samples = {
         {"/cgi-bin/lc.cgi", "/cgi-bin/lc.cgi?a1=QX&a2=T1&a8=K"},
         {"/cgi-bin/link.cgi", "/cgi-bin/link.cgi?msft"},
@@ -39,6 +40,7 @@ inline const std::vector<RouteSample>& routeSamples() {
         {"/mnpg", "/mnpg?e=AQ"},
         {"/mnpl", "/mnpl?e=NQ"},
     };
+    // clang-format on
     return samples;
 }
 

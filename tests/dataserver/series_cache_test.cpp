@@ -61,8 +61,8 @@ TEST(SeriesCache, CachedAnswersAreTheAnswersMadeAfresh) {
     DataServerOptions options;
     options.today = d(2024, 3, 15);
     DataService warm(options);
-    const char* targets[] = {"/data/daily?s=MSFT&a=0&b=1&c=2023&d=2&e=15&f=2024&g=d&y=0&z=200",
-                             "/data/sameday?s=IBM", "/data/quote?s=MSFT+IBM+XOM", "/data/intraday/plain?s=MSFT&i=5",
+    const char* targets[] = {"/data/daily?s=MSFT&a=0&b=1&c=2023&d=2&e=15&f=2024&g=d&y=0&z=200", "/data/sameday?s=IBM",
+                             "/data/quote?s=MSFT+IBM+XOM", "/data/intraday/plain?s=MSFT&i=5",
                              "/data/history?s=IBM&a=0&b=1&c=2020&d=2&e=15&f=2024&g=w"};
     for (const char* t : targets) warm.handle(t);
     for (const char* t : targets) {
@@ -80,6 +80,7 @@ TEST(UpstreamSource, PresetAddressesAndSymbols) {
         const char* url;
         const char* authorization;  // the key's header, where the source takes it so
     };
+    // clang-format off
     const Case cases[] = {
         {"stooq", "IBM", std::nullopt, false, "https://stooq.com/q/d/l/?s=ibm.us&i=d&d1=19000101&d2=20240315&apikey=K%26Y", ""},
         {"stooq", "COMP", d(2024, 3, 1), false, "https://stooq.com/q/d/l/?s=^ndq&i=d&d1=20240301&d2=20240315&apikey=K%26Y", ""},
@@ -93,6 +94,7 @@ TEST(UpstreamSource, PresetAddressesAndSymbols) {
          "&resampleFreq=daily",
          "Token K&Y"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string error;
         auto source = upstreamSource(c.preset, error);
@@ -109,22 +111,26 @@ TEST(UpstreamSource, PresetAddressesAndSymbols) {
 }
 
 TEST(UpstreamSource, MalformedSourcesAndColumnMapsSayWhy) {
+    // clang-format off
     const std::pair<const char*, const char*> sources[] = {
         {"yahoo", "unknown upstream \"yahoo\""},
         {"ftp://example.com/{symbol}", "must start with http:// or https://"},
         {"https://example.com/prices", "names no {symbol}"},
         {"https://example.com/{symbol}?from={from}", "only one of {from} and {to}"},
     };
+    // clang-format on
     for (const auto& [text, why] : sources) {
         std::string error;
         EXPECT_FALSE(upstreamSource(text, error)) << text;
         EXPECT_THAT(error, testing::HasSubstr(why)) << text;
     }
+    // clang-format off
     const std::pair<const char*, const char*> maps[] = {
         {"Date=timestamp,Price=close", "names \"Price\""},
         {"Close=", "gives Close no source column"},
         {"Close", "gives Close no source column"},
     };
+    // clang-format on
     for (const auto& [text, why] : maps) {
         std::string error;
         EXPECT_FALSE(parseColumnMap(text, error)) << text;
@@ -135,7 +141,8 @@ TEST(UpstreamSource, MalformedSourcesAndColumnMapsSayWhy) {
     ASSERT_TRUE(columns) << error;
     // The source's own "close" is set aside for the mapped one.
     const tavrix::PriceFile file =
-        tavrix::readPriceText("\"Day\",open,high,low,close,adjClose\r\n2024-03-14,1,2,0.5,1.5,1.4\r\n", {}, tavrix::PriceReadOptions{*columns});
+        tavrix::readPriceText("\"Day\",open,high,low,close,adjClose\r\n2024-03-14,1,2,0.5,1.5,1.4\r\n", {},
+                              tavrix::PriceReadOptions{*columns});
     ASSERT_TRUE(file.ok()) << file.errors[0].what;
     EXPECT_EQ(file.header, "Date,open,high,low,unused close,Close");
     ASSERT_EQ(file.bars.size(), 1u);

@@ -107,23 +107,25 @@ protected:
 TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay) {
     struct Case {
         const char* preset;
-        const char* spelled;     // the symbol as the source spells it
+        const char* spelled;  // the symbol as the source spells it
         const char* recording;
-        bool range;              // the source takes a date range: a refresh asks for the missing days only
-        const char* newest;      // the newest and oldest bars as the cache file keeps them
+        bool range;          // the source takes a date range: a refresh asks for the missing days only
+        const char* newest;  // the newest and oldest bars as the cache file keeps them
         const char* oldest;
-        const char* next;        // the next day's answer line
-        bool adjusted = false;   // served as adjusted prices
+        const char* next;       // the next day's answer line
+        bool adjusted = false;  // served as adjusted prices
     };
     constexpr const char* kRawNewest = "2024-03-14,169.56,171.66,168.65,170.86,7328124";
     constexpr const char* kRawOldest = "2024-01-02,162.53,165.07,161.66,164.19,5801208";
     constexpr const char* kRawNext = "15-Mar-24,169.99,171.16,169.03,170.65,5144247";
     // A cache line as the daily page writes it: "2024-03-14" is "14-Mar-24".
     const auto served = [](std::string line) {
-        static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         return line.substr(8, 2) + "-" + months[std::stoi(line.substr(5, 2)) - 1] + "-" + line.substr(2, 2) +
                line.substr(10);
     };
+    // clang-format off
     const Case cases[] = {
         {"stooq", "ibm.us", "stooq_ibm.csv", true, kRawNewest, kRawOldest, kRawNext},
         {"alphavantage", "IBM", "alphavantage_ibm.csv", false, kRawNewest, kRawOldest, kRawNext},
@@ -132,6 +134,7 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
          "2024-01-02,157.6541,160.1179,156.8102,159.2643,5801208", "15-Mar-24,164.8903,166.0252,163.9591,165.5305,5144247",
          true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
         test::TempFolder cache;
@@ -188,7 +191,8 @@ TEST_F(UpstreamTest, EachPresetFetchesStoresServesAndRefreshesOncePerTradingDay)
 TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
     fake_.record("ibm.us", fixture("stooq_ibm.csv"));
     fake_.setLatest("2024-03-14");
-    cache_.write("MSFT.csv", "Date,Open,High,Low,Close,Volume\n2024-03-13,400,405,399,404,100\n2024-03-14,404,406,401,405,100\n");
+    cache_.write("MSFT.csv",
+                 "Date,Open,High,Low,Close,Volume\n2024-03-13,400,405,399,404,100\n2024-03-14,404,406,401,405,100\n");
     const std::string html = "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n";
     std::string cut = fixture("stooq_ibm.csv");
     cut = cut.substr(0, cut.size() - 9);  // the last line loses its end
@@ -198,6 +202,7 @@ TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
         std::function<void()> arrange;
         const char* logged;
     };
+    // clang-format off
     const Case cases[] = {
         {"429", "XOM", [&] { fake_.fail("xom.us", {429, "Too Many Requests", false}); }, "too many requests (429)"},
         {"HTML page", "GE", [&] { fake_.fail("ge.us", {200, html, false}); }, kWebPageAnswer},
@@ -206,6 +211,7 @@ TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
         {"unknown symbol", "ZZZZ", [] {}, "has no prices for this symbol"},
         {"404", "QCOM", [&] { fake_.fail("qcom.us", {404, "Not Found", false}); }, "no such symbol (404)"},
     };
+    // clang-format on
     auto s = service("stooq", d(2024, 3, 15));
     ASSERT_THAT(s->handle(daily("IBM")).body, HasSubstr("14-Mar-24"));
     for (const auto& c : cases) {
@@ -229,7 +235,7 @@ TEST_F(UpstreamTest, FailuresLeaveTheCacheAsItWasAndAnswerNoData) {
         EXPECT_THAT(s->handle("/data/quote?s=IBM+" + c.symbol).body, Not(HasSubstr(c.symbol)));
         EXPECT_EQ(listing(), before);
         EXPECT_EQ(cached("MSFT"), msft);
-        EXPECT_THAT(log_.all(), HasSubstr(c.symbol + std::string(": ") )) ;
+        EXPECT_THAT(log_.all(), HasSubstr(c.symbol + std::string(": ")));
         EXPECT_THAT(log_.all(), HasSubstr(c.logged));
     }
     // A refresh that fails keeps the earlier file and serves it.
@@ -261,12 +267,14 @@ TEST_F(UpstreamTest, PresetsAskAsTheSourcesWantTheirKeys) {
         std::vector<std::string> inAddress, notInAddress;
         const char* authorization;
     };
+    // clang-format off
     const Case cases[] = {
         {"stooq", false, "ibm.us", {"apikey=stooq-test-key"}, {}, ""},
         {"alphavantage", false, "IBM", {"outputsize=compact", "apikey=av-test-key"}, {"outputsize=full"}, ""},
         {"alphavantage", true, "IBM", {"outputsize=full"}, {"outputsize=compact"}, ""},
         {"tiingo", false, "ibm", {"/daily/ibm/prices"}, {"token", "tiingo-test-key"}, "Token tiingo-test-key"},
     };
+    // clang-format on
     fake_.record("ibm.us", fixture("stooq_ibm.csv"));
     fake_.record("IBM", fixture("alphavantage_ibm.csv"));
     fake_.record("ibm", fixture("tiingo_ibm.csv"));
@@ -299,13 +307,17 @@ TEST_F(UpstreamTest, RefusalsOfTodaysKindsAreNamedInTheLogAndTheAnswer) {
     Failure forbiddenPage{403, checkPage, false};
     forbiddenPage.contentType = "text/html; charset=UTF-8";
     // The daily limit's text as it comes for a key: the key is quoted back.
-    Failure keyQuoted{200, R"({"Information": "We have detected your API key as av-test-key and our standard API rate limit is 25 requests per day."})", false};
+    Failure keyQuoted{
+        200,
+        R"({"Information": "We have detected your API key as av-test-key and our standard API rate limit is 25 requests per day."})",
+        false};
     struct Case {
         const char* preset;
         const char* spelled;
         Failure failure;
         std::string reason;  // the start of the reason
     };
+    // clang-format off
     const Case cases[] = {
         {"stooq", "ibm.us", htmlPage, kWebPageAnswer},
         {"stooq", "ibm.us", forbiddenPage, kWebPageAnswer},
@@ -316,6 +328,7 @@ TEST_F(UpstreamTest, RefusalsOfTodaysKindsAreNamedInTheLogAndTheAnswer) {
         {"alphavantage", "IBM", keyQuoted, "rate limited: \"We have detected your API key as *** and"},
         {"tiingo", "ibm", json(401, "tiingo_invalid_token.json"), "the key was refused: \"Invalid token.\" (401)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.preset) + ": " + c.reason);
         log_.lines.clear();
@@ -343,6 +356,7 @@ TEST(UpstreamMerge, TheAnswerWinsOnItsDaysAndNoCachedDayIsLost) {
         std::vector<DailyBar> cached, answer, merged;
         bool same;  // the days both have carry the same prices
     };
+    // clang-format off
     const Case cases[] = {
         {"new days after the cache", bars({{4, 10}, {5, 11}}), bars({{5, 11}, {6, 12}}), bars({{4, 10}, {5, 11}, {6, 12}}), true},
         {"a stale answer ending before the cache", bars({{4, 10}, {5, 11}, {6, 12}, {7, 13}}), bars({{4, 10}, {5, 11}}),
@@ -352,6 +366,7 @@ TEST(UpstreamMerge, TheAnswerWinsOnItsDaysAndNoCachedDayIsLost) {
         {"days missing from the cache", bars({{4, 10}, {7, 13}}), bars({{5, 11}, {6, 12}}), bars({{4, 10}, {5, 11}, {6, 12}, {7, 13}}), true},
         {"an empty cache", {}, bars({{5, 11}}), bars({{5, 11}}), true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto merged = mergeBars(c.cached, c.answer);
@@ -599,11 +614,12 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
     EXPECT_EQ(ok.target, cache_.file("AAPL.csv"));
     ASSERT_EQ(ok.refused.size(), 1u);
     EXPECT_EQ(ok.refused[0], "line 3: the Close value \"abc\" is not a number");
-    EXPECT_EQ(cached("AAPL"), "Date,Open,High,Low,Close,Volume\n2024-03-12,170,172,169,171,900\n2024-03-14,172,174,171,173.5,700\n");
+    EXPECT_EQ(cached("AAPL"),
+              "Date,Open,High,Low,Close,Volume\n2024-03-12,170,172,169,171,900\n2024-03-14,172,174,171,173.5,700\n");
     // The symbol a downloaded file's name stands for.
     const std::pair<const char*, const char*> names[] = {
-        {"/x/aapl_us_d.csv", "AAPL"}, {"aapl.us.txt", "AAPL"}, {"AAPL.csv", "AAPL"}, {"^GSPC.csv", "^GSPC"},
-        {"brk-b_us_w.csv", "BRK-B"}, {"bce.to.csv", "BCE.TO"}, {"my prices.csv", ""},
+        {"/x/aapl_us_d.csv", "AAPL"}, {"aapl.us.txt", "AAPL"},  {"AAPL.csv", "AAPL"},  {"^GSPC.csv", "^GSPC"},
+        {"brk-b_us_w.csv", "BRK-B"},  {"bce.to.csv", "BCE.TO"}, {"my prices.csv", ""},
     };
     for (const auto& [name, symbol] : names) EXPECT_EQ(symbolOfFileName(name), symbol) << name;
     ImportResult bad = importPriceFile(mine.file("notes.txt.csv"), cache_.path());
@@ -619,8 +635,9 @@ TEST_F(UpstreamTest, ImportedFilesAreCheckedAndServedFromTheCache) {
 
     // A file with an adjusted close is served adjusted, and said to be, in
     // this run and the next; imported again without one, it no longer is.
-    mine.write("msft.csv", "Date,Open,High,Low,Close,Adj Close,Volume\n2024-03-13,400,410,390,405,202.5,100\n"
-                           "2024-03-14,405,415,400,410,205,100\n");
+    mine.write("msft.csv",
+               "Date,Open,High,Low,Close,Adj Close,Volume\n2024-03-13,400,410,390,405,202.5,100\n"
+               "2024-03-14,405,415,400,410,205,100\n");
     ASSERT_TRUE(importPriceFile(mine.file("msft.csv"), cache_.path()).ok);
     fake_.fail("msft.us", {503, "down", false});
     for (int run = 0; run < 2; ++run) {
@@ -641,7 +658,9 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
     server.Get("/prices", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("Date,Close\n" + req.get_param_value("s"), "text/csv");
     });
-    server.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/csv"); });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(5000, 'x'), "text/csv");
+    });
     server.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.get_header_value("Authorization"), "text/plain");
     });
@@ -664,6 +683,7 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
         int status;
         const char* bodyOrError;
     };
+    // clang-format off
     const Case cases[] = {
         {base + "/moved", {}, true, 200, "Date,Close\nx"},
         {base + "/loop", {}, true, 302, ""},  // gives up after a few hops with the last answer
@@ -672,6 +692,7 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
         {"https://127.0.0.1:" + std::to_string(port) + "/prices", {}, false, 0, ""},  // no TLS there: refused
         {"http://127.0.0.1:1/prices", {}, false, 0, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         HttpAnswer answer = httpGet(c.url, c.limits);
         EXPECT_EQ(answer.reached, c.reached) << c.url << " " << answer.error;
@@ -686,8 +707,8 @@ TEST(HttpGet, RedirectsLimitsAndAddresses) {
 
     // A key in the headers reaches its own host, through redirects there, and no other.
     const HttpHeaders key = {{"Authorization", "Token k"}};
-    for (const auto& [path, seen] : std::vector<std::pair<std::string, std::string>>{
-             {"/auth", "Token k"}, {"/here", "Token k"}, {"/away", ""}}) {
+    for (const auto& [path, seen] :
+         std::vector<std::pair<std::string, std::string>>{{"/auth", "Token k"}, {"/here", "Token k"}, {"/away", ""}}) {
         HttpAnswer answer = httpGet(base + path, {}, key);
         ASSERT_TRUE(answer.reached) << path << " " << answer.error;
         EXPECT_EQ(answer.body, seen) << path;
@@ -702,7 +723,8 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& arguments) {
-    FILE* pipe = ::popen(("timeout 20 " + std::string(TAVRIX_DATASERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe =
+        ::popen(("timeout 20 " + std::string(TAVRIX_DATASERVER_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
     ProgramRun r;
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
@@ -715,10 +737,11 @@ TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
     test::TempFolder mine, cache;
     mine.write("IBM.csv", "Date,Open,High,Low,Close\n2024-03-13,1,2,0.5,1.5\n2024-03-14,1,2,0.5,x\n");
     mine.write("EMPTY.csv", "");
-    ProgramRun import = runProgram("--import " + mine.file("IBM.csv") + " " + mine.file("EMPTY.csv") + " --cache " +
-                                   cache.path());
+    ProgramRun import =
+        runProgram("--import " + mine.file("IBM.csv") + " " + mine.file("EMPTY.csv") + " --cache " + cache.path());
     EXPECT_EQ(import.exitCode, 1);  // one file was not imported
-    EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": refused line 3: the Close value \"x\" is not a number\n"));
+    EXPECT_THAT(import.output,
+                HasSubstr(mine.file("IBM.csv") + ": refused line 3: the Close value \"x\" is not a number\n"));
     EXPECT_THAT(import.output, HasSubstr(mine.file("IBM.csv") + ": 1 bars into " + cache.file("IBM.csv") + "\n"));
     EXPECT_THAT(import.output, HasSubstr(mine.file("EMPTY.csv") + ": not imported: "));
     EXPECT_TRUE(fs::exists(cache.file("IBM.csv")));
@@ -735,8 +758,8 @@ TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
     ProgramRun stooqName = runProgram("--import " + mine.file("msft_us_d.csv") + " --cache " + cache.path());
     EXPECT_EQ(stooqName.exitCode, 0) << stooqName.output;
     EXPECT_THAT(*cache.read("MSFT.csv"), HasSubstr("\n2024-02-01,400.5,400.5,400.5,400.5,"));
-    ProgramRun named = runProgram("--import \"" + mine.file("my prices.csv") + "\" --symbol ko --date-order dmy --cache " +
-                                  cache.path());
+    ProgramRun named = runProgram("--import \"" + mine.file("my prices.csv") +
+                                  "\" --symbol ko --date-order dmy --cache " + cache.path());
     EXPECT_EQ(named.exitCode, 0) << named.output;
     EXPECT_THAT(*cache.read("KO.csv"), HasSubstr("\n2024-02-01,10,10,10,10,"));
     EXPECT_EQ(runProgram("--import \"" + mine.file("my prices.csv") + "\" --cache " + cache.path()).exitCode, 1);
@@ -744,23 +767,27 @@ TEST(DataServerProgramUpstream, ImportAndRefusedUpstreams) {
     // Whatever a folder is named, and whatever is not a regular file: said so, no crash, exit 1.
     fs::create_directories(mine.file("AAPL"));
     fs::create_directories(mine.file("my downloads"));
+    // clang-format off
     const std::pair<std::string, std::string> notFiles[] = {
         {mine.file("AAPL"), "it is a folder, not a price file"},
         {mine.file("AAPL") + "/", "it is a folder, not a price file"},
         {"\"" + mine.file("my downloads") + "\"", "it is a folder, not a price file"},
         {"/dev/zero --symbol ZERO", "a device, not a file; not read"},
     };
+    // clang-format on
     for (const auto& [path, why] : notFiles) {
         ProgramRun run = runProgram("--import " + path + " --cache " + cache.path());
         EXPECT_EQ(run.exitCode, 1) << path << "\n" << run.output;
         EXPECT_THAT(run.output, HasSubstr(": not imported: " + why)) << path;
     }
 
+    // clang-format off
     const std::pair<std::string, std::string> refused[] = {
         {"--upstream yahoo", "--upstream: unknown upstream \"yahoo\""},
         {"--upstream stooq --columns Price=close", "names \"Price\""},
         {"--cache " + cache.path(), "--cache and --columns go with --upstream"},
     };
+    // clang-format on
     for (const auto& [arguments, why] : refused) {
         ProgramRun run = runProgram("--port 0 " + arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;

@@ -43,6 +43,7 @@ TEST(UserDataSource, TheChoiceBecomesTheServicesOptions) {
     const std::string tiingoNeedsKey = "the tiingo preset needs an API key (Setup \xE2\x80\xBA Data)";
     const std::string withKey = "https://prices.example/{symbol}.csv?k={key}";
     const std::string noKey = "https://prices.example/{symbol}.csv";
+    // clang-format off
     const Case cases[] = {
         {"sample prices", DataSourceKind::Sample, "", false, "", {}, "", false, "", "", false, false, "", true},
         {"a preset with the key file's key", DataSourceKind::Stooq, "", false, kSecret, {}, "", false,
@@ -74,6 +75,7 @@ TEST(UserDataSource, TheChoiceBecomesTheServicesOptions) {
         {"the command line's folder wins", DataSourceKind::Stooq, "", false, kSecret, {}, "", true, "", "", true, false,
          "", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DataSourceChoice choice;
@@ -111,9 +113,11 @@ TEST(UserDataSource, AFolderThatIsNotThereGivesNoPricesAndSaysWhy) {
     choice.folder = "/nonexistent/tavrix/prices";
     DataServerOptions options;
     const UserDataSource result = applyUserDataSource(choice, options, [](const char*) { return nullptr; });
-    const std::string why = "the folder of price files /nonexistent/tavrix/prices is not there (Setup \xE2\x80\xBA Data)";
+    const std::string why =
+        "the folder of price files /nonexistent/tavrix/prices is not there (Setup \xE2\x80\xBA Data)";
     EXPECT_EQ(options.dataDir, "");
-    EXPECT_EQ(options.upstream.unusable, "the folder of price files /nonexistent/tavrix/prices is not there (Setup > Data)");
+    EXPECT_EQ(options.upstream.unusable,
+              "the folder of price files /nonexistent/tavrix/prices is not there (Setup > Data)");
     EXPECT_THAT(result.log, ElementsAre(why));
 }
 

@@ -96,7 +96,8 @@ std::vector<std::vector<std::string>> reportTrades(const std::string& page) {
     const std::regex cell("<td[^>]*>([^<]*)</td>");
     std::stringstream in(page);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("<tr><td align=center>Long</td>", 0) != 0 && line.rfind("<tr><td align=center>Short</td>", 0) != 0)
+        if (line.rfind("<tr><td align=center>Long</td>", 0) != 0 &&
+            line.rfind("<tr><td align=center>Short</td>", 0) != 0)
             continue;
         std::vector<std::string> cells;
         for (auto it = std::sregex_iterator(line.begin(), line.end(), cell); it != std::sregex_iterator(); ++it)
@@ -111,16 +112,18 @@ std::string monthDayYear(const std::string& dateText) {
     if (!day) return dateText;
     const std::chrono::year_month_day ymd{*day};
     char text[16];
-    std::snprintf(text, sizeof text, "%02u/%02u/%02d", unsigned(ymd.month()), unsigned(ymd.day()), int(ymd.year()) % 100);
+    std::snprintf(text, sizeof text, "%02u/%02u/%02d", unsigned(ymd.month()), unsigned(ymd.day()),
+                  int(ymd.year()) % 100);
     return text;
 }
 
 TEST_F(ExploreCliTest, TheExplorersTradesAreThePerformanceReportsTrades) {
     const std::string symbols = "--symbol MSFT --symbol IBM --symbol INTC";
-    const CliRun chart = cli("chart " + symbols + " --strategy " + folder.file("four.SIG") + " --out " + folder.file("charts"));
+    const CliRun chart =
+        cli("chart " + symbols + " --strategy " + folder.file("four.SIG") + " --out " + folder.file("charts"));
     ASSERT_EQ(chart.exitCode, 0) << chart.err;
     const CliRun explore = cli("explore " + symbols + " --strategy " + folder.file("four.SIG") + " --out " +
-                            folder.file("results.csv") + " --trades " + folder.file("trades.csv"));
+                               folder.file("results.csv") + " --trades " + folder.file("trades.csv"));
     ASSERT_EQ(explore.exitCode, 0) << explore.err;
 
     const auto trades = csvRows(folder.read("trades.csv").value_or(""));
@@ -159,7 +162,7 @@ TEST_F(ExploreCliTest, RowsAreRankedAndSymbolsWithoutDataListedWithTheReason) {
     server.service().withhold("IBM");
     folder.write("tech.wch", "MSFT ../up\r\nIBM @File@--other INTC\r\n");
     const CliRun run = cli("explore --list " + folder.file("tech.wch") + " --symbol XOM --strategy " +
-                        folder.file("sma.SIG") + " --sort win_rate --out " + folder.file("results.csv"));
+                           folder.file("sma.SIG") + " --sort win_rate --out " + folder.file("results.csv"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto rows = csvRows(folder.read("results.csv").value_or(""));
     ASSERT_EQ(rows.size(), 5u);
@@ -265,15 +268,17 @@ TEST_F(ExploreCliTest, TheInSampleBestSetThatFailsOutOfSampleShowsInTheTable) {
     struct Refusal {
         std::string arguments, message;
     };
+    // clang-format off
     const Refusal refusals[] = {
         {"--vary EMA.p1=5..9", "no slot is named EMA"},
         {"--vary Ind1.p1=5..9", "Ind1 holds no indicator"},
         {"--vary SMA.p1=5..9 --vary Ind0.p1=3..4", "varied twice"},
         {"--vary SMA.p1=5..9 --objective sharpe", "--objective sharpe: one of"},
     };
+    // clang-format on
     for (const Refusal& r : refusals) {
         const CliRun refused = offline("optimize --csv " + folder.file("regime.csv") + " --strategy " +
-                                    folder.file("sma.SIG") + " " + r.arguments);
+                                       folder.file("sma.SIG") + " " + r.arguments);
         EXPECT_EQ(refused.exitCode, 1) << r.arguments;
         EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
     }

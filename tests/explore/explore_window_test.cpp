@@ -26,9 +26,8 @@ namespace {
 
 using namespace test;
 
-const std::vector<std::string> kTwenty = {"MSFT", "IBM",  "INTC", "CSCO", "ORCL", "QCOM", "AAPL",
-                                          "AMZN", "GOOG", "DELL", "HPQ",  "TXN",  "ADBE", "AMAT",
-                                          "KLAC", "LRCX", "MU",   "NVDA", "AMD",  "XOM"};
+const std::vector<std::string> kTwenty = {"MSFT", "IBM", "INTC", "CSCO", "ORCL", "QCOM", "AAPL", "AMZN", "GOOG", "DELL",
+                                          "HPQ",  "TXN", "ADBE", "AMAT", "KLAC", "LRCX", "MU",   "NVDA", "AMD",  "XOM"};
 
 IndicatorSlot smaSlot() {
     IndicatorSlot s;
@@ -72,8 +71,8 @@ protected:
                                explore::chartSeriesLoader(fetcher, events, clock, random,
                                                           [this]() -> const RemoteConfig& { return config; }),
                                [this](const std::string& symbol, const Strategy& s) {
-                                   charted.push_back(symbol);
-                                   chartedWith.push_back(s);
+            charted.push_back(symbol);
+            chartedWith.push_back(s);
                                },
                                [this] { ++treeChanges; }};
     }
@@ -192,7 +191,8 @@ TEST_F(ExploreWindowTest, OptimisePageListsTheBestSetsInAndOutOfSample) {
     // Best in sample first.
     EXPECT_GE(page.tblSets->item(0, 2)->text().toDouble(), page.tblSets->item(1, 2)->text().toDouble());
     EXPECT_GE(page.tblSets->item(1, 2)->text().toDouble(), page.tblSets->item(2, 2)->text().toDouble());
-    EXPECT_TRUE(page.lblSummary->text().startsWith("20 symbols, 3 parameter sets")) << page.lblSummary->text().toStdString();
+    EXPECT_TRUE(page.lblSummary->text().startsWith("20 symbols, 3 parameter sets"))
+        << page.lblSummary->text().toStdString();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ constexpr double kNone = kNoValue;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ExploreMetrics, HandComputedTradeLists) {
+    // clang-format off
     const Case cases[] = {
         // Long 10 -> 20 at 100 -> 120: +20 %, over 10 of the span's 30 bar steps.
         {"one winning trade", {{20, 120.0f}}, {{10, "B"}, {20, "XB"}},
@@ -91,6 +92,7 @@ TEST(ExploreMetrics, HandComputedTradeLists) {
          {3, 100.0 / 3, -10.9, -10.0 / 3, 10, -10, 0.5, 10, 100.0 * 19 / 30, 19.0 / 3, 100 * (std::pow(0.891, 0.25) - 1),
           -55, CellMark::Buy, "2022-08-18"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QuoteTable t = tableOf(c.closes, c.signals);
@@ -144,6 +146,7 @@ TEST(ExploreMetrics, DateRangeNarrowsTheReportSpan) {
         std::optional<sys_days> from, to;
         int first, last;
     };
+    // clang-format off
     const RangeCase cases[] = {
         {std::nullopt, std::nullopt, 10, 40},
         {sys_days{2019y / December / 25}, std::nullopt, 10, 40},  // before the report's first bar
@@ -152,6 +155,7 @@ TEST(ExploreMetrics, DateRangeNarrowsTheReportSpan) {
         {std::nullopt, sys_days{2020y / May / 23}, 10, 12},
         {sys_days{2030y / January / 1}, std::nullopt, 41, 40},  // nothing left
     };
+    // clang-format on
     for (const RangeCase& c : cases) {
         const BarSpan span = reportSpan(t, {c.from, c.to});
         EXPECT_EQ(span.first, c.first);

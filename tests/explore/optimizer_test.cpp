@@ -117,6 +117,7 @@ TEST(ParseVary, FormsAndRefusals) {
         std::vector<int> values;
         const char* error;  // part of the message when refused
     };
+    // clang-format off
     const Case cases[] = {
         {"Ind0.p1=5..20:5", 0, 1, {5, 10, 15, 20}, nullptr},
         {"ind2.P3=9", 2, 3, {9}, nullptr},
@@ -132,6 +133,7 @@ TEST(ParseVary, FormsAndRefusals) {
         {"Ind0.p1=five", 0, 0, {}, "SLOT.PARAM=FROM..TO:STEP"},
         {"Ind0=5..9", 0, 0, {}, "SLOT.PARAM=FROM..TO:STEP"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
@@ -225,8 +227,9 @@ TEST(Optimizer, ChoosesTheBestInSampleSetOfEveryWindow) {
     EXPECT_EQ(ranks.front(), 1);
     const auto lines = reportLines(report, grid, objective);
     ASSERT_EQ(lines.size(), 4u);  // heading, two windows, "all"
-    EXPECT_EQ(lines[0], "window,is_from,is_to,oos_from,oos_to,Ind0.p1,is_net_gain,oos_net_gain,oos_rank,is_trades,"
-                        "oos_trades");
+    EXPECT_EQ(lines[0],
+              "window,is_from,is_to,oos_from,oos_to,Ind0.p1,is_net_gain,oos_net_gain,oos_rank,is_trades,"
+              "oos_trades");
     EXPECT_EQ(lines[3].rfind("all,", 0), 0u);
 }
 

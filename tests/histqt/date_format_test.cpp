@@ -11,7 +11,7 @@ using namespace std::chrono;
 const sys_days kFriday = sys_days{year{2024} / March / 8};
 
 TEST(DateFormat, EveryListedFormatOnOneDate) {
-    const std::array<std::string, 12> expected = {"2024/03/08", "2024-03-08", "20240308", "24/03/08",
+    const std::array<std::string, 12> expected = {"2024/03/08", "2024-03-08", "20240308",   "24/03/08",
                                                   "24-03-08",   "240308",     "03/08/2024", "03-08-2024",
                                                   "03082024",   "03/08/24",   "03-08-24",   "030824"};
     for (std::size_t i = 0; i < kDateFormats.size(); ++i)
@@ -23,6 +23,7 @@ TEST(DateFormat, TypedFormats) {
         std::string picture;
         sys_days day;
         std::string expected;
+        // clang-format off
     } cases[] = {
         {"yyyy/mm/dd", kFriday, "2024/03/08"},  // letters in any case
         {"YyYy-Mm-dD", kFriday, "2024-03-08"},
@@ -36,6 +37,7 @@ TEST(DateFormat, TypedFormats) {
         {"\"year\" yyyy", kFriday, "year 2024"},
         {"", kFriday, ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(formatDate(c.day, c.picture), c.expected) << c.picture;
 }
 
@@ -44,6 +46,7 @@ TEST(DateFormat, FieldValues) {
         FieldItem item;
         std::string value;
         std::string expected;
+        // clang-format off
     } cases[] = {
         {FieldItem::Date, "8-Mar-24", "03/08/24"},
         {FieldItem::Date, "3/8/2024", "03/08/24"},
@@ -55,6 +58,7 @@ TEST(DateFormat, FieldValues) {
         {FieldItem::Volume, "001200", "001200"},
         {FieldItem::Symbol, "brk*a", "brk*a"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(formatField(c.item, c.value, "MM/DD/YY"), c.expected) << c.value;
 }
 

@@ -203,6 +203,7 @@ TEST_F(HistQtStopTest, TheFinishMessageNamesFailedSymbolsAndCutFiles) {
         std::string location;  // empty: the output folder
         std::string text;
         MessageIcon icon;
+        // clang-format off
     } cases[] = {
         {"A  B", "", "Historical Quote Download Finished Successfully", MessageIcon::Information},
         {"A  BAD  B", "", "Finished: 2 of 3 files written; BAD: the server answered 400 Bad Request",
@@ -220,6 +221,7 @@ TEST_F(HistQtStopTest, TheFinishMessageNamesFailedSymbolsAndCutFiles) {
          "Finished: 0 of 2 files written",
          MessageIcon::Warning},
     };
+    // clang-format on
     for (const Case& c : cases) {
         dialogs.messages.clear();
         window->txtFileLocation->setText(QString::fromStdString(c.location.empty() ? out.path() : c.location));

@@ -52,10 +52,16 @@ protected:
         folder.write("watch.dat", "\"Group\",\"Mine\"\r\n\"Symbol\",\"IBM\"\r\n\"Symbol\",\"DELL\"\r\n");
         window = std::make_unique<frmMain>(windowOptions());
         tool = std::make_unique<HistQtTool>([this] {
-            return HistQtServices{settings, dialogs, shell, fetcher, events, clock,
+            return HistQtServices{settings,
+                                  dialogs,
+                                  shell,
+                                  fetcher,
+                                  events,
+                                  clock,
                                   [this]() -> const RemoteConfig& { return window->host().remoteValues(); },
                                   [this] { return window->host().selectedTreeItem(); },
-                                  folder.path(), window.get()};
+                                  folder.path(),
+                                  window.get()};
         });
         window->registerTool(kHistQtCommand, *tool);
         window->load();
@@ -169,7 +175,8 @@ TEST_F(HistQtWindowTest, ABatchOf25WritesTheirFilesWithTheWindowMinimised) {
     QTest::mouseClick(w.cmdDownload, Qt::LeftButton);
     EXPECT_TRUE(watch.seen);
     EXPECT_FALSE(w.isMinimized());
-    for (int i = 0; i < 25; ++i) EXPECT_TRUE(std::filesystem::exists(out.file("D_S" + std::to_string(i) + ".txt"))) << i;
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(std::filesystem::exists(out.file("D_S" + std::to_string(i) + ".txt"))) << i;
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Historical Quote Download Finished Successfully");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);

@@ -31,8 +31,8 @@ TEST(HistSettings, SavedChoicesComeBack) {
     HistSettings v;
     v.period = 2;
     v.layout.includeHeader = false;
-    v.layout.fields = {FieldItem::Symbol, FieldItem::Date, FieldItem::Close, FieldItem::Volume,
-                       FieldItem::Zeros,  FieldItem::Finish, FieldItem::Open, FieldItem::High};
+    v.layout.fields = {FieldItem::Symbol, FieldItem::Date,   FieldItem::Close, FieldItem::Volume,
+                       FieldItem::Zeros,  FieldItem::Finish, FieldItem::Open,  FieldItem::High};
     v.layout.headers = {"Ticker", "Day", "Last", "Vol", "00", "Finish", "O", "H"};
     v.layout.dateFormat = " MM-DD-YYYY ";
     v.layout.extension = " csv";
@@ -72,6 +72,7 @@ TEST(TreeSymbols, AddingANodesSymbolsToTheList) {
         std::string list;
         const TreeItem* node;
         std::string expected;
+        // clang-format off
     } cases[] = {
         {"", tech, "D  C  B  "},
         {"A", tech, "D  C  B  A"},
@@ -82,6 +83,7 @@ TEST(TreeSymbols, AddingANodesSymbolsToTheList) {
         {"A  B", empty, "A  B"},
         {"A B", nullptr, "A  B"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(addTreeSymbols(c.list, c.node), c.expected) << c.list;
     EXPECT_EQ(countSymbols("D  C  B  "), 3);
     EXPECT_EQ(countSymbols(" ibm\nmsft\r\n  "), 2);

@@ -55,7 +55,9 @@ protected:
         return r;
     }
 
-    Lines lines(const std::string& path) { return files::readTextLines(path, files::FileKind::Prices).value_or(Lines{"<no file>"}); }
+    Lines lines(const std::string& path) {
+        return files::readTextLines(path, files::FileKind::Prices).value_or(Lines{"<no file>"});
+    }
 
     test::TempFolder folder;
     std::unique_ptr<dataserver::DataServer> server;
@@ -126,8 +128,10 @@ TEST_F(HistoryCliTest, TheSavedLayoutAndTheOptionsThatReplaceIt) {
 
     const std::string out = folder.file("opt");
     std::filesystem::create_directory(out);
-    r = run("--symbol ibm --period m --fields Close,Date,00 --date-format MM/DD/YY --no-header --ext prn "
-            "--from 2023-01-01 --to 2023-12-31 --out " + out);
+    r =
+        run("--symbol ibm --period m --fields Close,Date,00 --date-format MM/DD/YY --no-header --ext prn "
+            "--from 2023-01-01 --to 2023-12-31 --out " +
+            out);
     ASSERT_EQ(r.status, 0) << r.err;
     Lines monthly = lines(out + "/M_IBM.prn");
     ASSERT_EQ(monthly.size(), 12u);
@@ -181,9 +185,11 @@ TEST_F(HistoryCliTest, MaxLinesKeepsTheNewestAndNamesTheCutFile) {
         EXPECT_NE(r.err.find("D_IBM.txt: the newest " + std::to_string(c.kept) + " of " + std::to_string(days) +
                              " days, from " + from + "\n"),
                   std::string::npos)
-            << c.option << "\n" << r.err;
+            << c.option << "\n"
+            << r.err;
     }
-    for (const char* bad : {"-1", "many"}) EXPECT_NE(run("--symbol IBM --max-lines " + std::string(bad) + range).status, 0) << bad;
+    for (const char* bad : {"-1", "many"})
+        EXPECT_NE(run("--symbol IBM --max-lines " + std::string(bad) + range).status, 0) << bad;
 }
 
 // --out makes a missing folder with its parents; one that cannot be made
@@ -221,7 +227,6 @@ TEST_F(HistoryCliTest, TheOutputFolderIsMadeWhenMissing) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
 }
 
-
 // A list that is no file, or too large, is refused before anything is asked
 // for; a list of binary bytes gives no file with a binary name; the
 // temporaries of a killed run are removed from the output folder.
@@ -234,12 +239,14 @@ TEST_F(HistoryCliTest, ListsThatCannotBeReadAndSymbolsThatAreNoText) {
     struct Case {
         std::string list;
         std::string reason;
+        // clang-format off
     } cases[] = {
         {"/dev/zero", "a device, not a file; not read"},
         {folder.file("pipe.wch"), "a pipe (FIFO), not a file; not read"},
         {folder.path(), "a folder, not a file; not read"},
         {folder.file("big.wch"), "larger than 16 MB; not read"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const CliRun r = run("--list " + c.list + " --out " + out);
         EXPECT_EQ(r.status, 2) << c.list;
@@ -253,7 +260,8 @@ TEST_F(HistoryCliTest, ListsThatCannotBeReadAndSymbolsThatAreNoText) {
     EXPECT_EQ(r.out, out + "/D_IBM.txt\n");
     for (const char* shown : {"\\x01\\x02\\x03", "\\xFF\\xFE", "\\x80\\x00Z"})
         EXPECT_NE(r.err.find(std::string(shown) + ": no file: the symbol is not printable text\n"), std::string::npos)
-            << shown << "\n" << r.err;
+            << shown << "\n"
+            << r.err;
     std::vector<std::string> written;
     for (const auto& e : std::filesystem::directory_iterator(out)) written.push_back(e.path().filename().string());
     EXPECT_EQ(written, std::vector<std::string>{"D_IBM.txt"});

@@ -87,6 +87,7 @@ TEST_F(HistoryDownloadTest, LayoutsOfTheFile) {
         std::string extension;
         std::string fileName;
         Lines expected;
+        // clang-format off
     } cases[] = {
         {"default layout", "IBM",
          {F::Date, F::Open, F::High, F::Low, F::Close, F::Volume, F::Finish, F::Finish},
@@ -111,6 +112,7 @@ TEST_F(HistoryDownloadTest, LayoutsOfTheFile) {
          {"1000,00,24-03-08,IBM,10,10.2,9.8,10.1", "1100,00,24-03-11,IBM,10.1,10.6,9.9,10.5",
           "1200,00,24-03-12,IBM,10.5,11,10,10.8"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         HistLayout& layout = downloader.layout();
@@ -133,6 +135,7 @@ TEST_F(HistoryDownloadTest, TheSameDayLineIsAddedOnlyWhenNewerAndNotAfterTheEndD
         std::string answer;
         bool asked;
         bool added;
+        // clang-format off
     } cases[] = {
         {"newer, on the end date", 13, 'd', sameDay("3/13/2024"), true, true},
         {"newer, before the end date", 20, 'd', sameDay("3/13/2024"), true, true},
@@ -144,6 +147,7 @@ TEST_F(HistoryDownloadTest, TheSameDayLineIsAddedOnlyWhenNewerAndNotAfterTheEndD
         {"blank answer", 13, 'd', "\r\n", true, false},
         {"weekly files have none", 13, 'w', sameDay("3/13/2024"), false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fetcher.requests.clear();
@@ -171,6 +175,7 @@ TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
         std::string answer;
         const char* reason;
     };
+    // clang-format off
     const Refused refused[] = {
         {"a web page", "<html><body>\nNo such symbol\n</body></html>\n", "line 1: "},
         {"a short row", "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\nbad,row\r\n", "line 3: "},
@@ -179,12 +184,15 @@ TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
         {"dates out of order", "Date,Open,High,Low,Close,Volume\n12-Mar-24,1,2,0.5,1.5,10\n8-Mar-24,1,2,0.5,1.5,10\n"
                                "11-Mar-24,1,2,0.5,1.5,10\n", "line 4: the date 2024-03-11 is out of order"},
     };
+    // clang-format on
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
         history = r.answer;
         EXPECT_EQ(download("XYZ"), "");
         EXPECT_FALSE(folder.exists("D_XYZ.txt"));
-        EXPECT_EQ(downloader.refusalText().rfind(std::string("the server's answer is not a valid price table: ") + r.reason, 0), 0u)
+        EXPECT_EQ(downloader.refusalText().rfind(
+                      std::string("the server's answer is not a valid price table: ") + r.reason, 0),
+                  0u)
             << downloader.refusalText();
         EXPECT_TRUE(downloader.errorText().empty());  // the next symbol is still fetched
     }
@@ -204,8 +212,9 @@ TEST_F(HistoryDownloadTest, AnswersThatAreNotASixFieldTable) {
     EXPECT_TRUE(downloader.errorText().empty());
 
     // Lines after the first empty one are not part of the table.
-    history = "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\n8-Mar-24,1,1,1,1,1\r\n\r\n"
-              "7-Mar-24,9,9,9,9,9\r\nbad,row\r\n";
+    history =
+        "Date,Open,High,Low,Close,Volume\r\n12-Mar-24,1,2,0.5,1.5,10\r\n8-Mar-24,1,1,1,1,1\r\n\r\n"
+        "7-Mar-24,9,9,9,9,9\r\nbad,row\r\n";
     download("CUT");
     EXPECT_EQ(fileLines("D_CUT.txt"),
               (Lines{"Date,Open,High,Low,Close,Volume", "20240308,1,1,1,1,1", "20240312,1,2,0.5,1.5,10"}));
@@ -225,7 +234,7 @@ TEST_F(HistoryDownloadTest, TheNewest2000LinesOfALongerSourceAreKept) {
     download("LONG");
     Lines lines = fileLines("D_LONG.txt");
     ASSERT_EQ(lines.size(), 2001u);
-    EXPECT_EQ(lines[1].substr(lines[1].find(',') + 1, 4), "501,");   // the oldest kept
+    EXPECT_EQ(lines[1].substr(lines[1].find(',') + 1, 4), "501,");         // the oldest kept
     EXPECT_EQ(lines[2000].substr(lines[2000].find(',') + 1, 5), "2500,");  // the newest
 }
 
@@ -292,7 +301,6 @@ TEST_F(HistoryDownloadTest, AnEmptyAnswerLetsTheBatchGoOnAndAStopKeepsWhatWasWri
     EXPECT_EQ(result.error, "");
 }
 
-
 // A stop that lands while a request is in flight cancels it, asks for nothing
 // more (no further try, no same-day quote, no later symbol) and writes nothing
 // for the interrupted symbol.
@@ -302,6 +310,7 @@ TEST_F(HistoryDownloadTest, AStopDuringAFetchCancelsItAndEndsTheBatch) {
         std::string stopAt;  // the request during which Stop is pressed; empty: in the events before B's
         Lines requests;
         int cancels;
+        // clang-format off
     } cases[] = {
         {"during the history", "http://h/hist?s=b&",
          {"http://h/hist?s=a&", "http://h/sdy?s=a", "http://h/hist?s=b&"}, 1},
@@ -309,13 +318,15 @@ TEST_F(HistoryDownloadTest, AStopDuringAFetchCancelsItAndEndsTheBatch) {
          {"http://h/hist?s=a&", "http://h/sdy?s=a", "http://h/hist?s=b&", "http://h/sdy?s=b"}, 1},
         {"in the events just before the request", "", {"http://h/hist?s=a&", "http://h/sdy?s=a"}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::TempFolder out;
         test::ScriptedFetcher slow;
         test::CountingEventPump pump;
         HistoryDownloader stoppable{slow, pump, kHis, kSdy};
         pump.onEvents = [&] {
-            if (c.stopAt.empty() && !stoppable.stopped() && std::filesystem::exists(out.file("D_A.txt"))) stoppable.stop();
+            if (c.stopAt.empty() && !stoppable.stopped() && std::filesystem::exists(out.file("D_A.txt")))
+                stoppable.stop();
         };
         slow.handler = [&](const std::string& url) {
             if (!c.stopAt.empty() && url.rfind(c.stopAt, 0) == 0) {
@@ -348,6 +359,7 @@ TEST_F(HistoryDownloadTest, AStopDuringAFetchCancelsItAndEndsTheBatch) {
 // Every symbol without a file says why.
 TEST_F(HistoryDownloadTest, EverySymbolWithoutAFileHasItsReason) {
     const std::string page = "<html><body>No such symbol</body></html>\n";
+    // clang-format off
     const std::map<std::string, std::string> answers = {
         {"ok", kTable}, {"empty", ""}, {"header", "Date,Open,High,Low,Close,Volume\n"}, {"page", page},
         {"zz@@9", ""}};
@@ -359,6 +371,7 @@ TEST_F(HistoryDownloadTest, EverySymbolWithoutAFileHasItsReason) {
         if (symbol == "zz@@9") fetcher.failure = refusedWords;
         return answers.at(symbol);
     };
+    // clang-format on
     HistoryRange range{2023, 2, 8, 2024, 2, 12, 'd', folder.path()};
     BatchObserver quiet;
     const BatchResult result =
@@ -391,6 +404,7 @@ TEST_F(HistoryDownloadTest, TheLineLimitKeepsTheNewestAndSaysWhereTheFileBegins)
         std::size_t fileLines;  // with the header
         std::optional<HistoryCut> cut;
         std::string note;
+        // clang-format off
     } cases[] = {
         {2, 'd', 3, HistoryCut{"D_IBM.txt", 'd', 2, 3, "2024-03-11"}, "D_IBM.txt: the newest 2 of 3 days, from 2024-03-11"},
         {1, 'w', 2, HistoryCut{"W_IBM.txt", 'w', 1, 3, "2024-03-12"}, "W_IBM.txt: the newest 1 of 3 weeks, from 2024-03-12"},
@@ -398,6 +412,7 @@ TEST_F(HistoryDownloadTest, TheLineLimitKeepsTheNewestAndSaysWhereTheFileBegins)
         {3, 'd', 4, std::nullopt, ""},
         {0, 'd', 4, std::nullopt, ""},  // 0 keeps every line
     };
+    // clang-format on
     for (const Case& c : cases) {
         downloader.setMaxLines(c.maxLines);
         const std::string path = download("IBM", 12, c.period);
@@ -433,6 +448,7 @@ TEST(HistoryBatchSummary, SaysWhatWasWrittenWhatFailedAndWhatWasCut) {
         std::vector<HistoryCut> cut;
         bool stopped;
         std::string text;
+        // clang-format off
     } cases[] = {
         {"all written", 2, 2, {}, {}, false, "Historical Quote Download Finished Successfully"},
         {"all written, one cut", 2, 2, {}, {cut}, false, "Historical Quote Download Finished Successfully\n" + cutText},
@@ -445,6 +461,7 @@ TEST(HistoryBatchSummary, SaysWhatWasWrittenWhatFailedAndWhatWasCut) {
          "Stopped: 1 of 5 files written; B: no data from the server\n" + cutText},
         {"more failures than are named", 12, 0, twelve, {}, false, twelveText},
     };
+    // clang-format on
     for (const Case& c : cases) {
         BatchResult result;
         result.total = c.total;
@@ -464,6 +481,7 @@ TEST(HistoryFileName, OrdinarySymbolsKeepTheirNamesAndUnsafeCharactersBecomeUnde
         char period;
         std::string extension;
         std::string name;
+        // clang-format off
     } cases[] = {
         {"IBM", 'd', "txt", "D_IBM.txt"},
         {"^GSPC", 'd', "txt", "D_^GSPC.txt"},
@@ -482,9 +500,11 @@ TEST(HistoryFileName, OrdinarySymbolsKeepTheirNamesAndUnsafeCharactersBecomeUnde
         {"/etc/passwd", 'd', "", "D__etc_passwd."},
         {"x", '.', "txt", "__x.txt"},  // a name that would begin with "."
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(historyFileName(c.symbol, c.period, c.extension), c.name) << shownSymbol(c.symbol);
-        EXPECT_TRUE(insideFolder(files::programPath("/out/", historyFileName(c.symbol, c.period, c.extension)), "/out/"))
+        EXPECT_TRUE(
+            insideFolder(files::programPath("/out/", historyFileName(c.symbol, c.period, c.extension)), "/out/"))
             << shownSymbol(c.symbol);
     }
 }
@@ -495,6 +515,7 @@ TEST(HistoryFileName, SymbolsThatAreNoTextAreRefused) {
         std::string symbol;
         bool refused;
         std::string shown;
+        // clang-format off
     } cases[] = {
         {"IBM", false, "IBM"},
         {"^GSPC", false, "^GSPC"},
@@ -510,6 +531,7 @@ TEST(HistoryFileName, SymbolsThatAreNoTextAreRefused) {
         {"\xed\xa0\x80", true, "\\xED\\xA0\\x80"},  // a surrogate
         {"\xf4\x90\x80\x80", true, "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(historySymbolProblem(c.symbol), c.refused ? "the symbol is not printable text" : "") << c.shown;
         EXPECT_EQ(shownSymbol(c.symbol), c.shown);
@@ -521,11 +543,13 @@ TEST(HistoryFileName, APathIsInsideItsFolderOnlyWhenItNamesAnEntryOfIt) {
         const char* path;
         const char* folder;
         bool inside;
+        // clang-format off
     } cases[] = {
         {"/a/b/D_X.txt", "/a/b/", true},     {"/a/b//D_X.txt", "/a/b", true},   {"./D_X.txt", "./", true},
         {"/a/b/../D_X.txt", "/a/b/", false}, {"/a/b/x/D.txt", "/a/b/", false}, {"/a/b/D_X/../../E.txt", "/a/b/", false},
         {"/a/b/.", "/a/b/", false},          {"/a/b/..", "/a/b/", false},       {"/a/b/", "/a/b/", false},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(insideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }
 

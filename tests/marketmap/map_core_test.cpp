@@ -50,6 +50,7 @@ struct LoadCase {
 };
 
 TEST(MapFile, LoadsNormalisesAndKeepsTheListAsOneLine) {
+    // clang-format off
     const LoadCase cases[] = {
         {"commas and plus", "ibm, msft+intc", " IBM MSFT INTC", {"", "IBM", "MSFT", "INTC"}},
         {"lines CR LF and LF", "ibm\r\nmsft\nintc\r\n", " IBM MSFT INTC", {"", "IBM", "MSFT", "INTC"}},
@@ -60,6 +61,7 @@ TEST(MapFile, LoadsNormalisesAndKeepsTheListAsOneLine) {
         {"empty file", "", "", {}},
         {"missing file", std::nullopt, "", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
@@ -83,12 +85,14 @@ TEST(MapFile, AFileThatCannotBeReadKeepsTheKeptList) {
     struct Case {
         std::string path;
         std::string problem;  // "" for a missing file: it says nothing
+        // clang-format off
     } cases[] = {
         {folder.file("gone.wch"), ""},
         {"/dev/zero", "/dev/zero: a device, not a file; not read"},
         {folder.file("huge.wch"), folder.file("huge.wch") + ": larger than 16 MB; not read"},
         {folder.path(), folder.path() + ": a folder, not a file; not read"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const LoadedMap loaded = loadMapFile(c.path, folder.path());
@@ -115,6 +119,7 @@ TEST(QuoteBatches, FiftyOneIndicesSharingTheirBoundary) {
         int symbols;
         std::vector<std::pair<int, int>> ranges;
     };
+    // clang-format off
     const Case cases[] = {
         {120, {{0, 50}, {50, 100}, {100, 120}}},
         {100, {{0, 50}, {50, 100}}},
@@ -122,6 +127,7 @@ TEST(QuoteBatches, FiftyOneIndicesSharingTheirBoundary) {
         {50, {{0, 50}}},
         {3, {{0, 3}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbols);
         std::vector<std::pair<int, int>> got;
@@ -168,6 +174,7 @@ TEST(QuoteAnswer, ReadsChangeAndPercentOfEachLine) {
         float change;  // of IBM; kNoQuote when the line is not used
         float pct;
     };
+    // clang-format off
     const Case cases[] = {
         {"negative", "\"IBM\",\"4:00pm\",130.50,-1.63,\"-1.25%\",131,132,129,100", -1.63f, -1.25f},
         {"plus sign", "\"IBM\",\"4:00pm\",130.50,+0.65,\"+0.50%\",131,132,129,100", 0.65f, 0.5f},
@@ -179,6 +186,7 @@ TEST(QuoteAnswer, ReadsChangeAndPercentOfEachLine) {
         {"empty symbol", ",a,b,1.5,2.5,c,d", kNoQuote, kNoQuote},
         {"symbol not in the map", "DELL,a,b,1.5,2.5,c,d", kNoQuote, kNoQuote},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MapList l = mapOf({"", "IBM", "MSFT"});
@@ -193,8 +201,8 @@ TEST(QuoteAnswer, ReadsChangeAndPercentOfEachLine) {
 TEST(QuoteAnswer, LinesAtCrLfAndTheFirstEntryOfARepeatedSymbol) {
     MapList l = mapOf({"", "IBM", "MSFT", "IBM"});
     clearQuotes(l);
-    const int used = applyQuoteAnswer(l, indexSymbols(l),
-                                      "\"IBM\",t,1,1.00,\"1.00%\",1,1,1,1\r\n\"MSFT\",t,1,-2.00,\"-2.00%\",1,1,1,1\r\n\r\n");
+    const int used = applyQuoteAnswer(
+        l, indexSymbols(l), "\"IBM\",t,1,1.00,\"1.00%\",1,1,1,1\r\n\"MSFT\",t,1,-2.00,\"-2.00%\",1,1,1,1\r\n\r\n");
     EXPECT_EQ(used, 2);
     EXPECT_THAT(l.change, ElementsAre(kNoQuote, 1.0f, -2.0f, kNoQuote));
     EXPECT_THAT(l.changePct, ElementsAre(kNoQuote, 1.0f, -2.0f, kNoQuote));
@@ -221,8 +229,8 @@ std::vector<std::tuple<std::string, float, float>> entries(const MapList& l) {
 
 TEST(MapSort, OrdersByEachKeyWhateverThePivots) {
     const MapList original =
-        mapOf({"", "AB", "MSFT", "AA", "IBM", "B", "INTC", "AB", "C"}, {0, 1.5f, -2, 3, kNoQuote, 1.5f, 0.25f, -0.5f, 7},
-              {0, 2, -1, 0.5f, kNoQuote, -3, 4, 1, 0});
+        mapOf({"", "AB", "MSFT", "AA", "IBM", "B", "INTC", "AB", "C"},
+              {0, 1.5f, -2, 3, kNoQuote, 1.5f, 0.25f, -0.5f, 7}, {0, 2, -1, 0.5f, kNoQuote, -3, 4, 1, 0});
     const std::vector<std::vector<double>> pivots = {{0.0}, {0.999999}, {0.5}, {0.1, 0.9, 0.3, 0.7}};
     for (MapSortKey key : {MapSortKey::Symbol, MapSortKey::Change, MapSortKey::ChangePct}) {
         for (const auto& values : pivots) {
@@ -264,22 +272,22 @@ TEST(MapSort, ManyEqualKeysSplitEvenly) {
 // ------------------------------------------------------------------ page
 
 TEST(MapPage, NumbersInTheirShortestSinglePrecisionForm) {
-    const std::pair<float, const char*> cases[] = {{1.25f, "1.25"}, {-0.5f, "-0.5"}, {0.0f, "0"},   {-0.0f, "0"},
-                                                   {0.1f, "0.1"},   {-1.63f, "-1.63"}, {130.5f, "130.5"},
-                                                   {1000000.0f, "1000000"}};
+    const std::pair<float, const char*> cases[] = {{1.25f, "1.25"},   {-0.5f, "-0.5"},        {0.0f, "0"},
+                                                   {-0.0f, "0"},      {0.1f, "0.1"},          {-1.63f, "-1.63"},
+                                                   {130.5f, "130.5"}, {1000000.0f, "1000000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(mapNumber(value), text) << value;
 }
 
 TEST(MapPage, CellWidthIsNineTenthsOfTheWindowPerColumn) {
     EXPECT_EQ(mapCellWidth(1000, 16), 56);  // 56.25
     EXPECT_EQ(mapCellWidth(1000, 2), 450);
-    EXPECT_EQ(mapCellWidth(50, 9), 5);      // 5.0
-    EXPECT_EQ(mapCellWidth(25, 9), 2);      // 2.5 goes to the even 2
+    EXPECT_EQ(mapCellWidth(50, 9), 5);  // 5.0
+    EXPECT_EQ(mapCellWidth(25, 9), 2);  // 2.5 goes to the even 2
     EXPECT_EQ(mapCellWidth(1000, 0), 0);
 }
 
-const MapList kSmallMap = mapOf({"", "IBM", "MSFT", "A<B", "DELL", "", "INTC"},
-                                {0, -1.63f, 0.65f, 0, kNoQuote, 0, 2}, {0, -1.25f, 0.5f, 0, kNoQuote, 0, 1.25f});
+const MapList kSmallMap = mapOf({"", "IBM", "MSFT", "A<B", "DELL", "", "INTC"}, {0, -1.63f, 0.65f, 0, kNoQuote, 0, 2},
+                                {0, -1.25f, 0.5f, 0, kNoQuote, 0, 1.25f});
 
 TEST(MapPage, GridPageLineForLine) {
     MapPageOptions o;
@@ -287,18 +295,19 @@ TEST(MapPage, GridPageLineForLine) {
     o.cols = 2;
     o.fontSize = 9;
     o.windowWidthPx = 1000;
-    EXPECT_THAT(mapPageLines(kSmallMap, o),
-                ElementsAre("<style>TD { FONT-SIZE: 9pt }</style><table width=100% border=1 cellpadding=0 cellspacing=0 "
-                            "hspace=0 vspace=0><tr><td>",
-                            "<table width=450 align=left border=1 hspace=0 vspace=0><tr><td align=center><a href=>IBM"
-                            "</a><br><font  color=#FF0000 size=-2>-1.63<br>-1.25%</font></td></tr></table>",
-                            "<table width=450 border=1 hspace=0 vspace=0><tr><td align=center><a href=>MSFT</a><br>"
-                            "<font  size=-2>0.65<br>0.5%</font></td></tr></table>",
-                            "<table width=450 align=left border=1 hspace=0 vspace=0><tr><td align=center><a href=>"
-                            "A&lt;B</a><br><font  size=-2>0<br>0%</font></td></tr></table>",
-                            "<table width=450 border=1 hspace=0 vspace=0><tr><td align=center><a href=>INTC</a><br>"
-                            "<font  size=-2>2<br>1.25%</font></td></tr></table>",
-                            "</td></tr></table>"));
+    EXPECT_THAT(
+        mapPageLines(kSmallMap, o),
+        ElementsAre("<style>TD { FONT-SIZE: 9pt }</style><table width=100% border=1 cellpadding=0 cellspacing=0 "
+                    "hspace=0 vspace=0><tr><td>",
+                    "<table width=450 align=left border=1 hspace=0 vspace=0><tr><td align=center><a href=>IBM"
+                    "</a><br><font  color=#FF0000 size=-2>-1.63<br>-1.25%</font></td></tr></table>",
+                    "<table width=450 border=1 hspace=0 vspace=0><tr><td align=center><a href=>MSFT</a><br>"
+                    "<font  size=-2>0.65<br>0.5%</font></td></tr></table>",
+                    "<table width=450 align=left border=1 hspace=0 vspace=0><tr><td align=center><a href=>"
+                    "A&lt;B</a><br><font  size=-2>0<br>0%</font></td></tr></table>",
+                    "<table width=450 border=1 hspace=0 vspace=0><tr><td align=center><a href=>INTC</a><br>"
+                    "<font  size=-2>2<br>1.25%</font></td></tr></table>",
+                    "</td></tr></table>"));
 }
 
 TEST(MapPage, DockedPageLineForLine) {
@@ -330,20 +339,22 @@ TEST(MapPage, EverySixteenthCellEndsItsRow) {
 
 TEST(MapPage, ShadesByPercentChange) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "#FFFFFF"}, {5.0f, "#78CD78"}, {12.0f, "#78CD78"}, {-5.0f, "#F08C8C"}, {-50.0f, "#F08C8C"},
-        {2.5f, "#BCE6BC"}, {-2.5f, "#F8C6C6"}, {-1.25f, "#FBE2E2"},
+        {0.0f, "#FFFFFF"},   {5.0f, "#78CD78"}, {12.0f, "#78CD78"}, {-5.0f, "#F08C8C"},
+        {-50.0f, "#F08C8C"}, {2.5f, "#BCE6BC"}, {-2.5f, "#F8C6C6"}, {-1.25f, "#FBE2E2"},
     };
     for (const auto& [pct, shade] : cases) EXPECT_EQ(changeShade(pct), shade) << pct;
 }
 
 TEST(MapPage, AMapWithoutSymbolsSaysHowToFillIt) {
     // A missing "marketmap.wch" loads as an empty text (no entries) or as the lone empty entry 0.
+    // clang-format off
     const std::pair<MapList, bool> cases[] = {
         {mapOf({}, {}, {}), true},
         {mapOf({""}, {0}, {0}), true},
         {kSmallMap, false},
         {mapOf({"", "DELL"}, {0, kNoQuote}, {0, kNoQuote}), false},  // symbols without quotes: the refresh warns
     };
+    // clang-format on
     for (MapLayout layout : {MapLayout::Grid, MapLayout::Docked}) {
         for (const auto& [list, hinted] : cases) {
             MapPageOptions o;

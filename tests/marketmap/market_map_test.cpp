@@ -73,8 +73,8 @@ protected:
                           [this](const std::string& t) { symbolBox = t; },
                           [this](const std::string& s) { processed.push_back(s); },
                           [this](const std::string& s) {
-                              menus.push_back(s);
-                              return menuChoice;
+            menus.push_back(s);
+            return menuChoice;
                           },
                           [this](const std::string& t) { status = t; }},
             view, pane);
@@ -281,8 +281,8 @@ TEST_F(MarketMapTest, AClosingWindowStopsTheRefreshAtItsNextStep) {
 TEST_F(MarketMapTest, ClicksInThePage) {
     struct Case {
         const char* name;
-        Texts chain;        // root first; the last is the clicked element
-        std::string text;   // inner text of each element
+        Texts chain;       // root first; the last is the clicked element
+        std::string text;  // inner text of each element
         std::string type;
         bool docked;
         bool watching;
@@ -293,6 +293,7 @@ TEST_F(MarketMapTest, ClicksInThePage) {
         Texts menus;
         std::vector<bool> layouts;
     };
+    // clang-format off
     const Case cases[] = {
         {"grid click docks and opens", {"TD", "A"}, " ibm ", "click", false, false, "", false, "IBM", {"IBM"}, {}, {true}},
         {"inside the link", {"TD", "A", "B"}, "msft", "click", true, false, "", false, "MSFT", {"MSFT"}, {}, {}},
@@ -305,6 +306,7 @@ TEST_F(MarketMapTest, ClicksInThePage) {
         {"watched page in full layout acts itself", {"A"}, "ibm", "click", false, true, "", true, "-", {}, {}, {}},
         {"watched page docked", {"A"}, "Dell Inc", "click", true, true, "", false, "DELL INC", {"DELL INC"}, {}, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();

@@ -43,10 +43,11 @@ TEST(AtomicWrite, WhatIsAlreadyThereDecides) {
         const char* what;
         // Prepares the folder; returns the path handed to the writer.
         std::function<std::string(const TempFolder&)> prepare;
-        const char* reason;         // "" when the write succeeds
-        const char* readBack;       // the file the new bytes land in (relative), or ""
-        const char* keptBytes;      // what the refused target still holds, or nullptr
+        const char* reason;     // "" when the write succeeds
+        const char* readBack;   // the file the new bytes land in (relative), or ""
+        const char* keptBytes;  // what the refused target still holds, or nullptr
     };
+    // clang-format off
     const Case cases[] = {
         {"a new file", [](const TempFolder& f) { return f.file("new.dat"); }, "", "new.dat", nullptr},
         {"an earlier file",
@@ -106,6 +107,7 @@ TEST(AtomicWrite, WhatIsAlreadyThereDecides) {
         {"a missing folder", [](const TempFolder& f) { return f.file("no/such/folder/x.dat"); },
          "No such file or directory", "", nullptr},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
@@ -152,6 +154,7 @@ TEST(AtomicWrite, AGivenModeIsTheFilesModeFromItsCreation) {
         std::optional<unsigned> mode;
         mode_t expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"a new secret under an open umask", -1, 0, 0600u, 0600},
         {"a new secret under the usual umask", -1, 022, 0600u, 0600},
@@ -160,6 +163,7 @@ TEST(AtomicWrite, AGivenModeIsTheFilesModeFromItsCreation) {
         {"no mode: a new file follows the umask", -1, 022, std::nullopt, 0644},
         {"no mode: the earlier file's mode", 0640, 022, std::nullopt, 0640},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TempFolder folder;
         if (c.earlierMode >= 0) {
@@ -167,7 +171,8 @@ TEST(AtomicWrite, AGivenModeIsTheFilesModeFromItsCreation) {
             ::chmod(folder.file("key").c_str(), static_cast<mode_t>(c.earlierMode));
         }
         const mode_t before = ::umask(c.umask);
-        const files::WriteResult result = files::writeFileAtomic(folder.file("key"), "secret\n", files::Durability::Durable, c.mode);
+        const files::WriteResult result =
+            files::writeFileAtomic(folder.file("key"), "secret\n", files::Durability::Durable, c.mode);
         ::umask(before);
         ASSERT_TRUE(result.ok()) << c.what << ": " << result.message();
         EXPECT_EQ(modeOf(folder.file("key")), c.expected) << c.what;
@@ -184,6 +189,7 @@ TEST(AtomicWrite, EveryDurabilityLeavesExactlyTheNewBytes) {
         std::size_t earlier;  // bytes of the earlier file; 0: none
         std::size_t written;
     };
+    // clang-format off
     const Case cases[] = {
         {"a new file", 0, 5000},
         {"over a longer file", 3 * 1024 * 1024, 2 * 1024 * 1024 + 17},
@@ -191,6 +197,7 @@ TEST(AtomicWrite, EveryDurabilityLeavesExactlyTheNewBytes) {
         {"an empty file over an earlier one", 4096, 0},
         {"one byte", 0, 1},
     };
+    // clang-format on
     for (auto durability : {files::Durability::Replace, files::Durability::Durable, files::Durability::Scratch}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", durability " + std::to_string(static_cast<int>(durability)));
@@ -207,11 +214,13 @@ TEST(AtomicWrite, EveryDurabilityLeavesExactlyTheNewBytes) {
 }
 
 TEST(AtomicWrite, TemporaryNames) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {".watch.dat.tmp1234567", true},  {".setsys.dat.tmp0", true},      {".a.tmp9", true},
         {"watch.dat.tmp1234", false},     {".watch.dat.tmp", false},       {".watch.dat.tmp12a", false},
         {".watch.dat", false},            {".tmp123", false},              {"watch.dat", false},
     };
+    // clang-format on
     for (auto [name, temporary] : cases) EXPECT_EQ(files::isTemporaryName(name), temporary) << name;
 }
 
@@ -237,8 +246,9 @@ TEST(AtomicWrite, LeftoverTemporariesGoButOneInUseStays) {
     // In a shared folder only the temporaries of the caller's own kinds of files go.
     folder.write(".chart.bmp.tmp1", "half");
     folder.write(".other.txt.tmp2", "someone else's");
-    EXPECT_EQ(files::removeLeftoverTemporaries(folder.path(), [](std::string_view target) { return target == "chart.bmp"; }),
-              1);
+    EXPECT_EQ(
+        files::removeLeftoverTemporaries(folder.path(), [](std::string_view target) { return target == "chart.bmp"; }),
+        1);
     EXPECT_FALSE(folder.exists(".chart.bmp.tmp1"));
     EXPECT_TRUE(folder.exists(".other.txt.tmp2"));
 }

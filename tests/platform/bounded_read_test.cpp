@@ -35,6 +35,7 @@ TEST(BoundedRead, RegularFilesWithinTheLimitAreReadAndEverythingElseIsRefused) {
         std::size_t size;    // the bytes read
     };
     const std::size_t keys = files::sizeLimit(FileKind::Keys);
+    // clang-format off
     const Case cases[] = {
         {"a normal file", [&] { folder.write("watch.dat", "\"Group\",\"Tech\"\r\n"); return folder.file("watch.dat"); },
          FileKind::List, "", 16},
@@ -71,6 +72,7 @@ TEST(BoundedRead, RegularFilesWithinTheLimitAreReadAndEverythingElseIsRefused) {
          FileKind::List, "a pipe (FIFO), not a file; not read", 0},
         {"a missing file", [&] { return folder.file("missing.wch"); }, FileKind::List, "No such file or directory", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.make();
@@ -113,7 +115,8 @@ TEST(FileLimits, EveryKindHasOneLimitNamedInWholeUnits) {
         std::size_t bytes;
         const char* text;
     } cases[] = {
-        {16 << 20, "16 MB"}, {64 << 10, "64 KB"}, {1 << 20, "1 MB"}, {1000, "1000 bytes"}, {(1 << 20) + 1024, "1025 KB"},
+        {16 << 20, "16 MB"},  {64 << 10, "64 KB"},           {1 << 20, "1 MB"},
+        {1000, "1000 bytes"}, {(1 << 20) + 1024, "1025 KB"},
     };
     for (const Case& c : cases) EXPECT_EQ(files::sizeText(c.bytes), c.text);
     EXPECT_EQ(files::tooLarge(FileKind::Image), "larger than 256 MB; not read");

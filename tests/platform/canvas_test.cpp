@@ -93,11 +93,13 @@ TEST_F(CanvasTest, WritesFilesThatImageReadersOpen) {
         ImageFormat format;
         const char* readerFormat;
         const char* magic;
+        // clang-format off
     } cases[] = {
         {"chart.bmp", ImageFormat::Bmp, "bmp", "BM"},
         {"chart.jpg", ImageFormat::Jpeg, "jpeg", "\xFF\xD8"},
         {"chart.png", ImageFormat::Png, "png", "\x89PNG"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string path = (dir / c.file).string();
         ASSERT_TRUE(canvas.save(path, c.format, 98)) << c.file;
@@ -153,12 +155,14 @@ TEST_F(CanvasTest, APictureCutShortDoesNotOpen) {
             std::string content;
             bool opens;
         };
+        // clang-format off
         const Case cases[] = {
             {"whole", bytes, true},
             {"padded after its end", bytes + std::string(16, '\0'), true},
             {"cut in half", bytes.substr(0, bytes.size() / 2), false},
             {"last bytes missing", bytes.substr(0, bytes.size() - 4), false},
         };
+        // clang-format on
         for (const Case& c : cases) {
             const std::string path = (dir / (std::string("case-") + name)).string();
             ASSERT_TRUE(files::writeFileAtomic(path, c.content));
@@ -252,6 +256,7 @@ TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
         double size;
         bool bold, italic;
         double x, y;
+        // clang-format off
     } cases[] = {
         {"MSFT  Daily  12/13/26", 8, false, false, 3, 4},
         {"RSI(14) 56.21", 8, false, false, 10.4, 20.6},
@@ -261,6 +266,7 @@ TEST_F(CanvasTest, KeptTextLayoutsDrawWhatThePainterDraws) {
         {"tab\there", 8, false, false, 5, 60},
         {"two\nlines", 9, true, true, 5, 75},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QtCanvas canvas;
@@ -345,9 +351,15 @@ TEST_F(CanvasTest, ShapesMatchThePainterOneByOne) {
             canvas.setInvert(s.invert);
             canvas.setPen(s.pen);
             switch (s.kind) {
-                case Shape::Line: canvas.line(s.x1, s.y1, s.x2, s.y2); break;
-                case Shape::Box: canvas.box(s.x1, s.y1, s.x2, s.y2, s.filled, s.fill); break;
-                case Shape::Text: (void)canvas.pixel(static_cast<int>(s.x1), static_cast<int>(s.y1)); break;
+                case Shape::Line:
+                    canvas.line(s.x1, s.y1, s.x2, s.y2);
+                    break;
+                case Shape::Box:
+                    canvas.box(s.x1, s.y1, s.x2, s.y2, s.filled, s.fill);
+                    break;
+                case Shape::Text:
+                    (void)canvas.pixel(static_cast<int>(s.x1), static_cast<int>(s.y1));
+                    break;
             }
         }
         return canvas.image();
@@ -356,6 +368,7 @@ TEST_F(CanvasTest, ShapesMatchThePainterOneByOne) {
         const char* name;
         std::vector<Shape> shapes;
     };
+    // clang-format off
     const std::vector<Scene> scenes = {
         {"lines both ways along both axes",
          {{Shape::Line, thin, 10.3, 5.7, 10.3, 40.2}, {Shape::Line, thin, 12.6, 40.9, 12.6, 5.1},
@@ -388,6 +401,7 @@ TEST_F(CanvasTest, ShapesMatchThePainterOneByOne) {
          {{Shape::Line, thin, 5.5, 5.5, 40.5, 5.5}, {Shape::Line, thin, 20.5, 1.5, 20.5, 30.5, false, {}, true},
           {Shape::Box, thin, 10.0, 2.0, 30.0, 10.0, false, {}, true}, {Shape::Line, thin, 5.5, 7.5, 40.5, 7.5}}},
     };
+    // clang-format on
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         EXPECT_TRUE(drawn(60, 60, scene.shapes) == expected(60, 60, scene.shapes));
@@ -417,7 +431,8 @@ TEST_F(CanvasTest, ShapesMatchThePainterOneByOne) {
                 const double h = unit(random) < 0.3 ? unit(random) * 1.5 : size(random);
                 const bool filled = unit(random) < 0.8;
                 const Rgb fill = unit(random) < 0.8 ? colour : white;
-                shapes.push_back({Shape::Box, pen, x, y, x + size(random), y + (unit(random) < 0.5 ? h : -h), filled, fill});
+                shapes.push_back(
+                    {Shape::Box, pen, x, y, x + size(random), y + (unit(random) < 0.5 ? h : -h), filled, fill});
             }
         }
         ASSERT_TRUE(drawn(120, 120, shapes) == expected(120, 120, shapes)) << "random scene " << n;
@@ -450,8 +465,7 @@ TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
             if (s.box)
                 p.drawRect(QRectF(QPointF(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
                                   QPointF(std::max(s.x1, s.x2), std::max(s.y1, s.y2))));
-            else
-                p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+            else p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
         }
         return image;
     };
@@ -459,10 +473,8 @@ TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
         QtCanvas canvas(w, h);
         for (const Shape& s : shapes) {
             canvas.setPen({s.colour, 1});
-            if (s.box)
-                canvas.box(s.x1, s.y1, s.x2, s.y2, false, {});
-            else
-                canvas.line(s.x1, s.y1, s.x2, s.y2);
+            if (s.box) canvas.box(s.x1, s.y1, s.x2, s.y2, false, {});
+            else canvas.line(s.x1, s.y1, s.x2, s.y2);
         }
         return canvas.image();
     };
@@ -473,20 +485,29 @@ TEST_F(CanvasTest, ThinLinesAndOutlinesAreThePaintersPixelForPixel) {
     auto coordinate = [&](int extent) {
         const double v = unit(random) * (extent + 40) - 20;
         switch (static_cast<int>(unit(random) * 5)) {
-            case 0: return std::round(v);
-            case 1: return std::round(v) + 0.5;
-            case 2: return std::round(v * 64) / 64;
-            default: return v;
+            case 0:
+                return std::round(v);
+            case 1:
+                return std::round(v) + 0.5;
+            case 2:
+                return std::round(v * 64) / 64;
+            default:
+                return v;
         }
     };
     // The other end: near (short lines and thin boxes), along an axis, or anywhere.
     auto near = [&](double v, int extent) {
         switch (static_cast<int>(unit(random) * 6)) {
-            case 0: return v;
-            case 1: return v + (unit(random) - 0.5) * 2;
-            case 2: return v + (unit(random) - 0.5) * 1e-13;  // the same point to the painter
-            case 3: return v + (unit(random) - 0.5) * 12;
-            default: return coordinate(extent);
+            case 0:
+                return v;
+            case 1:
+                return v + (unit(random) - 0.5) * 2;
+            case 2:
+                return v + (unit(random) - 0.5) * 1e-13;  // the same point to the painter
+            case 3:
+                return v + (unit(random) - 0.5) * 12;
+            default:
+                return coordinate(extent);
         }
     };
     const Rgb colours[] = {{0, 0, 0}, {200, 30, 40}, {20, 90, 210}};

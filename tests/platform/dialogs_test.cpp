@@ -56,11 +56,11 @@ TEST(DialogsTest, MessageTextIsPlain) {
     QtDialogs dialogs;
     inspectModal([&] { dialogs.message("<b>1</b> is not a stock symbol", MessageIcon::Warning, ""); },
                  [](QDialog& box) {
-                     auto* message = qobject_cast<QMessageBox*>(&box);
-                     ASSERT_NE(message, nullptr);
-                     EXPECT_EQ(message->textFormat(), Qt::PlainText);
-                     EXPECT_EQ(message->text().toStdString(), "<b>1</b> is not a stock symbol");
-                 });
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->textFormat(), Qt::PlainText);
+        EXPECT_EQ(message->text().toStdString(), "<b>1</b> is not a stock symbol");
+    });
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ TEST(Ed25519, SignatureTextRoundTripsAndRefusesEverythingElse) {
     EXPECT_EQ(parseSignatureText(text), signature);
     EXPECT_EQ(parseSignatureText("  \r\n" + text.substr(0, 88) + " \r\n"), signature);
     const std::string body = text.substr(0, 88);
-    for (const std::string& bad :
-         {std::string(), std::string("not a signature"), body.substr(0, 86), body + "AAAA", body.substr(0, 86) + "A=",
-          "*" + body.substr(1), body.substr(0, 40) + " " + body.substr(41), std::string(88, '=')}) {
+    for (const std::string& bad : {std::string(), std::string("not a signature"), body.substr(0, 86), body + "AAAA",
+                                   body.substr(0, 86) + "A=", "*" + body.substr(1),
+                                   body.substr(0, 40) + " " + body.substr(41), std::string(88, '=')}) {
         EXPECT_FALSE(parseSignatureText(bad)) << bad;
     }
 }
@@ -58,8 +58,8 @@ TEST(Ed25519, PublicKeysAreReadFromPemBlocksAndOtherKeyTypesSkipped) {
     BIO_free(bio);
     EVP_PKEY_free(ec);
 
-    const std::string text = "# keys for the local data service\n" + a->publicKeyPem() + ecPem + "junk\n" +
-                             b->publicKeyPem();
+    const std::string text =
+        "# keys for the local data service\n" + a->publicKeyPem() + ecPem + "junk\n" + b->publicKeyPem();
     EXPECT_EQ(parsePublicKeys(text), (std::vector<std::string>{a->publicKey(), b->publicKey()}));
     EXPECT_TRUE(parsePublicKeys("").empty());
     EXPECT_TRUE(parsePublicKeys("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n").empty());

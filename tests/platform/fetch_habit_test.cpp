@@ -15,12 +15,14 @@ TEST(FetchHabit, TriesUpToThreeTimesAndStopsAtTheFirstAnswer) {
         std::vector<std::string> answers;  // in order of the tries
         std::size_t expectedRequests;
         std::string expectedText;
+        // clang-format off
     } cases[] = {
         {{"a"}, 1, "a"},
         {{"", "b"}, 2, "b"},
         {{"", "", "c"}, 3, "c"},
         {{"", "", "", "d"}, 3, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         test::ScriptedFetcher fetcher;
         std::size_t n = 0;
@@ -88,14 +90,16 @@ struct SilentPeer {
 
 TEST(FetchWithinLimits, AllTriesTogetherEndWithinTheTotalTime) {
     struct Case {
-        int failsAfter;                 // seconds each try lasts; 0 = its time-out
-        std::vector<int> timeouts;      // the time-out of each try
+        int failsAfter;             // seconds each try lasts; 0 = its time-out
+        std::vector<int> timeouts;  // the time-out of each try
+        // clang-format off
     } cases[] = {
         {0, {10}},          // one try uses the whole budget
         {4, {10, 6, 2}},    // three quick failures
         {3, {10, 7, 4}},
         {6, {10, 4}},       // the third would start with nothing left
     };
+    // clang-format on
     for (const auto& c : cases) {
         SilentPeer peer;
         peer.fails = c.failsAfter;

@@ -27,6 +27,7 @@ TEST(ProgramPath, MapsColonsAndBackslashes) {
         const char* folder;
         const char* name;
         const char* expected;
+        // clang-format off
     } cases[] = {
         {"/home/u/tavrix", "watch.dat", "/home/u/tavrix/watch.dat"},
         {"/home/u/tavrix/", "watch.dat", "/home/u/tavrix/watch.dat"},
@@ -34,6 +35,7 @@ TEST(ProgramPath, MapsColonsAndBackslashes) {
         {"/p", "Signal\\^DJI:X.bmp", "/p/Signal/^DJI_X.bmp"},
         {"/p", "a:b:c.wch", "/p/a_b_c.wch"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(files::programPath(c.folder, c.name), c.expected) << c.name;
 }
 
@@ -57,6 +59,7 @@ TEST_F(FilesTest, WritesCrLfAndReadsBothLineEnds) {
     struct Case {
         std::string text;
         std::vector<std::string> lines;
+        // clang-format off
     } cases[] = {
         {"a\nb\n", {"a", "b"}},
         {"a\r\nb", {"a", "b"}},
@@ -65,6 +68,7 @@ TEST_F(FilesTest, WritesCrLfAndReadsBothLineEnds) {
         {"\n", {""}},
         {"a\rb\n", {"a\rb"}},  // a lone CR is part of the line
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(files::splitLines(c.text), c.lines) << c.text;
 }
 

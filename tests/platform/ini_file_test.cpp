@@ -20,6 +20,7 @@ TEST(IniFile, ReadsEveryValueQtsStoreWrote) {
         const char* key;
         std::string value;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"Data", "Source", "stooq"},
         {"Data", "Template", "https://x.example/d?s={symbol}&f={from:%Y%m%d},t=\"q\";k={key}"},
@@ -35,6 +36,7 @@ TEST(IniFile, ReadsEveryValueQtsStoreWrote) {
         {"Signal", "IND0", "  Exponential Moving Average (EMA)"},
         {"General", "Top", "level"},
     };
+    // clang-format on
     test::TempFolder folder;
     const std::string ini = folder.file("kelvane.ini");
     {
@@ -76,11 +78,13 @@ TEST(IniFile, ReadsHandWrittenTextAsQtsStoreDoes) {
     folder.write("hand.ini", text);
     const IniFileSettings ours(folder.file("hand.ini"));
     const QtSettingsStore qt(folder.file("hand.ini"));
+    // clang-format off
     const std::pair<const char*, const char*> keys[] = {
         {"Data", "Source"},   {"Data", "Folder"},  {"Data", "Items"},   {"Data", "Escapes"},
         {"Data", "Quoted"},   {"Data", "Doubled"}, {"Data", "Wrapped"}, {"Data", "Gone"},
         {"Data", "Continued"}, {"Data", "Premium"}, {"Per Cent", "Name\xC3\xA9"},
     };
+    // clang-format on
     for (const auto& [section, key] : keys) {
         SCOPED_TRACE(std::string(section) + "/" + key);
         EXPECT_EQ(ours.get(section, key, "(missing)"), qt.get(section, key, "(missing)"));

@@ -18,6 +18,7 @@ TEST(OnScreen, AWindowIsMovedAndShrunkIntoTheArea) {
         const char* what;
         QRect window, placed;
     };
+    // clang-format off
     const Case cases[] = {
         {"inside: unchanged", {100, 100, 400, 300}, {100, 100, 400, 300}},
         {"partly below", {100, 600, 400, 300}, {100, 400, 400, 300}},
@@ -26,6 +27,7 @@ TEST(OnScreen, AWindowIsMovedAndShrunkIntoTheArea) {
         {"taller than the area", {0, 300, 400, 900}, {0, 0, 400, 700}},
         {"larger both ways, far away", {3000, 2000, 1200, 800}, {0, 0, 1024, 700}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(placedInside(c.window, area), c.placed) << c.what;
     // An area offset by a panel at the top.
     EXPECT_EQ(placedInside({10, 0, 200, 100}, {0, 30, 1024, 670}), QRect(10, 30, 200, 100));

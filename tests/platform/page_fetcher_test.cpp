@@ -52,9 +52,8 @@ protected:
             for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = char('a' + (i / 4096) % 26);
             res.set_content(body, "application/octet-stream");
         });
-        peer_.server.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(peer_.url("/loop"));
-        });
+        peer_.server.Get(
+            "/loop", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(peer_.url("/loop")); });
         peer_.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(600ms);
             res.set_content("slow answer", "text/plain");
@@ -99,7 +98,7 @@ TEST_F(PageFetcherTest, ABodyOverTheSetLimitIsRefusedAndTheLimitCanBeLifted) {
     fetcher.setMaxBodySize(64 * 1024);
     EXPECT_EQ(fetcher.fetch(peer_.url("/big")), "");
     EXPECT_EQ(fetcher.fetch(peer_.url("/hello")), "hello\r\nworld");  // small answers still come
-    fetcher.setMaxBodySize(0);  // back to the fetcher's own limit
+    fetcher.setMaxBodySize(0);                                        // back to the fetcher's own limit
     EXPECT_EQ(fetcher.fetch(peer_.url("/big")).size(), 20u * 1024 * 1024);
 }
 
@@ -111,6 +110,7 @@ TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
         const char* what;
         std::string url;
         std::string said;
+        // clang-format off
     } cases[] = {
         {"refused port", "http://127.0.0.1:" + std::to_string(test::refusedPort()) + "/",
          "the server could not be reached: Connection refused"},
@@ -124,6 +124,7 @@ TEST_F(PageFetcherTest, EveryFailureIsAnEmptyAnswerWithinTheTimeout) {
         {"not a URL", "::not a url::", "the address is not valid"},
         {"unknown scheme", "gopher://127.0.0.1/", "the server could not be reached"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         QtPageFetcher fetcher;
         fetcher.setTimeout(1);
@@ -156,6 +157,7 @@ TEST(FetchFailureText, KeepsOnlyAShortPrintableFirstLine) {
         const char* phrase;
         std::string body;
         std::string said;
+        // clang-format off
     } cases[] = {
         {400, "Bad Request", "Bad Request: malformed symbol", "the server answered 400 Bad Request: malformed symbol"},
         {404, "Not Found", "no such symbol\nsecond line", "the server answered 404 Not Found: no such symbol"},
@@ -165,6 +167,7 @@ TEST(FetchFailureText, KeepsOnlyAShortPrintableFirstLine) {
         {403, "Forbidden", std::string(300, 'x'), "the server answered 403 Forbidden: " + std::string(120, 'x')},
         {401, "Unauthorized", "Unauthorized", "the server answered 401 Unauthorized"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(httpFailureText(c.status, c.phrase, c.body), c.said) << c.body;
 }
 
@@ -178,6 +181,7 @@ TEST_F(PageFetcherTest, ABodyCutShortOfItsDeclaredLengthIsNoAnswer) {
         std::string answer;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"whole", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                       "\r\nConnection: close\r\n\r\n" + body,
@@ -187,6 +191,7 @@ TEST_F(PageFetcherTest, ABodyCutShortOfItsDeclaredLengthIsNoAnswer) {
          ""},
         {"no length, closed", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, body},
     };
+    // clang-format on
     for (const Case& c : cases) {
         test::RawPeer peer(c.answer);
         QtPageFetcher fetcher;

@@ -49,8 +49,8 @@ TEST(QtSettingsStore, StoresTextBySectionAndKeyInTheKelvaneIniFile) {
 // used to swallow every line after it, so that the next write lost them.
 TEST(QtSettingsStore, ADamagedFileCostsOnlyItsBadLines) {
     test::TempFolder folder;
-    const std::string original =
-        *files::readFile(std::string(TAVRIX_SOURCE_DIR) + "/tests/platform/fixtures/kelvane_bad_lines.ini", files::FileKind::Settings);
+    const std::string original = *files::readFile(
+        std::string(TAVRIX_SOURCE_DIR) + "/tests/platform/fixtures/kelvane_bad_lines.ini", files::FileKind::Settings);
     folder.write("kelvane.ini", original);
     {
         QtSettingsStore store(folder.file("kelvane.ini"));
@@ -108,7 +108,7 @@ TEST(QtSettingsStore, AFileThatCannotBeReadIsLeftAloneAndTheRunKeepsItsSettingsI
         {
             QtSettingsStore store(folder.file(c.file));
             EXPECT_EQ(store.readNotices(), std::vector<std::string>{folder.file(c.file) + ": " + c.reason +
-                                                                   ". Settings changed in this run are not saved."});
+                                                                    ". Settings changed in this run are not saved."});
             EXPECT_EQ(store.get("2.5", "popup", "1"), "1");
             store.set("2.5", "popup", "0");
             EXPECT_EQ(store.get("2.5", "popup", "1"), "0");
@@ -137,6 +137,7 @@ TEST(IniCheck, LinesTheReaderWouldDropOrMisread) {
         std::vector<int> skipped;
         std::string checked;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"[2.5]\r\na=1\r\n; comment\r\n# comment\r\n\r\n", {}, "[2.5]\na=1\n; comment\n# comment\n\n"},
         {"[2.5]\nA=\"a\\\"b\"\nB=2\n", {}, "[2.5]\nA=\"a\\\"b\"\nB=2\n"},  // an escaped quote
@@ -146,6 +147,7 @@ TEST(IniCheck, LinesTheReaderWouldDropOrMisread) {
         {"A=" + std::string(kMaxIniLineLength, 'v') + "\nC=3\n", {1}, "C=3\n"},
         {"[open\n[ok]\n=x\n  \n", {1, 3}, "[ok]\n  \n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const IniCheck check = checkIniText(c.text, "kelvane.ini");
         std::vector<int> lines;

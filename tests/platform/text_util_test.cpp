@@ -12,6 +12,7 @@ TEST(TextUtil, TrimRemovesOnlyItsBlankSet) {
         std::string_view text;
         std::string_view blanks;
         std::string_view expected;
+        // clang-format off
     } cases[] = {
         {" \tIBM\t ", text::kBlanks, "IBM"},
         {"IBM\r", text::kBlanks, "IBM\r"},           // a CR is no blank for the program's boxes
@@ -22,6 +23,7 @@ TEST(TextUtil, TrimRemovesOnlyItsBlankSet) {
         {" \t ", text::kBlanks, ""},
         {"", text::kBlanks, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(text::trimView(c.text, c.blanks), c.expected) << '"' << c.text << '"';
         EXPECT_EQ(text::trim(c.text, c.blanks), c.expected) << '"' << c.text << '"';
@@ -40,6 +42,7 @@ TEST(TextUtil, TrimViewPointsIntoTheText) {
 TEST(TextUtil, ReplaceAllGoesLeftToRightWithoutRescanning) {
     struct Case {
         std::string_view text, from, to, expected;
+        // clang-format off
     } cases[] = {
         {"http://x?s=(symbol)&t=(symbol)", "(symbol)", "ibm", "http://x?s=ibm&t=ibm"},
         {"a&b&&c", "&", "&&", "a&&b&&&&c"},  // the inserted "&" is not replaced again
@@ -48,12 +51,14 @@ TEST(TextUtil, ReplaceAllGoesLeftToRightWithoutRescanning) {
         {"abc", "", "x", "abc"},
         {"", "a", "b", ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(text::replaceAll(c.text, c.from, c.to), c.expected) << c.text;
 }
 
 TEST(TextUtil, PercentEncodeKeepsOnlyUnreservedAndTheGivenCharacters) {
     struct Case {
         std::string_view text, alsoKeep, expected;
+        // clang-format off
     } cases[] = {
         {"BRK.B-1_x~", "", "BRK.B-1_x~"},
         {"A&B#C D+E", "", "A%26B%23C%20D%2BE"},  // nothing that ends or splits a query survives
@@ -63,6 +68,7 @@ TEST(TextUtil, PercentEncodeKeepsOnlyUnreservedAndTheGivenCharacters) {
         {"\xc3\xa9\x7f", "", "%C3%A9%7F"},  // bytes, upper-case hex
         {"", "", ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(text::percentEncode(c.text, c.alsoKeep), c.expected) << c.text;
 }
 
@@ -85,11 +91,13 @@ TEST(TextUtil, WholeNumbers) {
         std::string_view text;
         bool ok;
         long value;
+        // clang-format off
     } cases[] = {
         {"07", true, 7}, {" 42 ", true, 42}, {"999999999", true, 999999999},
         {"1000000000", false, 0},  // more than nine digits
         {"", false, 0}, {"-1", false, 0}, {"1.5", false, 0}, {"1 2", false, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         long value = -5;
         EXPECT_EQ(text::parseWholeNumber(c.text, value), c.ok) << c.text;

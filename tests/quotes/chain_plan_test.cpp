@@ -33,6 +33,7 @@ struct PriceKind {
     const char* name;
     float centre, step;
 };
+// clang-format off
 constexpr PriceKind kPrices[] = {
     {"stock", 50.0f, 0.8f},
     {"penny, around zero", 0.00002f, 0.00003f},    // rounds to 0 and -0
@@ -42,6 +43,7 @@ constexpr PriceKind kPrices[] = {
     {"flat", 7.25f, 0.0f},
     {"overflowing", 3e38f, 2e37f},                  // single-precision steps overflow
 };
+// clang-format on
 
 std::vector<Bar> randomBars(std::mt19937& random, const PriceKind& kind, int count) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -57,7 +59,8 @@ std::vector<Bar> randomBars(std::mt19937& random, const PriceKind& kind, int cou
     return bars;
 }
 
-const char* const kCodes[] = {"EMA", "MACD", "ATR", "RSI", "SMA", "BBAND", "EMA", "MACD", "ATR", "RSI", "SMA", "BBAND", "STOC", "ROC"};
+const char* const kCodes[] = {"EMA",  "MACD", "ATR", "RSI", "SMA",   "BBAND", "EMA",
+                              "MACD", "ATR",  "RSI", "SMA", "BBAND", "STOC",  "ROC"};
 
 std::string randomParam(std::mt19937& random) {
     const int pick = std::uniform_int_distribution<int>(0, 19)(random);
@@ -71,13 +74,18 @@ std::string randomParam(std::mt19937& random) {
 SlotSource randomSource(std::mt19937& random, int k) {
     const int pick = std::uniform_int_distribution<int>(0, 9)(random);
     switch (pick) {
-    case 0: return {SlotSource::Kind::Open};
-    case 1: return {SlotSource::Kind::High};
-    case 2: return {SlotSource::Kind::Low};
-    case 3: return {SlotSource::Kind::Close};
-    case 4:  // a line of another slot, earlier or later
-        return SlotSource::lineOf(std::uniform_int_distribution<int>(0, 7)(random) == k ? (k + 1) % 8 : k / 2, 1);
-    default: return {};
+        case 0:
+            return {SlotSource::Kind::Open};
+        case 1:
+            return {SlotSource::Kind::High};
+        case 2:
+            return {SlotSource::Kind::Low};
+        case 3:
+            return {SlotSource::Kind::Close};
+        case 4:  // a line of another slot, earlier or later
+            return SlotSource::lineOf(std::uniform_int_distribution<int>(0, 7)(random) == k ? (k + 1) % 8 : k / 2, 1);
+        default:
+            return {};
     }
 }
 
@@ -99,7 +107,6 @@ void prepare(QuoteTable& t) {
     t.clearIndicatorColumns();
 }
 
-
 // With AVX2 (where the processor has it) and with the baseline instructions.
 class ChainPlanOn : public testing::TestWithParam<kernels::KernelSet> {
 protected:
@@ -108,10 +115,11 @@ protected:
     }
     void TearDown() override { kernels::unforce(); }
 };
-INSTANTIATE_TEST_SUITE_P(Instructions, ChainPlanOn, testing::Values(kernels::KernelSet::Avx2, kernels::KernelSet::Baseline),
+INSTANTIATE_TEST_SUITE_P(Instructions, ChainPlanOn,
+                         testing::Values(kernels::KernelSet::Avx2, kernels::KernelSet::Baseline),
                          [](const testing::TestParamInfo<kernels::KernelSet>& info) {
-                             return info.param == kernels::KernelSet::Avx2 ? "Avx2" : "Baseline";
-                         });
+    return info.param == kernels::KernelSet::Avx2 ? "Avx2" : "Baseline";
+});
 
 TEST_P(ChainPlanOn, EveryCellIsTheOneBySlotComputation) {
     std::mt19937 random(20261213);
@@ -136,9 +144,9 @@ TEST_P(ChainPlanOn, EveryCellIsTheOneBySlotComputation) {
                         computeSlot(table, k, slots[static_cast<std::size_t>(k)], lines);
                     }
                 }
-                expectSameCells(oneByOne, table,
-                                std::string(kind.name) + ", " + std::to_string(bars) + " bars, round " +
-                                    std::to_string(round));
+                expectSameCells(
+                    oneByOne, table,
+                    std::string(kind.name) + ", " + std::to_string(bars) + " bars, round " + std::to_string(round));
             }
         }
     // The comparison means something only when the chains were taken, and left.
@@ -185,9 +193,9 @@ TEST(ChainPlan, ATableLoadedAgainBetweenTheSlotsGetsNoReadyLines) {
     ASSERT_NE(plan.ready(0), nullptr);
     computeSlot(table, 0, slots[0], plan.ready(0));
     // The load: the same rows, other prices.
-    for (int r = 1; r <= 200; ++r) table.setRow(r, other.cellText(r, 0) + "," + other.cellText(r, 1) + "," +
-                                                       other.cellText(r, 2) + "," + other.cellText(r, 3) + "," +
-                                                       other.cellText(r, 4) + "," + other.cellText(r, 5));
+    for (int r = 1; r <= 200; ++r)
+        table.setRow(r, other.cellText(r, 0) + "," + other.cellText(r, 1) + "," + other.cellText(r, 2) + "," +
+                            other.cellText(r, 3) + "," + other.cellText(r, 4) + "," + other.cellText(r, 5));
     QuoteTable expected = table;
     for (int k = 1; k < kSlotCount; ++k) {
         EXPECT_EQ(plan.ready(k), nullptr) << k;

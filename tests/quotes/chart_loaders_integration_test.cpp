@@ -54,8 +54,9 @@ protected:
         options.config = std::move(config);
         server_ = std::make_unique<dataserver::DataServer>(options);
         ASSERT_TRUE(server_->start());
-        FetchOutcome reply = fetchWithRetries(fetcher_, events_, server_->baseUrl() + "/cgi-bin/" + protocol::configurationQuery(),
-                                              BusyPolicy::WaitUntilIdle);
+        FetchOutcome reply =
+            fetchWithRetries(fetcher_, events_, server_->baseUrl() + "/cgi-bin/" + protocol::configurationQuery(),
+                             BusyPolicy::WaitUntilIdle);
         auto parsed = parseRemoteConfiguration(reply.text);
         ASSERT_TRUE(parsed.accepted);
         config_ = parsed.values;
@@ -131,7 +132,8 @@ TEST_F(LoadersOverHttp, ExchangeIntraday) {
     ASSERT_EQ(config_.SRC, "1");
     ASSERT_TRUE(load("msft", 0, false)) << static_cast<int>(table_.loadError);
     EXPECT_TRUE(requested("/data/lookup"));
-    EXPECT_TRUE(requested("s=NASDAQ:MSFT") || requested("s=NASDAQ%3AMSFT") || requested("s=NYSE") || requested("s=AMEX"));
+    EXPECT_TRUE(requested("s=NASDAQ:MSFT") || requested("s=NASDAQ%3AMSFT") || requested("s=NYSE") ||
+                requested("s=AMEX"));
     EXPECT_EQ(table_.barCount, 500);
     const std::string date = table_.cellText(1, table_.columns().date);
     ASSERT_EQ(date.size(), 8u);
@@ -193,10 +195,10 @@ TEST_F(LoadersOverHttp, CommandLineCompute) {
     const fs::path dir = fs::path(files::programFolder()) / "cli";
     fs::create_directories(dir);
     const fs::path sig = dir / "macd.SIG", out = dir / "out.csv";
-    ASSERT_TRUE(files::writeTextLines(sig.string(), {"10,12,26,9,4,;0,,,,,;", "", "", "1,1,1,2,;", "1,1,2,2,;",
-                                                     "0;0;0;0;0;0;1;1;"}));
-    const std::string command = std::string(TAVRIX_CLI_PROGRAM) + " compute --symbol MSFT --server " +
-                                today.baseUrl() + " --strategy " + sig.string() + " --out " + out.string();
+    ASSERT_TRUE(files::writeTextLines(sig.string(),
+                                      {"10,12,26,9,4,;0,,,,,;", "", "", "1,1,1,2,;", "1,1,2,2,;", "0;0;0;0;0;0;1;1;"}));
+    const std::string command = std::string(TAVRIX_CLI_PROGRAM) + " compute --symbol MSFT --server " + today.baseUrl() +
+                                " --strategy " + sig.string() + " --out " + out.string();
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string printed;
@@ -225,16 +227,20 @@ TEST_F(LoadersOverHttp, CommandLineCompute) {
         csv += line + "100\n";
     }
     ASSERT_TRUE(files::writeFileAtomic(prices.string(), csv));
-    const std::string fromFile =
-        std::string(TAVRIX_CLI_PROGRAM) + " compute --csv " + prices.string() + " --strategy " + sig.string() + " --out " + out.string();
+    const std::string fromFile = std::string(TAVRIX_CLI_PROGRAM) + " compute --csv " + prices.string() +
+                                 " --strategy " + sig.string() + " --out " + out.string();
     EXPECT_EQ(std::system((fromFile + " > /dev/null").c_str()), 0);
     auto again = files::readTextLines(out.string(), files::FileKind::Prices);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->size(), 402u);
     // Bad arguments are refused.
-    EXPECT_NE(std::system((std::string(TAVRIX_CLI_PROGRAM) + " compute --csv /no/such/file --out x.csv 2> /dev/null").c_str()), 0);
+    EXPECT_NE(std::system(
+                  (std::string(TAVRIX_CLI_PROGRAM) + " compute --csv /no/such/file --out x.csv 2> /dev/null").c_str()),
+              0);
     EXPECT_NE(std::system((std::string(TAVRIX_CLI_PROGRAM) + " compute --out x.csv 2> /dev/null").c_str()), 0);
-    EXPECT_NE(std::system((std::string(TAVRIX_CLI_PROGRAM) + " compute --symbol A --freq 9 --out x.csv 2> /dev/null").c_str()), 0);
+    EXPECT_NE(std::system(
+                  (std::string(TAVRIX_CLI_PROGRAM) + " compute --symbol A --freq 9 --out x.csv 2> /dev/null").c_str()),
+              0);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ public:
 
 TEST_F(Loaders, DailyPagesOf200LinesAskForTheNextPage) {
     struct Case {
-        int lines;        // data lines of page 1
+        int lines;  // data lines of page 1
         bool asksPage2;
     };
     for (Case c : {Case{200, true}, Case{199, false}, Case{201, false}, Case{30, false}}) {
@@ -136,9 +136,9 @@ TEST_F(Loaders, NeighbouringLinesWithOneDateGiveOneBar) {
 
 TEST_F(Loaders, TheSameDayQuoteAddsTodaysBar) {
     cfg.SDY = "http://d/sameday?s=(symbol)";
-    fetcher.answers = {{page1Url, dailyPage(50, today - days{1})},
-                       {"http://d/sameday?s=msft",
-                        "\"MSFT\",27.20,\"12/10/2004\",\"4:00pm\",+0.10,27.10,27.35,26.90,52345600\r\n"}};
+    fetcher.answers = {
+        {page1Url, dailyPage(50, today - days{1})},
+        {"http://d/sameday?s=msft", "\"MSFT\",27.20,\"12/10/2004\",\"4:00pm\",+0.10,27.10,27.35,26.90,52345600\r\n"}};
     ASSERT_TRUE(daily("MSFT"));
     EXPECT_EQ(table.barCount, 51);
     EXPECT_EQ(cell(51, "DATE"), "12/10/2004 4:00pm");
@@ -150,7 +150,8 @@ TEST_F(Loaders, TheSameDayQuoteAddsTodaysBar) {
     EXPECT_FALSE(table.realTimeBar);
 
     // A quote for the newest line's own day adds nothing.
-    fetcher.answers["http://d/sameday?s=msft"] = "\"MSFT\",27.20,\"12/09/2004\",\"4:00pm\",+0.10,27.10,27.35,26.90,5\r\n";
+    fetcher.answers["http://d/sameday?s=msft"] =
+        "\"MSFT\",27.20,\"12/09/2004\",\"4:00pm\",+0.10,27.10,27.35,26.90,5\r\n";
     ASSERT_TRUE(daily("MSFT"));
     EXPECT_EQ(table.barCount, 50);
     // A newest line of today asks for no quote at all.
@@ -162,8 +163,9 @@ TEST_F(Loaders, TheSameDayQuoteAddsTodaysBar) {
 
 TEST_F(Loaders, ARealTimePriceUpdatesTheNewestBar) {
     realTime = true;
-    fetcher.answers = {{page1Url, dailyPage(40, today - days{1})},
-                       {"http://d/quote?s=MSFT", "\"MSFT\",\"4:00pm\",50.5,+0.10,\"+0.37%\",27.10,27.35,26.90,523\r\n"}};
+    fetcher.answers = {
+        {page1Url, dailyPage(40, today - days{1})},
+        {"http://d/quote?s=MSFT", "\"MSFT\",\"4:00pm\",50.5,+0.10,\"+0.37%\",27.10,27.35,26.90,523\r\n"}};
     ASSERT_TRUE(daily("MSFT"));
     // The newest line closes at 101 with a low of 100 and a high of 102.
     EXPECT_TRUE(table.realTimeBar);
@@ -204,6 +206,7 @@ TEST_F(Loaders, DailyFailures) {
         LoadError error;
         std::string reason = {};  // what the message names beside the symbol
     };
+    // clang-format off
     const Case cases[] = {
         {"no SHI", [](Loaders& f) { f.cfg.SHI.clear(); }, LoadError::ServerBusy},
         {"busy fetcher",
@@ -240,6 +243,7 @@ TEST_F(Loaders, DailyFailures) {
          },
          LoadError::ServerBusyRetry},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fetcher = test::ScriptedFetcher{};
@@ -361,7 +365,8 @@ TEST_F(Loaders, LoaderChoiceAndRandomText) {
     EXPECT_EQ(randomText(random), "1239");
     random.values = {0.5};
     random.next_ = 0;
-    const std::pair<int, const char*> freq[] = {{0, "5"}, {1, "10"}, {2, "15"}, {3, "30"}, {4, "60"}, {5, "D"}, {9, "D"}};
+    const std::pair<int, const char*> freq[] = {{0, "5"},  {1, "10"}, {2, "15"}, {3, "30"},
+                                                {4, "60"}, {5, "D"},  {9, "D"}};
     for (auto [p, text] : freq) EXPECT_EQ(frequencyText(p), text);
     cfg.SRC = "3";
     frequency = 0;
@@ -390,10 +395,10 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
         bool ok;
     };
     const std::string empty, noDate = "Open,High,Low,Close\n" + dailyPage(40, today).substr(32);
-    const Case cases[] = {{"empty", &empty, false},       {"binary", &binary, false},
-                          {"50 MB", &fiftyMb, false},    {"1 MB line", &oneMbLine, false},
-                          {"a million lines", &million, true}, {"no DATE", &noDate, false},
-                          {"odd numbers", &oddNumbers, false}};
+    const Case cases[] = {
+        {"empty", &empty, false},           {"binary", &binary, false},          {"50 MB", &fiftyMb, false},
+        {"1 MB line", &oneMbLine, false},   {"a million lines", &million, true}, {"no DATE", &noDate, false},
+        {"odd numbers", &oddNumbers, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fetcher = test::ScriptedFetcher{};
@@ -412,7 +417,8 @@ TEST_F(Loaders, BadAnswersGiveATableOrTheFailure) {
     fetcher.answers[page1Url] = oddNumbers;
     EXPECT_FALSE(daily("MSFT"));
     EXPECT_EQ(table.barCount, 0);
-    EXPECT_EQ(table.noDataReason, "the server's answer is not a valid price table: line 2: the Open value \"1e999\" is too large");
+    EXPECT_EQ(table.noDataReason,
+              "the server's answer is not a valid price table: line 2: the Open value \"1e999\" is too large");
 
     // The intraday loaders take the same answers.
     cfg.SRC = "2";
@@ -443,6 +449,7 @@ TEST_F(Loaders, AnswersWithImpossiblePricesAreRefusedWithTheReason) {
         std::string answer;
         const char* reason;  // after "the server's answer is not a valid price table: "
     };
+    // clang-format off
     const Case cases[] = {
         {"a negative close", replaced("08-Dec-04,102,103,101,102,", "08-Dec-04,102,103,-13,-12.5,"),
          "line 3: the Low value is negative"},
@@ -454,6 +461,7 @@ TEST_F(Loaders, AnswersWithImpossiblePricesAreRefusedWithTheReason) {
         {"a line cut short", good.substr(0, good.size() - 10), "line 41:"},
         {"garbage in a line", replaced("08-Dec-04,102,", "08-Dec-04,1\x01\x02,"), "line 3: it holds binary data"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fetcher = test::ScriptedFetcher{};
@@ -461,8 +469,8 @@ TEST_F(Loaders, AnswersWithImpossiblePricesAreRefusedWithTheReason) {
         EXPECT_FALSE(daily("MSFT"));
         EXPECT_EQ(table.barCount, 0);
         EXPECT_EQ(table.loadError, LoadError::NotEnoughHistory);
-        EXPECT_EQ(table.noDataReason.rfind(std::string("the server's answer is not a valid price table: ") + c.reason, 0),
-                  0u)
+        EXPECT_EQ(
+            table.noDataReason.rfind(std::string("the server's answer is not a valid price table: ") + c.reason, 0), 0u)
             << table.noDataReason;
     }
     fetcher = test::ScriptedFetcher{};
@@ -479,7 +487,8 @@ TEST_F(Loaders, AnswersWithImpossiblePricesAreRefusedWithTheReason) {
     fetcher = test::ScriptedFetcher{};
     fetcher.handler = [&](const std::string&) { return plainBad; };
     EXPECT_FALSE(plain("MSFT"));
-    EXPECT_EQ(table.noDataReason, "the server's answer is not a valid price table: bar 30: the Close value is not above zero");
+    EXPECT_EQ(table.noDataReason,
+              "the server's answer is not a valid price table: bar 30: the Close value is not above zero");
 }
 
 TEST_F(Loaders, ManyDistinctLinesKeepTheNewest530) {

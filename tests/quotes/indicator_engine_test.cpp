@@ -38,8 +38,7 @@ TEST(IndicatorEngine, MovingAveragesOfAShortSeries) {
     QuoteTable t = makeCloses({10, 11, 12, 13, 14});
     computeSlot(t, 0, slot("EMA", "3"));
     computeSlot(t, 1, slot("SMA", "3"));
-    expectLine(t, t.slotColumn(0, 1),
-               {{1, {}}, {2, {}}, {3, {}}, {4, 12.125f}, {5, 13.0625f}}, "EMA 3");
+    expectLine(t, t.slotColumn(0, 1), {{1, {}}, {2, {}}, {3, {}}, {4, 12.125f}, {5, 13.0625f}}, "EMA 3");
     expectLine(t, t.slotColumn(1, 1), {{1, {}}, {2, {}}, {3, {}}, {4, 12.0f}, {5, 13.0f}}, "SMA 3");
     EXPECT_TRUE(t.isMarked(t.slotColumn(0, 1)));
     EXPECT_TRUE(t.isMarked(t.slotColumn(1, 1)));
@@ -97,14 +96,18 @@ TEST(IndicatorEngine, MacdStartsAfterTheSlowAndSignalPeriods) {
     // MACD = EMA(12) - EMA(26) of the same closes, rounded.
     QuoteTable e = makeTable(wavyBars(200));
     computeSlot(e, 0, slot("EMA", "12", "26"));
-    EXPECT_EQ(*t.cellValue(150, macd), round5(*e.cellValue(150, e.slotColumn(0, 1)) - *e.cellValue(150, e.slotColumn(0, 2))));
+    EXPECT_EQ(*t.cellValue(150, macd),
+              round5(*e.cellValue(150, e.slotColumn(0, 1)) - *e.cellValue(150, e.slotColumn(0, 2))));
 }
 
 TEST(IndicatorEngine, MacdMatchesItsDefinitionStepByStep) {
     const struct {
         const char *p1, *p2, *p3;
         int bars;
-    } cases[] = {{"12", "26", "9", 200}, {"26", "12", "9", 200}, {"1", "1", "1", 50}, {"5", "3", "40", 60},
+    } cases[] = {{"12", "26", "9", 200},
+                 {"26", "12", "9", 200},
+                 {"1", "1", "1", 50},
+                 {"5", "3", "40", 60},
                  {"30", "40", "9", 45}};
     for (const auto& c : cases) {
         QuoteTable t = makeTable(wavyBars(c.bars));
@@ -133,8 +136,10 @@ TEST(IndicatorEngine, MacdMatchesItsDefinitionStepByStep) {
         }
         for (int col : {macd, signal, hist}) r.clearLeadingRows(m + p3, col);
 
-        const std::pair<int, int> columns[] = {{t.columns().temp1, temp1}, {t.columns().temp2, temp2},
-                                               {t.slotColumn(2, 1), macd}, {t.slotColumn(2, 2), signal},
+        const std::pair<int, int> columns[] = {{t.columns().temp1, temp1},
+                                               {t.columns().temp2, temp2},
+                                               {t.slotColumn(2, 1), macd},
+                                               {t.slotColumn(2, 2), signal},
                                                {t.slotColumn(2, 3), hist}};
         for (auto [mine, theirs] : columns)
             for (int row = 1; row <= c.bars; ++row)
@@ -167,8 +172,8 @@ TEST(IndicatorEngine, APeriodLongerThanTheTableLeavesTheLineBlankButMarked) {
         const char* p1;
         const char* p2;
         const char* p3;
-    } cases[] = {{"EMA", "50", "", ""}, {"SMA", "41", "", ""}, {"BBAND", "60", "2", ""}, {"PENV", "45", "5", ""},
-                 {"PCHL", "99", "", ""}, {"MACD", "12", "40", "9"}};
+    } cases[] = {{"EMA", "50", "", ""},   {"SMA", "41", "", ""},  {"BBAND", "60", "2", ""},
+                 {"PENV", "45", "5", ""}, {"PCHL", "99", "", ""}, {"MACD", "12", "40", "9"}};
     for (const auto& c : cases) {
         t.clearIndicatorHeaders();
         t.clearIndicatorColumns();
@@ -184,6 +189,7 @@ TEST(IndicatorEngine, SlotSources) {
     const struct {
         const char* text;
         int column;
+        // clang-format off
     } cases[] = {
         {"", t.columns().close},
         {"Open", t.columns().open},
@@ -197,6 +203,7 @@ TEST(IndicatorEngine, SlotSources) {
         {"Indicator #1", t.columns().close},
         {"whatever", t.columns().close},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(sourceColumn(t, parseSlotSource(c.text)), c.column) << c.text;
 
     // Slot 2 is an SMA of line 2 of slot 1: it reads IND10.
@@ -229,7 +236,7 @@ TEST(SlotSourceText, EveryChoiceReadsBackAndOtherTextsAreTheDefault) {
 TEST(IndicatorEngine, EmaCarriesTheLastReadableSourceValue) {
     QuoteTable t = makeCloses({10, 11, 12, 13, 14, 15});
     t.setCell(4, t.columns().close, "n/a");  // bar 4 has no value
-    computeSlot(t, 0, slot("EMA", "1"));  // k = 1: the EMA is the source itself
+    computeSlot(t, 0, slot("EMA", "1"));     // k = 1: the EMA is the source itself
     expectLine(t, t.slotColumn(0, 1), {{1, {}}, {2, 11.0f}, {3, 12.0f}, {4, 12.0f}, {5, 14.0f}}, "EMA 1");
 }
 
@@ -275,7 +282,8 @@ TEST(IndicatorEngine, BadParametersNeverWriteOutsideTheTable) {
 }
 
 TEST(IndicatorEngine, TheTableAndItsGuards) {
-    for (const char* code : {"EMA", "SMA", "BBAND", "PENV", "PCHL", "MACD"}) EXPECT_NE(findIndicator(code), nullptr) << code;
+    for (const char* code : {"EMA", "SMA", "BBAND", "PENV", "PCHL", "MACD"})
+        EXPECT_NE(findIndicator(code), nullptr) << code;
     EXPECT_EQ(findIndicator(""), nullptr);
     EXPECT_EQ(findIndicator("XYZ"), nullptr);
     struct Case {
@@ -283,11 +291,10 @@ TEST(IndicatorEngine, TheTableAndItsGuards) {
         int p1, p2, p3;
         bool holds;
     };
-    const Case cases[] = {{Guard::P1, 1, 0, 0, true},       {Guard::P1, 0, 5, 5, false},
-                          {Guard::P1AndP2, 1, 0, 0, false}, {Guard::P1AndP2, 1, 1, 0, true},
-                          {Guard::P1OrP2, 0, 1, 0, true},   {Guard::P1OrP2, -1, 0, 9, false},
-                          {Guard::All, 1, 1, 0, false},     {Guard::All, 1, 1, 1, true},
-                          {Guard::Always, 0, 0, 0, true}};
+    const Case cases[] = {
+        {Guard::P1, 1, 0, 0, true},      {Guard::P1, 0, 5, 5, false},    {Guard::P1AndP2, 1, 0, 0, false},
+        {Guard::P1AndP2, 1, 1, 0, true}, {Guard::P1OrP2, 0, 1, 0, true}, {Guard::P1OrP2, -1, 0, 9, false},
+        {Guard::All, 1, 1, 0, false},    {Guard::All, 1, 1, 1, true},    {Guard::Always, 0, 0, 0, true}};
     for (const auto& c : cases) EXPECT_EQ(guardHolds(c.guard, c.p1, c.p2, c.p3), c.holds);
     // A failed guard leaves the slot untouched: nothing marked.
     QuoteTable t = makeTable(wavyBars(50));

@@ -21,6 +21,7 @@ struct GuardRow {
     const char* code;
     Guard guard;
 };
+// clang-format off
 const GuardRow kGuards[] = {
     {"EMA", Guard::Always}, {"SMA", Guard::Always}, {"BBAND", Guard::P1AndP2}, {"PENV", Guard::P1AndP2},
     {"PCHL", Guard::P1},    {"MACD", Guard::All},   {"STOC", Guard::All},      {"ROC", Guard::P1},
@@ -31,15 +32,22 @@ const GuardRow kGuards[] = {
     {"UDVR", Guard::P1},    {"EOM", Guard::P1AndP2}, {"EFI", Guard::P1},       {"ATR", Guard::P1},
     {"BBW", Guard::P1AndP2}, {"CVI", Guard::P1AndP2},
 };
+// clang-format on
 
 bool expectedToRun(Guard g, int p1, int p2, int p3) {
     switch (g) {
-    case Guard::Always: return p1 > 0 || p2 > 0 || p3 > 0;  // EMA/SMA: each line by its own period
-    case Guard::Any: return p1 > 0 || p2 > 0 || p3 > 0;
-    case Guard::P1: return p1 > 0;
-    case Guard::P1AndP2: return p1 > 0 && p2 > 0;
-    case Guard::P1OrP2: return p1 > 0 || p2 > 0;
-    case Guard::All: return p1 > 0 && p2 > 0 && p3 > 0;
+        case Guard::Always:
+            return p1 > 0 || p2 > 0 || p3 > 0;  // EMA/SMA: each line by its own period
+        case Guard::Any:
+            return p1 > 0 || p2 > 0 || p3 > 0;
+        case Guard::P1:
+            return p1 > 0;
+        case Guard::P1AndP2:
+            return p1 > 0 && p2 > 0;
+        case Guard::P1OrP2:
+            return p1 > 0 || p2 > 0;
+        case Guard::All:
+            return p1 > 0 && p2 > 0 && p3 > 0;
     }
     return false;
 }
@@ -139,7 +147,8 @@ TEST(IndicatorGuards, OddTablesAndSourcesNeverCrash) {
     shapes.push_back({"negative barCount", negative});
     QuoteTable bare;
     bare.setHeader("Date,Open,High,Low", false);  // no CLOSE, no VOLUME
-    for (int r = 1; r <= 40; ++r) bare.setRow(r, "2004-01-01," + std::to_string(r) + "," + std::to_string(r + 1) + "," + std::to_string(r - 1));
+    for (int r = 1; r <= 40; ++r)
+        bare.setRow(r, "2004-01-01," + std::to_string(r) + "," + std::to_string(r + 1) + "," + std::to_string(r - 1));
     bare.barCount = 40;
     shapes.push_back({"no close or volume column", bare});
     QuoteTable text = test::makeTable(test::wavyBars(60));
@@ -155,7 +164,9 @@ TEST(IndicatorGuards, OddTablesAndSourcesNeverCrash) {
                 QuoteTable t = shape.table;
                 for (const auto& params : std::vector<std::array<const char*, 3>>{
                          {"14", "3", "3"}, {"1", "1", "1"}, {"32767", "32767", "32767"}, {"2", "-1", "32767"}}) {
-                    computeSlot(t, 3, SlotInput{std::string(def.code), params[0], params[1], params[2], parseSlotSource(source)});
+                    computeSlot(
+                        t, 3,
+                        SlotInput{std::string(def.code), params[0], params[1], params[2], parseSlotSource(source)});
                 }
                 EXPECT_EQ(t.barCount, shape.table.barCount);
                 EXPECT_EQ(t.columnCount(), shape.table.columnCount());

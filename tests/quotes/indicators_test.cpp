@@ -57,8 +57,8 @@ QuoteTable loadFixture(const std::string& name) {
     return t;
 }
 
-SlotInput slot(const std::string& code, const std::string& p1, const std::string& p2 = "",
-               const std::string& p3 = "", const std::string& source = "") {
+SlotInput slot(const std::string& code, const std::string& p1, const std::string& p2 = "", const std::string& p3 = "",
+               const std::string& source = "") {
     return SlotInput{code, p1, p2, p3, parseSlotSource(source)};
 }
 
@@ -171,6 +171,7 @@ struct FirstRowCase {
 
 constexpr LineExpect kNone{"untouched", 0};
 
+// clang-format off
 const FirstRowCase kFirstRows[] = {
     {"EMA", "20", "50", "100", {{"@", 21}, {"@", 51}, {"@", 101}}},
     {"SMA", "13", "25", "50", {{"@", 14}, {"@", 26}, {"@", 51}}},
@@ -212,6 +213,7 @@ const FirstRowCase kFirstRows[] = {
     {"UDVR", "10", "0", "", {{"@", 11}, {"", 11}, kNone}},
     {"STOC", "5", "1", "1", {{"@", 8}, {"@", 8}, {"", 5}}},
 };
+// clang-format on
 
 TEST(Indicators, FirstDrawnRowsAndMarksAtTheCatalogueDefaults) {
     const QuoteTable fixture = loadFixture("main");
@@ -297,7 +299,7 @@ TEST(Indicators, StochasticOverAFlatStretchRepeatsTheLastRawValue) {
 TEST(Indicators, RsiHasNoValueWhileTheAverageLossIsZero) {
     std::vector<float> closes;
     for (int i = 0; i < 16; ++i) closes.push_back(10.0f + i);  // 15 rises
-    closes.push_back(20.0f);                                    // one fall at row 17
+    closes.push_back(20.0f);                                   // one fall at row 17
     closes.push_back(21.0f);
     QuoteTable t = makeCloses(closes);
     computeSlot(t, 0, slot("RSI", "14", "", "", "Close"));
@@ -370,10 +372,8 @@ TEST(Indicators, VolumeLinesByHand) {
 
 TEST(Indicators, AccumulationCarriesAcrossABarWithoutRange) {
     // Row 3 has high = low: it adds nothing, and the line goes on from there.
-    QuoteTable t = makeTable({{10, 11, 9, 10, 1000},
-                              {10, 12, 10, 12, 2000},
-                              {12, 12, 12, 12, 5000},
-                              {12, 13, 11, 12.5f, 4000}});
+    QuoteTable t =
+        makeTable({{10, 11, 9, 10, 1000}, {10, 12, 10, 12, 2000}, {12, 12, 12, 12, 5000}, {12, 13, 11, 12.5f, 4000}});
     computeSlot(t, 0, slot("A/D", "2", "", "", "Close"));
     const float a2 = round5(1.0f * 2000.0f / 1000.0f + 0.0f);
     EXPECT_EQ(cell(t, 2, 0, 1), a2);
@@ -424,22 +424,26 @@ struct StdDevCase {
     const char* form;
     StdDevForm stdDev;
 };
+// clang-format off
 const StdDevCase kStdDevForms[] = {
     {"plain", stdDev},
 #if defined(__x86_64__)
     {"fast", fast::stdDev},
 #endif
 };
+// clang-format on
 struct TrueRangeCase {
     const char* form;
     TrueRangeForm trueRange;
 };
+// clang-format off
 const TrueRangeCase kTrueRangeForms[] = {
     {"plain", trueRange},
 #if defined(__x86_64__)
     {"fast", [](QuoteTable& t, int out) { fast::trueRange(t, out, nullptr); }},
 #endif
 };
+// clang-format on
 
 void expectDefinition(QuoteTable& t, int n, int fromRow, StdDevForm form) {
     const int close = t.columns().close, mean = t.columns().temp1, out = t.columns().temp2;
@@ -466,12 +470,14 @@ struct Family {
     float low, high;  // magnitudes drawn between these (log-uniform)
     bool negatives;
 };
+// clang-format off
 constexpr Family kFamilies[] = {
     {"stock prices", 5, 400, false},       {"pennies", 1e-4f, 1e-2f, false},
     {"millions", 1e5f, 1e7f, false},       {"near the largest handled", 5e9f, 1.9e10f, false},
     {"beyond it", 3e10f, 1e12f, false},    {"spreads around zero", 0.5f, 30, true},
     {"tiny next to large", 1e-7f, 1e4f, false}, {"mixed signs and sizes", 1e-6f, 1e6f, true},
 };
+// clang-format on
 
 std::vector<float> familyPrices(const Family& f, std::mt19937& random, int count) {
     std::uniform_real_distribution<double> unit(0, 1);
@@ -558,7 +564,8 @@ TEST(Indicators, TrueRangeIsItsDefinitionBitForBit) {
             const std::vector<float> highs = familyPrices(f, random, 300), lows = familyPrices(f, random, 300),
                                      closes = familyPrices(f, random, 300);
             std::vector<test::Bar> bars;
-            for (std::size_t i = 0; i < closes.size(); ++i) bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
+            for (std::size_t i = 0; i < closes.size(); ++i)
+                bars.push_back({closes[i], highs[i], lows[i], closes[i], 1000});
             QuoteTable t = test::makeTable(bars);
             const int out = t.columns().temp1;
             form.trueRange(t, out);
@@ -574,7 +581,8 @@ TEST(Indicators, TrueRangeIsItsDefinitionBitForBit) {
                 const float expected = std::max(a, std::max(b, c));
                 const auto got = t.cellValue(i, out);
                 ASSERT_TRUE(got.has_value()) << "row " << i;
-                ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0) << "row " << i << ": " << *got << " against " << expected;
+                ASSERT_EQ(std::memcmp(&*got, &expected, sizeof expected), 0)
+                    << "row " << i << ": " << *got << " against " << expected;
             }
         }
     }

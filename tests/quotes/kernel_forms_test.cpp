@@ -32,6 +32,7 @@ struct PriceKind {
     float centre, step;
     double flat;  // chance that a bar repeats the one before (flat windows)
 };
+// clang-format off
 constexpr PriceKind kPrices[] = {
     {"stock", 50.0f, 0.8f, 0.05},
     {"flat windows", 20.0f, 0.5f, 0.6},
@@ -41,6 +42,7 @@ constexpr PriceKind kPrices[] = {
     {"million-size", 2e6f, 3e4f, 0.1},
     {"overflowing", 3e38f, 2e37f, 0.1},  // single-precision steps overflow
 };
+// clang-format on
 
 std::vector<Bar> randomBars(std::mt19937& random, const PriceKind& kind, int count) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -79,19 +81,31 @@ void punchGaps(std::mt19937& random, QuoteTable& t) {
 // Parameter texts at every edge the routines test: not given, 0, 1, 2, the table's
 // length and its neighbours, the longest table, a negative and the largest 16-bit value;
 // or ordinary periods.
-std::string ordinaryParam(std::mt19937& random) { return std::to_string(std::uniform_int_distribution<int>(1, 20)(random)); }
+std::string ordinaryParam(std::mt19937& random) {
+    return std::to_string(std::uniform_int_distribution<int>(1, 20)(random));
+}
 std::string edgeParam(std::mt19937& random, int bars) {
     switch (std::uniform_int_distribution<int>(0, 11)(random)) {
-    case 0: return "";
-    case 1: return "0";
-    case 2: return "1";
-    case 3: return "2";
-    case 4: return std::to_string(std::max(bars - 1, 0));
-    case 5: return std::to_string(bars);
-    case 6: return std::to_string(bars + 1);
-    case 7: return "530";
-    case 8: return std::uniform_int_distribution<int>(0, 1)(random) ? "-3" : "32767";
-    default: return ordinaryParam(random);
+        case 0:
+            return "";
+        case 1:
+            return "0";
+        case 2:
+            return "1";
+        case 3:
+            return "2";
+        case 4:
+            return std::to_string(std::max(bars - 1, 0));
+        case 5:
+            return std::to_string(bars);
+        case 6:
+            return std::to_string(bars + 1);
+        case 7:
+            return "530";
+        case 8:
+            return std::uniform_int_distribution<int>(0, 1)(random) ? "-3" : "32767";
+        default:
+            return ordinaryParam(random);
     }
 }
 
@@ -99,13 +113,20 @@ std::string edgeParam(std::mt19937& random, int bars) {
 // own line 1 (an output that is its own input).
 SlotSource randomSource(std::mt19937& random, int k) {
     switch (std::uniform_int_distribution<int>(0, 9)(random)) {
-    case 0: return {SlotSource::Kind::Open};
-    case 1: return {SlotSource::Kind::High};
-    case 2: return {SlotSource::Kind::Low};
-    case 3: return {SlotSource::Kind::Close};
-    case 4: return SlotSource::lineOf(0, 1);
-    case 5: return SlotSource::lineOf(k, 1);
-    default: return {};
+        case 0:
+            return {SlotSource::Kind::Open};
+        case 1:
+            return {SlotSource::Kind::High};
+        case 2:
+            return {SlotSource::Kind::Low};
+        case 3:
+            return {SlotSource::Kind::Close};
+        case 4:
+            return SlotSource::lineOf(0, 1);
+        case 5:
+            return SlotSource::lineOf(k, 1);
+        default:
+            return {};
     }
 }
 
@@ -167,8 +188,8 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Instructions, FastForms, testing::Values(KernelSet::Baseline, KernelSet::Avx2),
                          [](const testing::TestParamInfo<KernelSet>& info) {
-                             return info.param == KernelSet::Avx2 ? "Avx2" : "Baseline";
-                         });
+    return info.param == KernelSet::Avx2 ? "Avx2" : "Baseline";
+});
 
 TEST_P(FastForms, EveryFastFormLeavesTheCellsOfItsReferenceForm) {
     std::mt19937 random(20261213);
@@ -194,8 +215,8 @@ TEST_P(FastForms, EveryFastFormLeavesTheCellsOfItsReferenceForm) {
                     if (!forms) continue;
                     const auto& slot = slots[static_cast<std::size_t>(k)];
                     const std::string what = std::string(row.code) + " in slot " + std::to_string(k) + " (" +
-                                             slot.param1 + ", " + slot.param2 + ", " + slot.param3 + "), " +
-                                             kind.name + ", " + std::to_string(bars) + " bars" + (edges ? ", gaps" : "");
+                                             slot.param1 + ", " + slot.param2 + ", " + slot.param3 + "), " + kind.name +
+                                             ", " + std::to_string(bars) + " bars" + (edges ? ", gaps" : "");
                     test::expectSameCells(forms->reference, forms->fast, what, "by the reference form",
                                           "by the fast form");
                     if (HasFailure()) return;  // one case's report is enough to read

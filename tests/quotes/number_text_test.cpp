@@ -19,6 +19,7 @@ TEST(NumberText, ParseNumber) {
         bool ok;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {"12", true, 12},      {" 12.5 ", true, 12.5}, {"-0", true, -0.0}, {".5", true, 0.5},
         {"5.", true, 5},       {"+3", true, 3},        {"1.5e3", true, 1500}, {"1e-999", true, 0},
@@ -27,6 +28,7 @@ TEST(NumberText, ParseNumber) {
         {"1,5", false, 0},     {"12a", false, 0},      {"e5", false, 0},   {"1e", false, 0},
         {"--1", false, 0},     {"0.1", true, 0.1},     {"123456789012345678901234", true, 1.2345678901234568e23},
     };
+    // clang-format on
     for (const auto& c : cases) {
         auto v = parseNumber(c.text);
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
@@ -39,9 +41,9 @@ TEST(NumberText, ParseNumber) {
 
 TEST(NumberText, RoundingSendsHalvesToEven) {
     // 0.015625 and 0.046875 are exact binary fractions whose sixth decimal is a 5.
-    const std::pair<float, float> cases[] = {{0.015625f, 0.01562f}, {0.046875f, 0.04688f}, {-0.015625f, -0.01562f},
-        {12.125f, 12.125f}, {13.0625f, 13.0625f}, {1.000005f, 1.00001f}, {2.5f, 2.5f},
-        {-0.123456f, -0.12346f}, {0.0f, 0.0f},
+    const std::pair<float, float> cases[] = {
+        {0.015625f, 0.01562f}, {0.046875f, 0.04688f}, {-0.015625f, -0.01562f}, {12.125f, 12.125f}, {13.0625f, 13.0625f},
+        {1.000005f, 1.00001f}, {2.5f, 2.5f},          {-0.123456f, -0.12346f}, {0.0f, 0.0f},
     };
     for (auto [in, out] : cases) EXPECT_EQ(round5(in), out) << in;
     EXPECT_EQ(roundHalfEven(0.125, 2), 0.12);
@@ -56,9 +58,9 @@ TEST(NumberText, RoundingSendsHalvesToEven) {
 // that leave a remainder after the groups of four.
 TEST(NumberText, ColumnRoundingIsRound5OneAtATime) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> values = {0.015625f, -0.015625f, 0.0f, -0.0f, -0.000001f, 0.000004f, 12.125f, 2.5f,
-                                 524287.99f, 524288.0f, -524288.06f, 3e9f, -7.1e12f, 3e38f, inf, -inf, nan,
-                                 1e-30f, -1e-40f, 99999.999995f};
+    std::vector<float> values = {0.015625f, -0.015625f, 0.0f,      -0.0f,       -0.000001f, 0.000004f,    12.125f,
+                                 2.5f,      524287.99f, 524288.0f, -524288.06f, 3e9f,       -7.1e12f,     3e38f,
+                                 inf,       -inf,       nan,       1e-30f,      -1e-40f,    99999.999995f};
     std::mt19937 random(31);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 20000; ++i) {
@@ -82,11 +84,13 @@ TEST(NumberText, ColumnRoundingIsRound5OneAtATime) {
 }
 
 TEST(NumberText, ParameterValues) {
+    // clang-format off
     const std::pair<const char*, int> cases[] = {
         {"20", 20},  {" 14 ", 14}, {"2.5", 2},  {"3.5", 4},  {"-5", -5},   {"32767", 32767}, {"32768", 0},
         {"-32768", -32768}, {"-32769", 0}, {"abc", 0}, {"---", 0}, {"", 0}, {"1e3", 1000}, {"1e999", 0},
         {"0", 0},    {"0007", 7},  {"9999", 9999}, {"12345", 12345}, {"1 2", 0}, {"12a", 0}, {"+12", 12},
     };
+    // clang-format on
     for (auto [text, value] : cases) EXPECT_EQ(paramValue(text), value) << text;
 }
 
@@ -101,16 +105,25 @@ TEST(NumberText, ShortestText) {
 TEST(SourceDate, OrdinaryFormsAreCalendarDays) {
     using namespace std::chrono;
     const sys_days dec10 = sys_days{year{2004} / December / day{10}};
-    const char* same[] = {"10-Dec-04", "12/10/2004", "12/10/04", "2004-12-10", "20041210", "Dec 10, 2004",
-                          "10 Dec 2004", "10-DEC-2004", "2004/12/10", " 12/10/04 09:35", "10-Dec-04 4:00pm ( RT )",
+    const char* same[] = {"10-Dec-04",
+                          "12/10/2004",
+                          "12/10/04",
+                          "2004-12-10",
+                          "20041210",
+                          "Dec 10, 2004",
+                          "10 Dec 2004",
+                          "10-DEC-2004",
+                          "2004/12/10",
+                          " 12/10/04 09:35",
+                          "10-Dec-04 4:00pm ( RT )",
                           "December 10, 2004"};
     for (const char* text : same) {
         auto d = parseSourceDate(text);
         ASSERT_TRUE(d.has_value()) << text;
         EXPECT_EQ(*d, dec10) << text;
     }
-    const char* bad[] = {"", "Date", "13/45/2004", "31-Feb-04", "2004-13-01", "abc", "1e999", "-0", "12/10",
-                         "\xff\xfe\x01"};
+    const char* bad[] = {"",    "Date",  "13/45/2004", "31-Feb-04", "2004-13-01",
+                         "abc", "1e999", "-0",         "12/10",     "\xff\xfe\x01"};
     for (const char* text : bad) EXPECT_FALSE(parseSourceDate(text).has_value()) << text;
     EXPECT_EQ(*parseSourceDate("01-Jan-70"), sys_days{year{1970} / January / day{1}});
     EXPECT_EQ(*parseSourceDate("01-Jan-68"), sys_days{year{2068} / January / day{1}});

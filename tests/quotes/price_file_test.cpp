@@ -33,6 +33,7 @@ TEST(PriceFile, EveryFixtureGivesItsStatedResult) {
         int errors;
         int bars;
     };
+    // clang-format off
     const Case cases[] = {
         {"good_oldest_first.csv", {}, 0, 40},
         {"good_newest_first.csv", {}, 0, 40},
@@ -57,6 +58,7 @@ TEST(PriceFile, EveryFixtureGivesItsStatedResult) {
         {"header_only.csv", {0, "the file holds no price lines"}, 1, 0},
         {"empty.csv", {0, "the file is empty"}, 1, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const PriceFile file = readFixture(c.file);
@@ -84,7 +86,8 @@ TEST(PriceFile, ProblemsAreListedWithTheFileNameAndCounted) {
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxListedProblems) + 1);
     EXPECT_EQ(lines[0], "zeros.csv: line 2: the Open value is zero");
     EXPECT_EQ(lines.back(), "zeros.csv: 30 more problems");
-    EXPECT_EQ(describeProblems("e.csv", {{0, "the file is empty"}}, 1), std::vector<std::string>{"e.csv: the file is empty"});
+    EXPECT_EQ(describeProblems("e.csv", {{0, "the file is empty"}}, 1),
+              std::vector<std::string>{"e.csv: the file is empty"});
 }
 
 // A stream that never ends: a pattern repeated.
@@ -170,12 +173,13 @@ TEST(PriceFile, FormsOrdersAndRefusalsOfSmallFiles) {
     struct Case {
         const char* name;
         std::string text;
-        DateOrder order;             // the option given
-        const char* firstDay;        // oldest bar; "" when refused
+        DateOrder order;       // the option given
+        const char* firstDay;  // oldest bar; "" when refused
         double firstClose;
-        PriceProblem problem;        // the first error, or the first warning of a usable file
+        PriceProblem problem;  // the first error, or the first warning of a usable file
     };
     const std::string h = "Date,Open,High,Low,Close\n";
+    // clang-format off
     const Case cases[] = {
         {"dots are day first", "Date;Price\n02.01.2015;453,02232\n05.01.2015;454,5\n", DateOrder::Auto, "2015-01-02",
          453.02232, {0, "the file has only closes: each bar's open, high and low are its close"}},
@@ -213,6 +217,7 @@ TEST(PriceFile, FormsOrdersAndRefusalsOfSmallFiles) {
         {"the column map", "day,o,h,l,c\n2020-01-02,1,2,0.5,1.5\n", DateOrder::Auto, "", 0,
          {1, "the header names no Open, High, Low, Close column (it needs Date, Open, High, Low and Close)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PriceReadOptions options;
@@ -247,7 +252,8 @@ TEST(PriceFile, FormsOrdersAndRefusalsOfSmallFiles) {
 TEST(PriceFile, TheTableTakesTheBarsAsRead) {
     QuoteTable t;
     std::string error;
-    ASSERT_TRUE(loadPriceCsv(t, "\"Date\";\"Price\"\n\"24.03.2025\";\"453,02232\"\n\"25.03.2025\";\"1.454,5\"\n", error))
+    ASSERT_TRUE(
+        loadPriceCsv(t, "\"Date\";\"Price\"\n\"24.03.2025\";\"453,02232\"\n\"25.03.2025\";\"1.454,5\"\n", error))
         << error;
     ASSERT_EQ(t.barCount, 2);
     EXPECT_EQ(t.cellText(1, t.columns().date), "2025-03-24");

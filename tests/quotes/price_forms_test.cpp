@@ -15,6 +15,7 @@ using std::chrono::year;
 std::string dayText(std::optional<sys_days> day) { return day ? isoDate(*day) : "none"; }
 
 TEST(PriceDate, FormsThatNameOneDay) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"2020-08-31", "2020-08-31"},
         {"2020/08/31", "2020-08-31"},
@@ -42,6 +43,7 @@ TEST(PriceDate, FormsThatNameOneDay) {
         {"null", "none"},
         {"2020-08/31", "none"},
     };
+    // clang-format on
     for (const auto& [text, day] : cases) {
         const DateField f = readDateField(text);
         EXPECT_EQ(f.kind == DateField::Kind::Day ? isoDate(f.day) : "none", day) << text;
@@ -55,6 +57,7 @@ TEST(PriceDate, NumericDatesWaitForTheFilesOrder) {
         const char* dayFirst;
         const char* monthFirst;
     };
+    // clang-format off
     const Case cases[] = {
         {"02.01.2015", DateOrder::DayFirst, "2015-01-02", "2015-02-01"},
         {"24.03.2025", DateOrder::DayFirst, "2025-03-24", "none"},
@@ -65,6 +68,7 @@ TEST(PriceDate, NumericDatesWaitForTheFilesOrder) {
         {"12/10/04 09:35", DateOrder::Auto, "2004-10-12", "2004-12-10"},
         {"31/31/2020", DateOrder::DayFirst, "none", "none"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const DateField f = readDateField(c.text);
         ASSERT_EQ(f.kind, DateField::Kind::Numeric) << c.text;
@@ -85,6 +89,7 @@ TEST(PriceFields, NumbersInTheFormsOfTheirFiles) {
         NumberRead read;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {"46.76", ',', false, NumberRead::Ok, 46.76},
         {"+2.5", ',', false, NumberRead::Ok, 2.5},
@@ -112,6 +117,7 @@ TEST(PriceFields, NumbersInTheFormsOfTheirFiles) {
         {"nan", ',', false, NumberRead::NotFinite, 0},
         {"1e999", ',', false, NumberRead::TooLarge, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(readNumber(c.text, numberFormFor(c.separator), c.volume, v), c.read) << c.text;
@@ -134,6 +140,7 @@ TEST(PriceFields, FieldsSplitOutsideQuotes) {
 }
 
 TEST(PriceColumns, NamesOfTheCommonSources) {
+    // clang-format off
     const std::pair<const char*, PriceColumn> cases[] = {
         {"timestamp", PriceColumn::Date},   {"<DATE>", PriceColumn::Date},      {"Data", PriceColumn::Date},
         {" Close/Last", PriceColumn::Close}, {"Close*", PriceColumn::Close},     {"Zamkniecie", PriceColumn::Close},
@@ -142,6 +149,7 @@ TEST(PriceColumns, NamesOfTheCommonSources) {
         {"Price", PriceColumn::Price},      {"split_coefficient", PriceColumn::SplitFactor},
         {"<TICKER>", PriceColumn::None},    {"Change %", PriceColumn::None},    {"Closed", PriceColumn::None},
     };
+    // clang-format on
     for (const auto& [name, column] : cases) EXPECT_EQ(columnNamed(name), column) << name;
     std::string error;
     auto map = parseColumnMap("date=Day, Adj Close=ac", error);

@@ -12,6 +12,7 @@ TEST(QuoteCsv, ReadsAnyColumnOrderCaseAndDirection) {
         const char* what;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"oldest first", "Date,Open,High,Low,Close,Volume\n2004-12-08,1,2,0.5,1.5,1000\n2004-12-09,2,3,1,2.5,2000\n"
                          "2004-12-10,3,4,2,3.5,3000\n"},
@@ -19,6 +20,7 @@ TEST(QuoteCsv, ReadsAnyColumnOrderCaseAndDirection) {
          "\xEF\xBB\xBF\"VOLUME\",\"close\",\"Low\",\"HIGH\",\"open\",\"date\"\r\n3000,3.5,2,4,3,10-Dec-04\r\n"
          "2000,2.5,1,3,2,09-Dec-04\r\n\r\n1000,1.5,0.5,2,1,08-Dec-04\r\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QuoteTable t;
@@ -54,6 +56,7 @@ TEST(QuoteCsv, KeepsTheNewest530Bars) {
 }
 
 TEST(QuoteCsv, Failures) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"", "the file is empty"},
         {"\n\n  \n", "the file is empty"},
@@ -63,6 +66,7 @@ TEST(QuoteCsv, Failures) {
         {"Date,Open,High,Low,Close\n2004-12-09,1,2,0.5,x\n2004-12-10,1,2,0.5,0\n",
          "line 2: the Close value \"x\" is not a number\nline 3: the Close value is zero"},
     };
+    // clang-format on
     for (auto [text, message] : cases) {
         QuoteTable t;
         std::string error;
@@ -75,8 +79,8 @@ TEST(QuoteCsv, Failures) {
 TEST(QuoteCsv, WritesTheWholeTable) {
     QuoteTable t;
     std::string error;
-    ASSERT_TRUE(loadPriceCsv(t, "Date,Open,High,Low,Close,Volume\n2004-12-09,1,2,0.5,1.5,1234\n2004-12-10,2,3,1,2.5,1\n",
-                             error));
+    ASSERT_TRUE(loadPriceCsv(
+        t, "Date,Open,High,Low,Close,Volume\n2004-12-09,1,2,0.5,1.5,1234\n2004-12-10,2,3,1,2.5,1\n", error));
     t.setCell(2, t.columns().volume, "x");  // a cell that holds text is written as it is
     t.clearIndicatorHeaders();
     t.markLine(t.slotColumn(0, 1));

@@ -94,8 +94,8 @@ TEST(QuoteTable, CellsHoldTextNumbersOrNothing) {
         bool hasValue;
         float value;
     };
-    const Case cases[] = {{"", false, 0},        {"abc", false, 0},   {"1e999", false, 0}, {"nan", false, 0},
-                          {"-0", true, -0.0f},    {" 12.5 ", true, 12.5f}, {"1e39", false, 0}, {"3.4e38", true, 3.4e38f}};
+    const Case cases[] = {{"", false, 0},      {"abc", false, 0},       {"1e999", false, 0}, {"nan", false, 0},
+                          {"-0", true, -0.0f}, {" 12.5 ", true, 12.5f}, {"1e39", false, 0},  {"3.4e38", true, 3.4e38f}};
     for (const auto& k : cases) {
         t.setCell(1, c, k.text);
         auto v = t.cellValue(1, c);
@@ -213,7 +213,8 @@ struct TwoTables {
         }
     }
     void expectSame(int column) const {
-        for (int r = 0; r < kTableRows; ++r) EXPECT_EQ(viewOf(byCell, r, column), viewOf(byColumn, r, column)) << "row " << r;
+        for (int r = 0; r < kTableRows; ++r)
+            EXPECT_EQ(viewOf(byCell, r, column), viewOf(byColumn, r, column)) << "row " << r;
     }
 };
 
@@ -221,12 +222,17 @@ TEST(QuoteTable, ColumnWritesLeaveEachCellAsACellWriteDoes) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     // Numbers, signed zeros, the extremes, tiny numbers and what is no number; 11 values,
     // then the same again shifted, so that each kind is written eight, four and one at a time.
-    std::vector<float> singles = {1.5f, -0.0f, 0.0f, std::numeric_limits<float>::max(), -3.25f,
-                                  std::numeric_limits<float>::denorm_min(), inf, -inf, nan, 12345.678f, -1e-30f};
+    std::vector<float> singles = {1.5f,   -0.0f,
+                                  0.0f,   std::numeric_limits<float>::max(),
+                                  -3.25f, std::numeric_limits<float>::denorm_min(),
+                                  inf,    -inf,
+                                  nan,    12345.678f,
+                                  -1e-30f};
     for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 5) % 11]);
     for (std::size_t k = 0; k < 11; ++k) singles.push_back(singles[(k + 3) % 11]);
-    std::vector<double> doubles = {0.1, -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan,
-                                   3.4028235677973366e38, 1e-320, -7.0, 2.5, 4e-46};
+    std::vector<double> doubles = {
+        0.1,    -0.0, 1e300, -1e300, std::numeric_limits<double>::infinity(), nan, 3.4028235677973366e38,
+        1e-320, -7.0, 2.5,   4e-46};
     for (std::size_t k = 0; k < 11; ++k) doubles.push_back(doubles[(k + 5) % 11]);
     for (std::size_t k = 0; k < 11; ++k) doubles.push_back(doubles[(k + 3) % 11]);
     struct Case {
@@ -304,9 +310,9 @@ TEST(QuoteTable, TextsStartingWithALetterAreNoNumbers) {
         const char* text;
         bool number;
     };
-    for (const Case& k : {Case{"U", false}, Case{"XB", false}, Case{"e5", false}, Case{"E", false},
-                          Case{"inf", false}, Case{"Nan", false}, Case{"z1", false}, Case{" 12", true},
-                          Case{"+3", true}, Case{".5", true}, Case{"7", true}}) {
+    for (const Case& k : {Case{"U", false}, Case{"XB", false}, Case{"e5", false}, Case{"E", false}, Case{"inf", false},
+                          Case{"Nan", false}, Case{"z1", false}, Case{" 12", true}, Case{"+3", true}, Case{".5", true},
+                          Case{"7", true}}) {
         SCOPED_TRACE(k.text);
         t.setCell(1, c, k.text);
         EXPECT_EQ(t.hasValue(1, c), k.number);

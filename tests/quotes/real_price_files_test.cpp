@@ -40,9 +40,10 @@ TEST(RealPriceFiles, EachFormatGivesItsNewestBarItsCountAndItsRemarks) {
         const char* newest;  // the newest bar's date
         double close;        // and its close (adjusted where the file has an adjusted close)
         int bars;
-        DateOrder order;     // how numeric dates were read
+        DateOrder order;                   // how numeric dates were read
         std::vector<const char*> remarks;  // each warning, in part
     };
+    // clang-format off
     const Case cases[] = {
         {"yahoo_null_rows_nsei.csv", "2020-12-11", 13513.849609, 49, DateOrder::Auto,
          {"1 row is marked as missing (null, - or empty) and was skipped, the first on line 33", kAdjusted}},
@@ -73,6 +74,7 @@ TEST(RealPriceFiles, EachFormatGivesItsNewestBarItsCountAndItsRemarks) {
         {"metastock_ascii_dtyyyymmdd_kghm.txt", "1997-09-18", 22.00, 50, DateOrder::Auto, {}},
         {"finam_date_time_no_ticker_sber.csv", "2000-03-16", 1435, 50, DateOrder::Auto, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const PriceFile file = readReal(c.file);

@@ -29,8 +29,8 @@ inline QuoteTable makeTable(const std::vector<Bar>& bars) {
         int day = row;
         std::string date = std::to_string(2004 + (day - 1) / 336) + "-" + std::to_string(1 + ((day - 1) / 28) % 12) +
                            "-" + std::to_string(1 + (day - 1) % 28);
-        t.setRow(row, date + "," + shortestText(b.open) + "," + shortestText(b.high) + "," + shortestText(b.low) +
-                          "," + shortestText(b.close) + "," + shortestText(b.volume));
+        t.setRow(row, date + "," + shortestText(b.open) + "," + shortestText(b.high) + "," + shortestText(b.low) + "," +
+                          shortestText(b.close) + "," + shortestText(b.volume));
     }
     t.barCount = static_cast<std::int16_t>(row);
     t.lastShownBar = t.barCount;

@@ -28,6 +28,7 @@ TEST(TradeList, SignalsBecomeTrades) {
         std::map<int, const char*> signals;
         std::vector<Trade> trades;
     };
+    // clang-format off
     const Case cases[] = {
         {"long then short",
          {{20, "B"}, {30, "S"}, {40, "XS"}},
@@ -41,6 +42,7 @@ TEST(TradeList, SignalsBecomeTrades) {
         {"close then reopen", {{10, "S"}, {20, "XS"}, {30, "B"}, {40, "XB"}},
          {{TradePosition::Short, 10, 20, false, -gain(110, 120)}, {TradePosition::Long, 30, 40, false, gain(130, 140)}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         QuoteTable t = withSignals(60, c.signals);
         auto trades = tradesFromSignals(t);

@@ -12,13 +12,13 @@ namespace {
 
 Strategy eightSlots() {
     Strategy s;
-    s.indicatorSlots[0] = {3, "13", "25", "50", 4};     // SMA
-    s.indicatorSlots[1] = {2, "20", "50", "100", 4};    // EMA
-    s.indicatorSlots[2] = {4, "20", "2", "---", 4};     // BBAND
-    s.indicatorSlots[3] = {10, "12", "26", "9", 4};     // MACD
-    s.indicatorSlots[4] = {3, "5", "", "", 11};         // SMA of slot 3's upper band... position 11 = slot 3 line 1
-    s.indicatorSlots[5] = {6, "20", "---", "---", 4};   // PCHL
-    s.indicatorSlots[6] = {5, "25", "10", "---", 4};    // PENV
+    s.indicatorSlots[0] = {3, "13", "25", "50", 4};    // SMA
+    s.indicatorSlots[1] = {2, "20", "50", "100", 4};   // EMA
+    s.indicatorSlots[2] = {4, "20", "2", "---", 4};    // BBAND
+    s.indicatorSlots[3] = {10, "12", "26", "9", 4};    // MACD
+    s.indicatorSlots[4] = {3, "5", "", "", 11};        // SMA of slot 3's upper band... position 11 = slot 3 line 1
+    s.indicatorSlots[5] = {6, "20", "---", "---", 4};  // PCHL
+    s.indicatorSlots[6] = {5, "25", "10", "---", 4};   // PENV
     s.indicatorSlots[7] = {0, "", "", "", 0};
     s.bullRules[0] = {1, 1, 1, 2};
     s.bearRules[0] = {1, 1, 2, 2};
@@ -42,7 +42,8 @@ TEST(ComputeChartData, ComputesEverySlotAndEvaluates) {
     // Slot 5 is an SMA 5 of slot 3's upper band.
     QuoteTable expected = t;
     sma(expected, 5, expected.slotColumn(7, 1), expected.slotColumn(2, 1));
-    for (int row : {26, 100, 300}) EXPECT_EQ(t.cellValue(row, t.slotColumn(4, 1)), expected.cellValue(row, expected.slotColumn(7, 1)));
+    for (int row : {26, 100, 300})
+        EXPECT_EQ(t.cellValue(row, t.slotColumn(4, 1)), expected.cellValue(row, expected.slotColumn(7, 1)));
     // Trend marks from bar 105 on only.
     for (int i = 1; i < 105; ++i) EXPECT_EQ(t.textView(i, t.columns().trend), "") << i;
     int marked = 0;

@@ -147,6 +147,7 @@ TEST_F(ChartOptionDialogTest, EveryChangeReachesTheSignalKeysAtOnce) {
         std::vector<std::pair<std::string, std::string>> keys;  // key -> value afterwards
         bool tableEmptied = false;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a typed parameter",
          [](frmChartOption& d) {
@@ -229,6 +230,7 @@ TEST_F(ChartOptionDialogTest, EveryChangeReachesTheSignalKeysAtOnce) {
         {"the frequency menu of the main window", [](frmChartOption& d) { d.setFrequency(0); },
          {{"Frequency", "0"}}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store.values.clear();
@@ -290,6 +292,7 @@ TEST_F(ChartOptionDialogTest, TheConfigurationDecidesTheFrequencyList) {
         bool listVisible;
         const char* realTimeCaption;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"1", "x", "1", "2", "15Min", true, "Real-Time Chart"},
         {"", "x", "1", "2", "Daily", true, "Real-Time Chart"},
@@ -298,6 +301,7 @@ TEST_F(ChartOptionDialogTest, TheConfigurationDecidesTheFrequencyList) {
         {"1", "x", "", "2", "Daily", false, "Display Real-Time Signal Chart"},
         {"", "", "", "3", "Daily", false, "Display Real-Time Signal Chart"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("SRC=") + c.SRC + " SH3=" + c.SH3 + " SRV=" + c.SRV + " stored=" + c.stored);
         config.SRC = c.SRC;
@@ -343,8 +347,7 @@ TEST_F(ChartOptionDialogTest, MissingParametersAreWarnedAboutAndGetTheirDefaults
     EXPECT_EQ(dialogs.messages[0].text,
               "Indicator Definition Line # 1 -- EMA -- Required Parameters not supplied\r\rClick OK to use default "
               "parameter value");
-    EXPECT_EQ(dialogs.messages[1].text.substr(0, 60),
-              "Indicator Definition Line # 3 -- Bollinger Bands -- Required");
+    EXPECT_EQ(dialogs.messages[1].text.substr(0, 60), "Indicator Definition Line # 3 -- Bollinger Bands -- Required");
     // The defaults show and are stored; the chart is drawn all the same.
     EXPECT_EQ(d.txt1[0]->text(), "20");
     EXPECT_EQ(d.txt3[0]->text(), "100");
@@ -452,6 +455,7 @@ TEST_F(ChartOptionDialogTest, ReDrawChartsTheSymbolByTheSymbolRule) {
         std::optional<std::pair<std::string, ItemKind>> selected;  // text, kind
         std::string expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"the symbol box, trimmed", "  ibm ", "AAPL", std::pair<std::string, ItemKind>{"INTC", kKindSymbol}, "ibm"},
         {"the loaded symbol", "", "AAPL", std::pair<std::string, ItemKind>{"INTC", kKindSymbol}, "AAPL"},
@@ -459,12 +463,14 @@ TEST_F(ChartOptionDialogTest, ReDrawChartsTheSymbolByTheSymbolRule) {
         {"a selected watchlist is no symbol", "", "", std::pair<std::string, ItemKind>{"Tech", kKindGroup}, "MSFT"},
         {"nothing at all", "", "", std::nullopt, "MSFT"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tree.clear();
         if (c.selected) {
             TreeItem* root = tree.addRoot("Tech", kKindGroup);
-            TreeItem* item = c.selected->second == kKindGroup ? root : tree.addChild(root, c.selected->first, kKindSymbol);
+            TreeItem* item =
+                c.selected->second == kKindGroup ? root : tree.addChild(root, c.selected->first, kKindSymbol);
             tree.select(item);
         }
         symbolBox = c.symbolBox;
@@ -484,12 +490,14 @@ TEST_F(ChartOptionDialogTest, SaveChartCopiesTheLastChartUnderTheSymbolsName) {
         std::string symbol;
         std::string file;  // under "Signal/"
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"^DJI", "^DJI.bmp"},
         {"ES:F*", "ES_F_.bmp"},
         {"../../evil", ".._.._evil.bmp"},
         {"A\\B", "A_B.bmp"},
     };
+    // clang-format on
     folder.write("Signal/TEMP.bmp", std::string("BM\x01\x02 chart bytes", 16));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);

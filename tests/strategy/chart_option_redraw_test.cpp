@@ -51,8 +51,8 @@ protected:
         dialog = std::make_unique<frmChartOption>(
             ChartOptionServices{strategy, store, dialogs, table, tree, config, folder.path()},
             ChartOptionHooks{[this] { return symbolBox; },
-                             [this](const std::string& symbol) { request->procSignalChart(symbol); }, [] {},
-                             [] {}, nullptr});
+                             [this](const std::string& symbol) { request->procSignalChart(symbol); }, [] {}, [] {},
+                             nullptr});
         // The request reads the dialog's choices and puts the dialog away.
         request->hideStrategyDialog = [this] { dialog->hide(); };
         request->chartChoices = [this] {

@@ -35,7 +35,8 @@ struct Fixture {
     }
     void trend(const std::string& marks) {  // one character per bar: U, D or '.'
         for (std::size_t i = 0; i < marks.size(); ++i)
-            table.setCell(static_cast<int>(i) + 1, table.columns().trend, marks[i] == '.' ? "" : std::string(1, marks[i]));
+            table.setCell(static_cast<int>(i) + 1, table.columns().trend,
+                          marks[i] == '.' ? "" : std::string(1, marks[i]));
     }
     void signals(const std::vector<std::string>& marks) {
         for (std::size_t i = 0; i < marks.size(); ++i)
@@ -85,6 +86,7 @@ TEST(Evaluation, OperandsOfEmptySlotsConstantsAndPreviousBars) {
         OperandList list;
         int position, slot, bar;
         float value;
+        // clang-format off
     } cases[] = {
         {OperandList::TrendLeft, 1, 1, 3, 3},     {OperandList::TrendLeft, 8, 1, 3, 2},
         {OperandList::TrendLeft, 14, 1, 3, 20},   {OperandList::TrendRight, 18, 1, 3, -100},
@@ -95,6 +97,7 @@ TEST(Evaluation, OperandsOfEmptySlotsConstantsAndPreviousBars) {
         {OperandList::SignalOperand, 19, 1, 5, 0},  // outside the list
         {OperandList::TrendLeft, 2, 1, 5, 0},     // line 2 has no value
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(operandValue(f.table, f.strategy, c.list, c.position, c.slot, c.bar), c.value)
             << c.position << " at " << c.bar;
@@ -127,11 +130,13 @@ TEST(Evaluation, TrendChangeSignals) {
         std::vector<std::string> expected;
     };
     // Bars 3..8 evaluated; trend ..UUU.DD: bar 3 is already bull (a change), bar 6 none, bar 7 turns bear.
+    // clang-format off
     const Case cases[] = {
         {"flags off", false, false, {"", "", "XS", "", "", "", "XB", ""}},
         {"flags on", true, true, {"", "", "B", "", "", "", "S", ""}},
         {"buy only", true, false, {"", "", "B", "", "", "", "XB", ""}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Fixture f(8, 3);
         f.line(1, {0, 0, 9, 9, 9, 0, -9, -9});
@@ -153,10 +158,15 @@ TEST(Evaluation, CleanSignalsStateTable) {
         std::vector<std::string> prefix;  // signals that lead to P
         bool trendChange;                 // P = "?"
     };
-    const Row rows[] = {{"", {}, false},          {"?", {}, true},           {"B", {"B"}, false},
-                        {"S", {"S"}, false},      {"XB", {"B", "XB"}, false}, {"XS", {"S", "XS"}, false}};
+    const Row rows[] = {{"", {}, false},
+                        {"?", {}, true},
+                        {"B", {"B"}, false},
+                        {"S", {"S"}, false},
+                        {"XB", {"B", "XB"}, false},
+                        {"XS", {"S", "XS"}, false}};
     const char* signals[] = {"B", "S", "XB", "XS"};
     // expected[row][signal] = {kept, P after}
+    // clang-format off
     const std::pair<bool, const char*> expected[6][4] = {
         {{true, "B"}, {true, "S"}, {true, "XB"}, {true, "XS"}},
         {{true, "B"}, {true, "S"}, {true, "XB"}, {true, "XS"}},
@@ -165,6 +175,7 @@ TEST(Evaluation, CleanSignalsStateTable) {
         {{true, "B"}, {true, "S"}, {false, "XB"}, {true, "XS"}},
         {{true, "B"}, {true, "S"}, {true, "XB"}, {false, "XS"}},
     };
+    // clang-format on
     for (int r = 0; r < 6; ++r)
         for (int s = 0; s < 4; ++s) {
             const Row& row = rows[r];
@@ -223,7 +234,8 @@ struct Marked {
 };
 Marked byDefinition(const QuoteTable& t, const Strategy& s) {
     const int bars = t.barCount, first = std::max(t.firstEvaluatedBar, 1);
-    Marked m{std::vector<std::string>(static_cast<std::size_t>(bars) + 1), std::vector<std::string>(static_cast<std::size_t>(bars) + 1)};
+    Marked m{std::vector<std::string>(static_cast<std::size_t>(bars) + 1),
+             std::vector<std::string>(static_cast<std::size_t>(bars) + 1)};
     auto holds = [&](const TrendRule& r, int i) {
         const float l = operandValue(t, s, OperandList::TrendLeft, r.left, r.slot, i);
         const float v = operandValue(t, s, OperandList::TrendRight, r.right, r.slot, i);
@@ -239,7 +251,9 @@ Marked byDefinition(const QuoteTable& t, const Strategy& s) {
                 }
             if (any && all) m.trend[static_cast<std::size_t>(i)] = mark;
         }
-    auto trendAt = [&](int i) { return i >= 1 ? m.trend[static_cast<std::size_t>(i)] : std::string(t.textView(0, t.columns().trend)); };
+    auto trendAt = [&](int i) {
+        return i >= 1 ? m.trend[static_cast<std::size_t>(i)] : std::string(t.textView(0, t.columns().trend));
+    };
     auto crosses = [&](const SignalRule& r, int i) {
         if (r.slot <= 0 || r.line <= 0 || r.operand <= 0 || (r.cross != 1 && r.cross != 2)) return false;
         auto a = [&](int bar) { return operandValue(t, s, OperandList::SignalLine, r.line, r.slot, bar); };
@@ -300,15 +314,17 @@ TEST(Evaluation, EvaluateStrategyIsItsThreeStepsInOrder) {
                     else f.table.setCell(i, f.table.slotColumn(k, l), static_cast<float>(pick(0, 3)));
                 }
         for (int i = 1; i <= bars; ++i) f.table.setCell(i, f.table.columns().close, static_cast<float>(pick(0, 3)));
-        if (pick(0, 1)) f.table.setCell(0, f.table.columns().trend, pick(0, 2) ? "U" : "");  // a header that reads as a mark
+        if (pick(0, 1))
+            f.table.setCell(0, f.table.columns().trend, pick(0, 2) ? "U" : "");  // a header that reads as a mark
         auto trendRule = [&] {
             return TrendRule{static_cast<std::int16_t>(pick(0, 8)), static_cast<std::int16_t>(pick(0, 14)),
                              static_cast<std::int16_t>(pick(0, 4)), static_cast<std::int16_t>(pick(0, 25))};
         };
         auto signalRule = [&] {
-            return pick(0, 2) == 0 ? SignalRule{}
-                                   : SignalRule{static_cast<std::int16_t>(pick(1, 8)), static_cast<std::int16_t>(pick(0, 7)),
-                                                static_cast<std::int16_t>(pick(0, 2)), static_cast<std::int16_t>(pick(0, 18))};
+            return pick(0, 2) == 0
+                       ? SignalRule{}
+                       : SignalRule{static_cast<std::int16_t>(pick(1, 8)), static_cast<std::int16_t>(pick(0, 7)),
+                                    static_cast<std::int16_t>(pick(0, 2)), static_cast<std::int16_t>(pick(0, 18))};
         };
         for (auto& r : f.strategy.bullRules) r = pick(0, 1) ? trendRule() : TrendRule{};
         for (auto& r : f.strategy.bearRules) r = pick(0, 1) ? trendRule() : TrendRule{};

@@ -19,9 +19,10 @@ std::string fixturePath(const std::string& name) {
 TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
     struct Case {
         const char* file;
-        const char* notAStrategy;                // "" when it is a strategy file
+        const char* notAStrategy;  // "" when it is a strategy file
         std::vector<std::string> outOfRange;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"default.SIG", "", {}},
         {"sample.SIG", "", {}},
@@ -55,6 +56,7 @@ TEST(StrategyFileCheck, EveryFixtureGivesItsStatedResult) {
         {"indicator_heading.SIG", "line 1, item 1: position 8 of the indicator list is a heading, not an indicator", {}},
         {"indicator_blank_line.SIG", "line 1, item 1: position 7 of the indicator list is a heading, not an indicator", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const auto bytes = files::readFile(fixturePath(c.file), files::FileKind::Strategy);
@@ -97,9 +99,10 @@ TEST(StrategyFileCheck, ARefusedFileChangesNothingAndAGoodOneLoads) {
         EXPECT_EQ(store.values, values) << bad;
     }
     const StrategyFileLoad ranges = loadStrategyFile(store, strategy, fixturePath("parameter_530.SIG"));
-    EXPECT_EQ(ranges.message(), "Cannot load " + fixturePath("parameter_530.SIG") +
-                                    ":\rline 1: Indicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, "
-                                    "outside 0 to 529");
+    EXPECT_EQ(ranges.message(),
+              "Cannot load " + fixturePath("parameter_530.SIG") +
+                  ":\rline 1: Indicator Definition Line # 1 -- Relative Strength Index -- Parameter 1 is 530, "
+                  "outside 0 to 529");
     // CR-only line ends load the same strategy.
     Strategy fromCr;
     test::MemorySettingsStore other;

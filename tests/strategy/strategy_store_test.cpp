@@ -19,7 +19,9 @@ protected:
         fs::create_directories(dir);
     }
     std::string path(const char* name) const { return (dir / name).string(); }
-    void write(const char* name, const std::string& bytes) const { ASSERT_TRUE(files::writeFileAtomic(path(name), bytes)); }
+    void write(const char* name, const std::string& bytes) const {
+        ASSERT_TRUE(files::writeFileAtomic(path(name), bytes));
+    }
 
     fs::path dir;
     test::MemorySettingsStore store;
@@ -81,7 +83,8 @@ TEST_F(StrategyFiles, RoundTrip) {
     EXPECT_EQ(loadDisplayChoices(other).frequency, 2);
     // Saving again gives the same bytes.
     ASSERT_TRUE(saveStrategyFile(other, path("again.SIG")));
-    EXPECT_EQ(files::readFile(path("again.SIG"), files::FileKind::Strategy), files::readFile(path("round.SIG"), files::FileKind::Strategy));
+    EXPECT_EQ(files::readFile(path("again.SIG"), files::FileKind::Strategy),
+              files::readFile(path("round.SIG"), files::FileKind::Strategy));
 }
 
 TEST_F(StrategyFiles, AFileWithoutItsSecondLine) {
@@ -105,6 +108,7 @@ TEST_F(StrategyFiles, AFileWithoutItsSecondLine) {
 TEST_F(StrategyFiles, BadFilesNeverBreakTheStore) {
     std::string binary;
     for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 131) % 256);
+    // clang-format off
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"garbage", "hello;world;\r\n\r\n;;;;;;;;;;;;;;;;;;;;;\r\nx\r\n"},
@@ -113,6 +117,7 @@ TEST_F(StrategyFiles, BadFilesNeverBreakTheStore) {
         {"huge", std::string(3 << 20, ';')},
         {"wrong numbers", "99,1,2,3,77,;-1,,,,,;3.5,x,y,z,abc,;\r\n1e999,nan,-0,40,;\r\n"},
     };
+    // clang-format on
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         test::MemorySettingsStore s;
@@ -133,7 +138,7 @@ TEST_F(StrategyFiles, BadFilesNeverBreakTheStore) {
     EXPECT_EQ(st.indicatorSlots[0], (IndicatorSlot{3, "1", "2", "3", 4}));  // 99 and 77 out of their lists
     EXPECT_EQ(st.indicatorSlots[1].indicator, 10);
     EXPECT_EQ(st.indicatorSlots[2], (IndicatorSlot{4, "x", "y", "z", 0}));  // source "abc" keeps 0
-    EXPECT_EQ(st.bullRules[0], (TrendRule{0, 0, 0, 0}));  // reset, and nothing converts but "-0"
+    EXPECT_EQ(st.bullRules[0], (TrendRule{0, 0, 0, 0}));                    // reset, and nothing converts but "-0"
 
     // A file that cannot be read changes nothing, not even the rules.
     Strategy missing = sample();
@@ -160,11 +165,11 @@ TEST(StrategyStore, LoadingFromTheStore) {
     store.set(kSignalSection, "Ind0", "12,14,,,,");  // no source: Close
     store.set(kSignalSection, "Ind1", "0,,,,");      // the file default form
     store.set(kSignalSection, "Ind2", "0,,,,,");
-    store.set(kSignalSection, "Ind3", "5");           // only the position
-    store.set(kSignalSection, "Buy0", "1,1,1");       // three fields
+    store.set(kSignalSection, "Ind3", "5");      // only the position
+    store.set(kSignalSection, "Buy0", "1,1,1");  // three fields
     store.set(kSignalSection, "BuyTC", "0");
     store.set(kSignalSection, "SellT2", "1");
-    store.set(kSignalSection, "SellTC", "yes");        // not convertible: unchanged
+    store.set(kSignalSection, "SellTC", "yes");  // not convertible: unchanged
     loadStrategy(store, s);
     EXPECT_EQ(s.indicatorSlots[0], (IndicatorSlot{12, "14", "", "", 4}));
     EXPECT_EQ(s.indicatorSlots[1], IndicatorSlot{});

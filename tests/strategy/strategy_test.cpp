@@ -9,10 +9,10 @@ namespace {
 
 TEST(Strategy, CatalogueTextsCodesAndDefaults) {
     const auto& cat = indicatorCatalogue();
-    const char* codes[kCatalogueSize] = {"",    "",    "EMA", "SMA", "BBAND", "PENV", "PCHL", "",    "",    "BOP",
-                                         "MACD", "ROC", "RSI", "STOC", "ULT", "WPR", "",     "",     "CMF", "EOM",
-                                         "EFI", "MFI", "PVI", "NVI", "PVT", "A/D", "OBV",  "UDVR", "",    "",
-                                         "ATR", "BBW", "CVI", "ADX", "CCI", "ARL", "ARO",  "TDI"};
+    const char* codes[kCatalogueSize] = {"",     "",    "EMA", "SMA",  "BBAND", "PENV", "PCHL", "",     "",    "BOP",
+                                         "MACD", "ROC", "RSI", "STOC", "ULT",   "WPR",  "",     "",     "CMF", "EOM",
+                                         "EFI",  "MFI", "PVI", "NVI",  "PVT",   "A/D",  "OBV",  "UDVR", "",    "",
+                                         "ATR",  "BBW", "CVI", "ADX",  "CCI",   "ARL",  "ARO",  "TDI"};
     for (int i = 0; i < kCatalogueSize; ++i) {
         EXPECT_EQ(indCode(cat[static_cast<std::size_t>(i)].text), codes[i]) << i;
         EXPECT_EQ(cataloguePosition(codes[i]), codes[i][0] ? i : -1) << i;
@@ -54,9 +54,12 @@ TEST(Strategy, DefaultsAndSources) {
         const char *p1, *p2, *p3;
         int source;
         bool selectable;
-    } cases[] = {{"SMA", "13", "25", "50", 4, true},      {"ATR", "14", "---", "---", 4, false},
-                 {"PCHL", "20", "---", "---", 4, false},  {"RSI", "14", "---", "---", 4, true},
-                 {"MACD", "12", "26", "9", 4, true},      {"TDI", "20", "---", "---", 4, false},
+    } cases[] = {{"SMA", "13", "25", "50", 4, true},
+                 {"ATR", "14", "---", "---", 4, false},
+                 {"PCHL", "20", "---", "---", 4, false},
+                 {"RSI", "14", "---", "---", 4, true},
+                 {"MACD", "12", "26", "9", 4, true},
+                 {"TDI", "20", "---", "---", 4, false},
                  {"", "", "", "", 0, true}};
     for (const auto& c : cases) {
         IndicatorSlot slot{5, "x", "y", "z", 9};
@@ -93,10 +96,10 @@ TEST(Strategy, DefaultsAndSources) {
 TEST(Strategy, ValidationWarnsAndResetsMissingParameters) {
     test::ScriptedDialogs dialogs;
     Strategy s;
-    s.indicatorSlots[0] = {2, "", "", " 5 ", 1};  // EMA: one period is enough
-    s.indicatorSlots[1] = {2, "", "", "", 1};     // EMA without periods
+    s.indicatorSlots[0] = {2, "", "", " 5 ", 1};     // EMA: one period is enough
+    s.indicatorSlots[1] = {2, "", "", "", 1};        // EMA without periods
     s.indicatorSlots[2] = {4, "20", "0", "---", 0};  // BBAND needs both
-    s.indicatorSlots[3] = {1, "", "", "", 0};     // a group header: empty
+    s.indicatorSlots[3] = {1, "", "", "", 0};        // a group header: empty
     s.indicatorSlots[4] = {10, "12", "26", "x", 2};  // MACD needs three
     EXPECT_TRUE(validate(s, dialogs));
     ASSERT_EQ(dialogs.messages.size(), 3u);
@@ -120,6 +123,7 @@ TEST(Strategy, ValidationReportsTheFirstIncompleteRule) {
         void (*arrange)(Strategy&);
         const char* message;  // nullptr: valid
     };
+    // clang-format off
     const Case cases[] = {
         {"all empty", [](Strategy&) {}, nullptr},
         {"complete rules",
@@ -141,6 +145,7 @@ TEST(Strategy, ValidationReportsTheFirstIncompleteRule) {
         {"cover rule", [](Strategy& s) { s.sellRules[3] = {2, 0, 1, 3}; }, "Error in Sell Signal Definition #4"},
         {"negative positions count as empty", [](Strategy& s) { s.sellRules[0] = {-1, -1, -1, -1}; }, nullptr},
     };
+    // clang-format on
     for (const auto& c : cases) {
         test::ScriptedDialogs dialogs;
         Strategy s;

@@ -50,7 +50,9 @@ public:
 
     void chart(const std::string& symbol) override { charted.push_back(symbol); }
     void redraw() override { ++redraws; }
-    void chartAtFrequency(int frequency, const std::string& symbol) override { atFrequency.emplace_back(frequency, symbol); }
+    void chartAtFrequency(int frequency, const std::string& symbol) override {
+        atFrequency.emplace_back(frequency, symbol);
+    }
     std::string lastSymbol() const override { return last; }
 };
 

@@ -25,15 +25,15 @@ namespace tavrix::test {
 // Answers fetches from a map of URL -> body (or from a handler); records every request.
 class ScriptedFetcher : public PageFetcher {
 public:
-    std::map<std::string, std::string> answers;                  // exact URL -> body
-    std::function<std::string(const std::string&)> handler;      // used when set and no exact answer
+    std::map<std::string, std::string> answers;              // exact URL -> body
+    std::function<std::string(const std::string&)> handler;  // used when set and no exact answer
     std::vector<std::string> requests;
     int cancels = 0;
-    bool busy = false;          // what isBusy() reports
+    bool busy = false;             // what isBusy() reports
     bool busyAfterCancel = false;  // true: cancel() leaves it busy
     int timeoutSeconds = 0;
-    std::vector<int> timeouts;          // every setTimeout, in order
-    std::size_t maxBodySize = 0;        // the last setMaxBodySize
+    std::vector<int> timeouts;    // every setTimeout, in order
+    std::size_t maxBodySize = 0;  // the last setMaxBodySize
     std::vector<std::size_t> maxBodySizes;
     std::map<std::string, std::string> headers;  // what answerHeader() reports for every answer
     std::string failure;                         // what failureText() reports
@@ -104,15 +104,15 @@ public:
     };
     std::vector<Shown> messages;
     std::vector<std::string> questions;
-    std::vector<std::string> questionTitles;      // titles of question() calls, in order
-    std::vector<std::string> inputTitles;         // titles of input() calls, in order
-    std::deque<bool> questionAnswers;             // default: No
-    std::deque<Answer> threeWayAnswers;           // askYesNoCancel; default: Cancel
+    std::vector<std::string> questionTitles;              // titles of question() calls, in order
+    std::vector<std::string> inputTitles;                 // titles of input() calls, in order
+    std::deque<bool> questionAnswers;                     // default: No
+    std::deque<Answer> threeWayAnswers;                   // askYesNoCancel; default: Cancel
     std::deque<std::optional<std::string>> inputAnswers;  // default: cancelled
     std::deque<std::optional<std::string>> fileAnswers;   // default: cancelled
     std::vector<std::string> fileRequests;
-    std::vector<std::string> fileFilters;   // filter of each file dialog, in order
-    std::vector<std::string> fileFolders;   // initial folder of each file dialog, in order
+    std::vector<std::string> fileFilters;  // filter of each file dialog, in order
+    std::vector<std::string> fileFolders;  // initial folder of each file dialog, in order
 
     void message(const std::string& text, MessageIcon icon, const std::string& title = {}) override {
         messages.push_back({text, icon, title});
@@ -133,7 +133,7 @@ public:
         threeWayAnswers.pop_front();
         return a;
     }
-    std::vector<std::string> inputDefaults;       // default text of input() calls, in order
+    std::vector<std::string> inputDefaults;  // default text of input() calls, in order
     std::optional<std::string> input(const std::string& prompt, const std::string& title = {},
                                      const std::string& defaultText = {}) override {
         inputDefaults.push_back(defaultText);
@@ -220,8 +220,8 @@ public:
         double fontSize = 0;
         bool bold = false;
         bool italic = false;
-        bool invert = false;  // drawn in the reversible mode
-        int dx = 0, dy = 0;  // copy destination
+        bool invert = false;             // drawn in the reversible mode
+        int dx = 0, dy = 0;              // copy destination
         const Canvas* source = nullptr;  // copy source
     };
     std::vector<Call> calls;

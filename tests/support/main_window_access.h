@@ -34,8 +34,9 @@ struct MainWindowAccess {
     };
 
     static Widgets of(frmMain& w) {
-        Widgets u{w.toolbar_, w.chkKillpop, w.txtSymbol, w.cmdGo, w.tree_->toggleButton(), w.tree_->view(),
-                  w.tabs_->strip(), {}, {}, w.WebAddress, w.StatusBar1, w.panels, w.picLine1, w.picLine2};
+        Widgets u{w.toolbar_,      w.chkKillpop,     w.txtSymbol, w.cmdGo,   w.tree_->toggleButton(),
+                  w.tree_->view(), w.tabs_->strip(), {},          {},        w.WebAddress,
+                  w.StatusBar1,    w.panels,         w.picLine1,  w.picLine2};
         for (int t = 0; t < kTabs; ++t) {
             u.ChoiceFrame[static_cast<std::size_t>(t)] = w.tabs_->frame(t);
             for (int b = 0; b < kButtonsPerTab; ++b)

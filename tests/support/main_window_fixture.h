@@ -26,8 +26,13 @@ protected:
 
     // The window's options over the fakes; another settings store when given.
     MainWindowOptions windowOptions(SettingsStore* store = nullptr) {
-        return MainWindowOptions{.dialogs = &dialogs, .shell = &shell, .settings = store ? store : &settings,
-                                 .random = &random, .folder = folder.path(), .serverBase = base, .closeSplash = {}};
+        return MainWindowOptions{.dialogs = &dialogs,
+                                 .shell = &shell,
+                                 .settings = store ? store : &settings,
+                                 .random = &random,
+                                 .folder = folder.path(),
+                                 .serverBase = base,
+                                 .closeSplash = {}};
     }
 
     dataserver::DataServer server;

@@ -46,8 +46,8 @@ inline void choose(QComboBox* box, const QString& text) {
     QAbstractItemView* view = box->view();
     view->setCurrentIndex(view->model()->index(index, box->modelColumn(), box->rootModelIndex()));
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString() << " did not take '"
-                                          << text.toStdString() << "'";
+    ASSERT_EQ(box->currentIndex(), index)
+        << box->objectName().toStdString() << " did not take '" << text.toStdString() << "'";
     ASSERT_FALSE(box->view()->isVisible()) << "the list stayed open";
 }
 

@@ -34,13 +34,15 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 15000) {
 inline bool paneShows(const QtBrowserPane& pane, const std::string& url, int ms = 15000) {
     return waitFor(
         [&] {
-            const QByteArray shown = QByteArray::fromStdString(pane.locationURL());
-            return QUrl::fromPercentEncoding(shown).toStdString() == url && pane.readyState() == 4;
+        const QByteArray shown = QByteArray::fromStdString(pane.locationURL());
+        return QUrl::fromPercentEncoding(shown).toStdString() == url && pane.readyState() == 4;
         },
         ms);
 }
 
 // Lets events run for a while.
-inline void settle(int ms) { waitFor([] { return false; }, ms); }
+inline void settle(int ms) {
+    waitFor([] { return false; }, ms);
+}
 
 }  // namespace tavrix::test

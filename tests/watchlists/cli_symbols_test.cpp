@@ -62,6 +62,7 @@ TEST_F(CliSymbols, PrintsTheSymbolsOfThePattern) {
         QStringList options;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, "IBM MSFT NT.TO\n"},
         {{"--symbol", "International Business Machines"}, "IBM MSFT NT.TO\n"},
@@ -69,6 +70,7 @@ TEST_F(CliSymbols, PrintsTheSymbolsOfThePattern) {
         {{"--include-all"}, "IBM MSFT $COMPX NT.TO\n"},
         {{"--not-include", "N"}, "IBM MSFT $COMPX\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CliRun r = run(QStringList{"--html", page(), "--link", "http://h.example/q?s=IBM&d=t"} << c.options);
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -81,8 +83,8 @@ TEST_F(CliSymbols, AppendsToOrReplacesTheWatchlistFile) {
     ASSERT_EQ(run(base).exitCode, 0);
     ASSERT_EQ(run(base).exitCode, 0);
     EXPECT_EQ(folder.read("Scan.wch").value_or(""), "IBM\r\nIBM\r\n");
-    CliRun replaced = run(QStringList{"--html", page(), "--link", "http://h.example/q?s=IBM&d=t", "--wch", "Scan",
-                                   "--replace"});
+    CliRun replaced =
+        run(QStringList{"--html", page(), "--link", "http://h.example/q?s=IBM&d=t", "--wch", "Scan", "--replace"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(folder.read("Scan.wch").value_or(""), "IBM MSFT NT.TO\r\n");
 }
@@ -92,6 +94,7 @@ TEST_F(CliSymbols, Refusals) {
         const char* name;
         QStringList args;
     };
+    // clang-format off
     const Case cases[] = {
         {"no symbol key and no --symbol", {"--html", page(), "--link", "http://h.example/quote/IBM"}},
         {"nothing follows the pattern", {"--html", page(), "--link", "http://h.example/quote?sym=IBM"}},
@@ -101,6 +104,7 @@ TEST_F(CliSymbols, Refusals) {
         {"both include options",
          {"--html", page(), "--link", "http://h.example/q?s=IBM&d=t", "--include-all", "--not-include", "$"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CliRun r = run(c.args);
         EXPECT_NE(r.exitCode, 0) << c.name;
@@ -109,7 +113,6 @@ TEST_F(CliSymbols, Refusals) {
     }
     EXPECT_FALSE(folder.exists("x.wch"));
 }
-
 
 // A page that is no file or too large is refused with the reason, at once;
 // a watchlist file that cannot be read is not replaced by the symbols added to it.
@@ -120,14 +123,17 @@ TEST_F(CliSymbols, PagesAndWatchlistsThatCannotBeRead) {
     struct Case {
         std::string html;
         std::string reason;
+        // clang-format off
     } cases[] = {
         {"/dev/zero", "a device, not a file; not read"},
         {folder.file("page.fifo"), "a pipe (FIFO), not a file; not read"},
         {folder.path(), "a folder, not a file; not read"},
         {folder.file("big.html"), "larger than 64 MB; not read"},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const CliRun r = run(QStringList{"--html", QString::fromStdString(c.html), "--link", "http://h.example/q?s=IBM"});
+        const CliRun r =
+            run(QStringList{"--html", QString::fromStdString(c.html), "--link", "http://h.example/q?s=IBM"});
         EXPECT_EQ(r.exitCode, 1) << c.html;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "tavrix-cli symbols: " + c.html + ": " + c.reason + "\n");
@@ -137,8 +143,9 @@ TEST_F(CliSymbols, PagesAndWatchlistsThatCannotBeRead) {
     ASSERT_EQ(::truncate(folder.file("Scan.wch").c_str(), (off_t(16) << 20) + 1), 0);
     const CliRun r = run(QStringList{"--html", page(), "--link", "http://h.example/q/bc?s=IBM", "--wch", "Scan"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Cannot add to the file Scan.wch: " + folder.file("Scan.wch") + ": larger than 16 MB; not read"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("Cannot add to the file Scan.wch: " + folder.file("Scan.wch") + ": larger than 16 MB; not read"),
+        std::string::npos)
         << r.err;
     struct stat st {};
     ASSERT_EQ(::stat(folder.file("Scan.wch").c_str(), &st), 0);

@@ -24,6 +24,7 @@ TEST(HtmlToCommaText, Cases) {
     const std::string outerWithInner =
         "<table><tr><td>Price</td><td><table><tr><td>x</td></tr></table></td></tr><tr><td>ibm</td></tr></table>"
         "<table><tr><td>other</td></tr></table>";
+    // clang-format off
     const std::vector<Case> cases = {
         {"a table row becomes <TR and its cells", "<TABLE>" + row + "</TABLE>", "", "", "", AllText,
          ",<TR,IBM,INTL BUS MACH,85.10,"},
@@ -57,6 +58,7 @@ TEST(HtmlToCommaText, Cases) {
         {"removals run in order: a removed &GT; can form a &LT;", "&L&GT;T;x", "", "", "", AllText, "X"},
         {"a removed &LT; does not re-form an earlier entity", "&G&LT;T;x", "", "", "", AllText, "&GT;X"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(htmlToCommaText(c.html, c.keyword, c.openTag, c.closeTag, c.mode), c.expected) << c.what;
     }
@@ -109,8 +111,8 @@ std::string literalConversion(std::string w) {
 }
 
 TEST(HtmlToCommaText, SamePassResultAsRepeatedReplacements) {
-    const std::vector<std::string> pieces = {"<", ">", "<tr", "<TD>", "</td>", " ", "  ", ",", ",,", "\r\n", "\t",
-                                             "&nbsp;", "&gt;", "&lt;", "&", "G", "T;", "ibm", "x"};
+    const std::vector<std::string> pieces = {"<",  ">",      "<tr",  "<TD>", "</td>", " ", "  ", ",",   ",,", "\r\n",
+                                             "\t", "&nbsp;", "&gt;", "&lt;", "&",     "G", "T;", "ibm", "x"};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string html;

@@ -28,6 +28,7 @@ TEST(ReadIndexPage, TheThreeExchangesPagesOfTheDataService) {
         const char* key;
         int symbolColumn;
     };
+    // clang-format off
     const Case cases[] = {
         {"AMEX", "/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL", dataserver::ComponentStyle::Amex, "XAL", 1},
         // The component table sits inside layout tables; the header is Company, Symbol, Price, Weight.
@@ -36,6 +37,7 @@ TEST(ReadIndexPage, TheThreeExchangesPagesOfTheDataService) {
         // Company, Symbol, Weight.
         {"PHLX", "/products/sectors/soxcomp.htm", dataserver::ComponentStyle::Phlx, "soxcomp.htm", 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const dataserver::Reply reply = service.handle(c.target);
         ASSERT_EQ(reply.status, 200) << c.target;
@@ -48,16 +50,19 @@ TEST(ReadIndexPage, TheThreeExchangesPagesOfTheDataService) {
 
 TEST(ReadIndexPage, RowsEndAtTotalsOrHomeAndSkipTwoWordCells) {
     const std::string header = "<table><tr><th>Company</th><th>Symbol</th><th>Weight</th></tr>\n";
-    const std::string rows = "<tr><td>Alpha Inc</td><td>&nbsp;AAA&nbsp;</td><td>1%</td></tr>\n"
-                             "<tr><td>Two Words</td><td>BB B</td><td>1%</td></tr>\n"
-                             "<tr><td>Gamma</td><td> CCC </td><td>1%</td></tr>\n";
-    const std::string after = "<tr><td>Delta</td><td>DDD</td><td>1%</td></tr>\n"
-                              "<tr><td>x</td><td>y</td><td>z</td></tr></table><p>end</p>";
+    const std::string rows =
+        "<tr><td>Alpha Inc</td><td>&nbsp;AAA&nbsp;</td><td>1%</td></tr>\n"
+        "<tr><td>Two Words</td><td>BB B</td><td>1%</td></tr>\n"
+        "<tr><td>Gamma</td><td> CCC </td><td>1%</td></tr>\n";
+    const std::string after =
+        "<tr><td>Delta</td><td>DDD</td><td>1%</td></tr>\n"
+        "<tr><td>x</td><td>y</td><td>z</td></tr></table><p>end</p>";
     struct Case {
         const char* name;
         std::string ending;
         std::vector<std::string> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"Totals in the symbol column", "<tr><td>All</td><td>Totals</td><td>100%</td></tr>\n",
          {"AAA", "CCC"}},
@@ -65,6 +70,7 @@ TEST(ReadIndexPage, RowsEndAtTotalsOrHomeAndSkipTwoWordCells) {
          {"AAA", "CCC"}},
         {"no end mark", "", {"AAA", "CCC", "DDD", "Y"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const IndexPageRead read = readIndexPage(header + rows + c.ending + after, "PHLX");
         EXPECT_EQ(read.symbolColumn, 2) << c.name;

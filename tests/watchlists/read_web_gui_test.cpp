@@ -107,8 +107,9 @@ TEST_F(ReadWebGuiTest, ARightClickedStockLinkFillsTheBoxWithThePagesSymbolsAndSa
     ASSERT_GT(expected.size(), 10u);
 
     // A right-click on the third stock link, through the page hooks.
-    runScript("(function(){var links=Array.from(document.links).filter(function(a){return /\\/q\\?s=/.test(a.href);});"
-              "links[2].dispatchEvent(new MouseEvent('contextmenu',{bubbles:true,cancelable:true}));})()");
+    runScript(
+        "(function(){var links=Array.from(document.links).filter(function(a){return /\\/q\\?s=/.test(a.href);});"
+        "links[2].dispatchEvent(new MouseEvent('contextmenu',{bubbles:true,cancelable:true}));})()");
     ASSERT_TRUE(test::waitFor([&] { return !w.txtAllSymbol->toPlainText().isEmpty(); }));
     EXPECT_EQ(w.txtAllSymbol->toPlainText().toStdString(), expected);
     EXPECT_NE(w.txturl->text().toStdString().find("/q?s="), std::string::npos);

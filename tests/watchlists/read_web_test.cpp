@@ -156,7 +156,8 @@ TEST_F(ReadWebTest, SymbolsTheTreeDoesNotTakeAreLeftOutAndTheRestSaved) {
     readWeb.symbols = " GE A/B C..D E\\F MSFT";
     EXPECT_TRUE(readWeb.save());
     EXPECT_THAT(childrenOf(tech), ElementsAre("IBM", "GE", "MSFT"));
-    EXPECT_EQ(dialogs.messages.back().text.rfind("Saved, except: A/B C..D E\\F\n\n", 0), 0u) << dialogs.messages.back().text;
+    EXPECT_EQ(dialogs.messages.back().text.rfind("Saved, except: A/B C..D E\\F\n\n", 0), 0u)
+        << dialogs.messages.back().text;
     EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Warning);
 }
 

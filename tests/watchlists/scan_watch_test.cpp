@@ -15,10 +15,9 @@ TEST(ScanWatchRows, NumberGroupPaddedOrCutAndName) {
     library[42] = {"", "No group"};
     library[50] = {"  ", "  "};
     library[99] = {"Q&&A", ""};
-    EXPECT_THAT(scanWatchRows(library), ElementsAre("03:Screen             - Top & Bottom",
-                                                    "07:A very long group  - Gainers",
-                                                    "42:                   - No group",
-                                                    "99:Q&A                - "));
+    EXPECT_THAT(scanWatchRows(library),
+                ElementsAre("03:Screen             - Top & Bottom", "07:A very long group  - Gainers",
+                            "42:                   - No group", "99:Q&A                - "));
     EXPECT_EQ(scanWatchEntryOfRow("07:A very long group  - Gainers"), 7);
     EXPECT_EQ(scanWatchEntryOfRow("99:Q&A"), 99);
     EXPECT_EQ(scanWatchEntryOfRow("x"), -1);

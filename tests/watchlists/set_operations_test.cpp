@@ -23,6 +23,7 @@ TEST(SetOperations, ComputeOutput) {
         SetOperation op;
         std::string expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"AND", " A B C", " B C D", SetOperation::And, "B C"},
         {"OR", " A B C", " B C D", SetOperation::Or, "A B C D"},
@@ -37,16 +38,19 @@ TEST(SetOperations, ComputeOutput) {
         {"only #2", std::nullopt, " d c", SetOperation::And, "C D"},
         {"neither", std::nullopt, std::nullopt, SetOperation::Or, ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(computeOutput(c.one, c.two, c.op), c.expected) << c.what;
 }
 
 TEST(SetOperations, SourceDisplayNames) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"@File@--tech20", "tech20 (file)"}, {"@Scan@--Gappers", "Gappers (scan)"},
         {"@Index@-PH Semi (SOX)", "PH Semi (SOX) (index)"}, {"Movers", "Movers"},
         {"@File@-", "@File@-"},  // not a whole prefix: a user list's own text
         {"", ""},
     };
+    // clang-format on
     for (const auto& [raw, shown] : cases) EXPECT_EQ(sourceDisplayName(raw), shown) << raw;
 }
 
@@ -148,8 +152,8 @@ protected:
 };
 
 TEST_F(WatchOperationsTest, SourceLists) {
-    EXPECT_EQ(ops.lists.inputs, (Texts{"@File@--file", "@Index@-AM Airline (XAL)", "@Scan@--Q & A", "Tech",
-                                       "AM Airline (XAL)"}));
+    EXPECT_EQ(ops.lists.inputs,
+              (Texts{"@File@--file", "@Index@-AM Airline (XAL)", "@Scan@--Q & A", "Tech", "AM Airline (XAL)"}));
     EXPECT_EQ(ops.lists.targets, (Texts{"@File@--file", "@Scan@--Q & A", "Tech", "AM Airline (XAL)"}));
 }
 

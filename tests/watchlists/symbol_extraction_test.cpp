@@ -47,6 +47,7 @@ ExtractOptions opts(bool notInclude, bool strip, bool add, std::string addText =
 }
 
 TEST(ExtractSymbols, PatternsAndOptions) {
+    // clang-format off
     const Case cases[] = {
         {"every symbol of the clicked link's pattern", "http://h/q?s=IBM&d=t", "IBM", {}, {"IBM", "MSFT", "NT.TO"}, "IBM"},
         {"lower-case input", "http://h/q?s=ibm&d=t", " ibm ", {}, {"IBM", "MSFT", "NT.TO"}, " ibm "},
@@ -65,6 +66,7 @@ TEST(ExtractSymbols, PatternsAndOptions) {
         {"symbol not in the address and no key", "http://h/quote/IBM", "IBM", {}, {}, "IBM"},
         {"empty symbol", "http://h/q?s=IBM&d=t", "  ", {}, {}, "  "},
     };
+    // clang-format on
     const std::vector<std::string> page = marketPage();
     for (const Case& c : cases) {
         Extraction e = extractSymbols(c.link, c.symbol, page, c.options);
@@ -85,6 +87,7 @@ TEST(ExtractSymbols, WhereTheSymbolIsLocated) {
         std::vector<std::string> expected;
         const char* symbolBox;
     };
+    // clang-format off
     const Located cases[] = {
         {"after a colon", "http://h/quote:IBM/x", "IBM", {"http://h/quote:MSFT/x", "http://h/quote:GE/y"},
          {"MSFT"}, "IBM"},
@@ -98,6 +101,7 @@ TEST(ExtractSymbols, WhereTheSymbolIsLocated) {
         {"loose cuts at the delimiter after the prefix", "http://h/a&b?s=IBM&d=t", "IBM",
          {"http://h/a&b?s=GE&z=1", "http://h/a&b?s=F"}, {"GE"}, "IBM"},
     };
+    // clang-format on
     for (const Located& c : cases) {
         std::vector<std::vector<std::string>> docs{c.links};
         Extraction e = extractSymbols(c.link, c.symbol, pageLinkList("http://h/", docs), {});
@@ -134,6 +138,7 @@ TEST(AcceptSymbol, RulesOfACandidate) {
     };
     ExtractOptions dollarOnly;
     dollarOnly.notIncludeSet = "$";
+    // clang-format off
     const Candidate cases[] = {
         {"IBM", {}, true, "IBM"},
         {"", {}, false, ""},
@@ -151,6 +156,7 @@ TEST(AcceptSymbol, RulesOfACandidate) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", {}, false, ""},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", opts(true, false, true), false, ""},  // 31 + ".L"
     };
+    // clang-format on
     for (const Candidate& c : cases) {
         SymbolCollector list;
         EXPECT_EQ(acceptSymbol(c.text, c.options, list), c.accepted) << c.text;

@@ -75,7 +75,8 @@ TEST_F(WatchEditTest, AddSymbolsRefusesWhatWatchDatOrAFileNameCannotHold) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].text,
-              "Not added: A\"B ../ETC C/D E\\F G..H\n\nA symbol cannot contain a double quote (\"), \"/\", \"\\\" or \"..\".");
+              "Not added: A\"B ../ETC C/D E\\F G..H\n\nA symbol cannot contain a double quote (\"), \"/\", \"\\\" or "
+              "\"..\".");
 
     // A symbol longer than watch.dat keeps is refused and shown by its start only.
     dialogs.messages.clear();
@@ -105,6 +106,7 @@ TEST_F(WatchEditTest, AddWatchlistRefusals) {
         std::string message;  // empty: none
         MessageIcon icon;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {std::string("@ index components"), "@ index components already exist", MessageIcon::Information},
         {std::string("TECH"), "TECH already exist", MessageIcon::Information},
@@ -113,6 +115,7 @@ TEST_F(WatchEditTest, AddWatchlistRefusals) {
         {std::string("   "), "", MessageIcon::Information},
         {std::nullopt, "", MessageIcon::Information},
     };
+    // clang-format on
     for (const auto& c : cases) {
         dialogs.messages.clear();
         dialogs.inputAnswers = {c.answer};

@@ -94,7 +94,7 @@ TEST_F(WatchFileTest, SaveThenBuildGivesTheListsBack) {
     WatchTree again;
     buildWatchTree(again, folder.path(), kServer, linkName, &pump);
     ASSERT_EQ(texts(again.roots()), (Texts{"@ Index Components", "@ Volme Leader", "@ Percent % Gainer",
-                                          "@ Percent % Loser", "@ Scan Result Watchlist", "Tech", "Empty"}));
+                                           "@ Percent % Loser", "@ Scan Result Watchlist", "Tech", "Empty"}));
     EXPECT_EQ(again.roots()[0]->children.size(), 28u);  // no duplicate index lists
     EXPECT_EQ(texts(again.roots()[0]->children[1]->children), (Texts{"AMGN", "BIIB"}));
     EXPECT_EQ(texts(again.roots()[5]->children), (Texts{"MSFT", "IBM", "INTC"}));
@@ -113,8 +113,8 @@ TEST_F(WatchFileTest, ListRecords) {
         Texts kinds;  // kinds of the scan root's children after loading
     };
     const std::vector<Case> cases = {
-        {"05", {"List05"}}, {"5", {"List05"}},  {"99", {"List99"}}, {"00", {"List00"}},
-        {"0", {}},          {"AB", {}},         {" 5", {}},         {"100", {}},
+        {"05", {"List05"}}, {"5", {"List05"}}, {"99", {"List99"}}, {"00", {"List00"}},
+        {"0", {}},          {"AB", {}},        {" 5", {}},         {"100", {}},
     };
     for (const auto& c : cases) {
         loadBytes(records({R"("List",")" + c.text + "\"", R"("Group","After")"}));
@@ -136,12 +136,12 @@ TEST_F(WatchFileTest, AListNumberThatIsNotWholeIsSkipped) {
 
 TEST_F(WatchFileTest, SubgroupRecords) {
     loadBytes(records({
-        R"("Symbol","ORPHAN")",            // no current parent yet: skipped
-        R"("Subgroup","ORPHAN LIST")",     // skipped as well
+        R"("Symbol","ORPHAN")",         // no current parent yet: skipped
+        R"("Subgroup","ORPHAN LIST")",  // skipped as well
         R"("Group","@ Index Components")",
         R"r("Subgroup","Old Index (OLD)")r",  // not in the index table: appended under the index root
         R"("Symbol","OLD1")",
-        R"("Subgroup","NYSE")",             // found anywhere in tree order
+        R"("Subgroup","NYSE")",  // found anywhere in tree order
         R"("Symbol","NYSE1")",
         R"("Group","Mine")",
         R"("Symbol","M1")",
@@ -164,6 +164,7 @@ TEST_F(WatchFileTest, ABrokenRecordCostsOnlyItself) {
         Texts tech;
         std::vector<SkippedLine> skipped;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"cut inside a quoted text", good + R"("Symbol","MS)", {"IBM"}, {{3, "a double quote is not closed"}}},
         {"cut after the kind", good + R"("Symbol",)", {"IBM"}, {{3, "the line ends after a comma"}}},
@@ -185,6 +186,7 @@ TEST_F(WatchFileTest, ABrokenRecordCostsOnlyItself) {
         {"an unknown kind", good + records({R"("Folder","X")", R"("Symbol","MSFT")"}), {"IBM", "MSFT"},
          {{3, "the record kind \"Folder\" is unknown"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         loadBytes(c.bytes);
         ASSERT_NE(userList("Tech"), nullptr) << c.what;
@@ -234,8 +236,9 @@ TEST_F(WatchFileTest, IndexDatIsWrittenAtEveryStart) {
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 84u);
     // The pages are the data server's, whatever the exchange.
-    EXPECT_EQ(folder.read("Index.dat")->substr(0, 98),
-              "http://127.0.0.1:8642/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL\r\nAM Airline (XAL)\r\nAMEX\r\n");
+    EXPECT_EQ(
+        folder.read("Index.dat")->substr(0, 98),
+        "http://127.0.0.1:8642/othProd/prodInf/OpPiIndComp.jsp?Product_Symbol=XAL\r\nAM Airline (XAL)\r\nAMEX\r\n");
     EXPECT_EQ((*lines)[30], "http://127.0.0.1:8642/Common/PageViewer.asp?SEC=4&DIR=OPIndexComp&FILE=c-gold.doc");
     EXPECT_EQ((*lines)[31], "CB Gold (GOX)");
     EXPECT_EQ((*lines)[32], "CBOE");
@@ -275,6 +278,7 @@ TEST(RecordLine, Fields) {
         std::string line;
         std::optional<Texts> fields;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {R"("Group","Tech")", Texts{"Group", "Tech"}},
         {R"(5,"CHART","A, B","0||","http://x/?a=1,2")", Texts{"5", "CHART", "A, B", "0||", "http://x/?a=1,2"}},
@@ -286,6 +290,7 @@ TEST(RecordLine, Fields) {
         {R"("open)", std::nullopt},
         {R"("a"b,"c")", std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(records::parseRecord(c.line), c.fields) << c.line;
     EXPECT_EQ(records::quoted("a\"b\r\nc"), "\"abc\"");
 }

@@ -33,7 +33,7 @@ TEST(WatchTree, SystemRootsInOrderWithExchangeLists) {
     WatchTree tree;
     addSystemRoots(tree);
     ASSERT_EQ(texts(tree.roots()), (Texts{"@ Index Components", "@ Volme Leader", "@ Percent % Gainer",
-                                         "@ Percent % Loser", "@ Scan Result Watchlist"}));
+                                          "@ Percent % Loser", "@ Scan Result Watchlist"}));
     for (const TreeItem* root : tree.roots()) EXPECT_EQ(kindText(root->kind), "Group");
     EXPECT_TRUE(tree.roots()[0]->children.empty());
     EXPECT_TRUE(tree.roots()[4]->children.empty());
@@ -48,18 +48,20 @@ TEST(WatchTree, KindsAndIndexSymbols) {
     EXPECT_EQ(kindText(listKind(42)), "List42");
     EXPECT_EQ(listDigits(listKind(7)), "07");
     // Kind texts as watch.dat holds them: three by equality, a list by its first four characters.
+    // clang-format off
     const std::vector<std::pair<std::string, std::optional<ItemType>>> texts = {
         {"Group", ItemType::Group}, {"Subgroup", ItemType::Subgroup}, {"Symbol", ItemType::Symbol},
         {"List07", ItemType::List}, {"Listxx", ItemType::List},       {"List", ItemType::List},
         {"Lis", std::nullopt},      {"list07", std::nullopt},         {"group", std::nullopt},
         {"Symbols", std::nullopt},  {"", std::nullopt},
     };
+    // clang-format on
     for (const auto& [text, type] : texts) EXPECT_EQ(kindTypeOfText(text), type) << text;
     for (ItemKind kind : {kKindGroup, kKindSubgroup, kKindSymbol, listKind(0), listKind(99)})
         EXPECT_EQ(kindTypeOfText(kindText(kind)), kind.type) << kindText(kind);
     const std::vector<std::pair<std::string, std::string>> symbols = {
         {"AM Airline (XAL)", "$XAL"}, {"AM Biotech (BTK)", "$BTK"}, {"NASDAQ", ""},
-        {"open (only", ""},           {"a) b (c) (d)", "$c"},      {"()", "$"},
+        {"open (only", ""},           {"a) b (c) (d)", "$c"},       {"()", "$"},
     };
     for (const auto& [text, symbol] : symbols) EXPECT_EQ(indexSymbol(text), symbol) << text;
 }
@@ -151,6 +153,7 @@ TEST(WatchTreeDelete, SelectionMoves) {
         int deleted;
         const char* expected;  // text of the newly selected item; "<parent>" or "" for none
     };
+    // clang-format off
     const std::vector<Case> leafCases = {
         {"middle symbol: next sibling", {"A", "B", "C"}, 1, "C"},
         {"first symbol: next sibling", {"A", "B", "C"}, 0, "B"},
@@ -158,6 +161,7 @@ TEST(WatchTreeDelete, SelectionMoves) {
         {"only symbol: the parent list", {"A"}, 0, "<parent>"},
         {"last symbol with the first one's text: the parent", {"A", "B", "A"}, 2, "<parent>"},
     };
+    // clang-format on
     for (const auto& c : leafCases) {
         WatchTree tree;
         TreeItem* list = tree.addRoot("L", kKindGroup);
@@ -174,11 +178,13 @@ TEST(WatchTreeDelete, SelectionMoves) {
         }
     }
 
+    // clang-format off
     const std::vector<Case> groupCases = {
         {"middle group: next sibling", {"G1", "G2", "G3"}, 1, "G3"},
         {"last group: previous sibling", {"G1", "G2", "G3"}, 2, "G2"},
         {"only group: nothing selected", {"G1"}, 0, ""},
     };
+    // clang-format on
     for (const auto& c : groupCases) {
         WatchTree tree;
         for (const auto& g : c.symbols) tree.addRoot(g, kKindGroup);

@@ -9,10 +9,14 @@ namespace {
 
 MouseButton buttonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return MouseButton::Left;
-        case Qt::RightButton: return MouseButton::Right;
-        case Qt::MiddleButton: return MouseButton::Middle;
-        default: return MouseButton::None;
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return MouseButton::None;
     }
 }
 
@@ -42,8 +46,8 @@ void DrawCanvasWidget::refresh() {
 }
 
 void DrawCanvasWidget::showPointer(Pointer pointer) {
-    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,     Qt::CrossCursor,     Qt::SizeAllCursor,
-                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,     Qt::CrossCursor,   Qt::SizeAllCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeVerCursor, Qt::SizeFDiagCursor,
                                              Qt::SizeBDiagCursor, Qt::WaitCursor};
     setCursor(shapes[static_cast<int>(pointer)]);
 }

@@ -38,6 +38,7 @@ struct ToolbarRow {
 };
 
 // The drawing toolbar's buttons in order ("Arrow" drops down its menu).
+// clang-format off
 constexpr ToolbarRow kToolbar[] = {
     {"New", "New", "New picture"},
     {"Save", "Save", "Save the picture as a bitmap or JPEG file"},
@@ -53,6 +54,7 @@ constexpr ToolbarRow kToolbar[] = {
     {"Arrow", "Arrow", "Arrows"},
     {"Close", "Close", "Close the chart analyzer"},
 };
+// clang-format on
 
 constexpr struct {
     const char* key;
@@ -66,7 +68,7 @@ constexpr struct {
 constexpr struct {
     const char* key;
     int tool;
-} kToolKeys[] = {{"Text", kKindText}, {"Line", kKindLine},     {"Box", kKindRectangle},
+} kToolKeys[] = {{"Text", kKindText},      {"Line", kKindLine}, {"Box", kKindRectangle},
                  {"Circle", kKindEllipse}, {"Fibo", kKindFibo}, {"Copy", kKindCopyRegion}};
 
 std::string withSlash(std::string path) {
@@ -77,7 +79,8 @@ std::string withSlash(std::string path) {
 }  // namespace
 
 frmDraw::frmDraw(DrawServices services, QWidget* owner)
-    : QWidget(owner, Qt::Window), s_(std::move(services)),
+    : QWidget(owner, Qt::Window),
+      s_(std::move(services)),
       owner_(owner),
       ownDialogs_(this),
       dialogs_(s_.dialogs ? *s_.dialogs : ownDialogs_),
@@ -105,7 +108,8 @@ frmDraw::frmDraw(DrawServices services, QWidget* owner)
         files_->savePicture(path, false);
     };
     editor_ = std::make_unique<CanvasEditor>(surface_, dialogs_, s_.clipboard, *arrows_, std::move(hooks));
-    files_ = std::make_unique<ChartFiles>(*editor_, surface_, dialogs_, s_.shell, s_.events, static_cast<FilesView&>(*this));
+    files_ =
+        std::make_unique<ChartFiles>(*editor_, surface_, dialogs_, s_.shell, s_.events, static_cast<FilesView&>(*this));
 
     buildToolbar();
     lblHint = new QLabel(q(kHint), this);
@@ -145,17 +149,15 @@ frmDraw::frmDraw(DrawServices services, QWidget* owner)
     buildShortcuts();
     fillDrives();
 
-    connect(DriveList, &QComboBox::activated, this, [this](int index) {
-        setDrive(DriveList->itemData(index).toString().toStdString());
-    });
+    connect(DriveList, &QComboBox::activated, this,
+            [this](int index) { setDrive(DriveList->itemData(index).toString().toStdString()); });
     connect(DirList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const QString target = item->data(Qt::UserRole).toString();
         if (!target.isEmpty()) setFolder(target.toStdString());
     });
     connect(PatternCombo, &QComboBox::currentIndexChanged, this, [this] { refreshFileList(); });
-    connect(FileList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        files_->openPicture(folder_ + item->text().toStdString());
-    });
+    connect(FileList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { files_->openPicture(folder_ + item->text().toStdString()); });
     setMinimumSize(px(2 * kDriveListWidth), px(2 * kDriveListWidth));
 }
 
@@ -193,7 +195,10 @@ void frmDraw::buildAttributeMenu() {
     auto command = [this](const char* name, const char* caption, void (CanvasEditor::*run)()) {
         QAction* a = mnuAttributes->addAction(q(caption));
         a->setObjectName(q(name));
-        connect(a, &QAction::triggered, this, [this, run] { ((*editor_).*run)(); refreshAttributeMenu(); });
+        connect(a, &QAction::triggered, this, [this, run] {
+            ((*editor_).*run)();
+            refreshAttributeMenu();
+        });
     };
     command("mnuAttributesCopy", "Copy Selected Object", &CanvasEditor::copySelectedObject);
     command("mnuAttributesDelete", "Delete Selected Object", &CanvasEditor::deleteSelectedObject);

@@ -35,8 +35,8 @@ struct DrawServices {
     Clipboard& clipboard;
     Shell& shell;
     EventPump& events;
-    std::string folder;  // the program folder, ending in "/"
-    std::function<void()> clearAutoHide;  // before the save dialog
+    std::string folder;                    // the program folder, ending in "/"
+    std::function<void()> clearAutoHide;   // before the save dialog
     std::function<void()> showMainWindow;  // when the window closes
     Dialogs* dialogs = nullptr;            // messages and the save dialog; the window's own when null
 };

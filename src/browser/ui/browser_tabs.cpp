@@ -111,15 +111,18 @@ void BrowserTabs::show(int current) {
 
 void BrowserTabs::place(const MainWindowLayout& layout, int current, const std::function<int(int)>& toPixels) {
     auto setRect = [&](QWidget* w, const Rect& r) {
-        w->setGeometry(toPixels(r.left), toPixels(r.top), std::max(0, toPixels(r.width)), std::max(0, toPixels(r.height)));
+        w->setGeometry(toPixels(r.left), toPixels(r.top), std::max(0, toPixels(r.width)),
+                       std::max(0, toPixels(r.height)));
     };
     for (int t = 0; t < kTabs; ++t) {
         const auto ti = static_cast<std::size_t>(t);
         setRect(frames_[ti], layout.frames[ti]);
         const QuickLinkRow& row = layout.rows[ti];
-        for (int b = 0; b < kButtonsPerTab; ++b) setRect(buttons_[ti][static_cast<std::size_t>(b)], row.buttons[static_cast<std::size_t>(b)]);
+        for (int b = 0; b < kButtonsPerTab; ++b)
+            setRect(buttons_[ti][static_cast<std::size_t>(b)], row.buttons[static_cast<std::size_t>(b)]);
         const Rect& p = row.pane;
-        pane(t).place(toPixels(p.left), toPixels(p.top), std::max(0, toPixels(p.width)), std::max(0, toPixels(p.height)));
+        pane(t).place(toPixels(p.left), toPixels(p.top), std::max(0, toPixels(p.width)),
+                      std::max(0, toPixels(p.height)));
     }
     frames_[static_cast<std::size_t>(current)]->show();
 }

@@ -52,8 +52,8 @@ public:
     void trustLocalFolder(const std::string& folder, const std::string& server);
 
 signals:
-    void tabClicked(int tab);        // 0-6, a click on the strip
-    void tabChosen(int tab);         // 0-6, the strip's current tab changed (keyboard)
+    void tabClicked(int tab);  // 0-6, a click on the strip
+    void tabChosen(int tab);   // 0-6, the strip's current tab changed (keyboard)
     void buttonClicked();
     void buttonDoubleClicked();
 

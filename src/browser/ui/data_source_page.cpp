@@ -99,9 +99,10 @@ DataSourcePage::DataSourcePage(const DataSourceChoice& saved, const std::string&
     layout->addLayout(keyRow);
     layout->addWidget(noteLabel("The key is kept in " + q(keyFile) + ", which only you can read.", this));
     layout->addSpacing(6);
-    layout->addWidget(noteLabel("A changed choice is saved when you close Setup, and the local data service "
-                                "restarts with it.",
-                                this));
+    layout->addWidget(
+        noteLabel("A changed choice is saved when you close Setup, and the local data service "
+                  "restarts with it.",
+                  this));
     layout->addStretch(1);
 
     connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {

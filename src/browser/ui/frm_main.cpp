@@ -35,7 +35,9 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QString windowCaption() { return QStringLiteral("Tavrix (v") + QString::fromLatin1(kVersionText) + QStringLiteral(")"); }
+QString windowCaption() {
+    return QStringLiteral("Tavrix (v") + QString::fromLatin1(kVersionText) + QStringLiteral(")");
+}
 
 }  // namespace
 
@@ -102,11 +104,11 @@ frmMain::frmMain(MainWindowOptions options, QWidget* parent) : QMainWindow(paren
                                    [this](int item) { browser_->hubCommands().signalChartMenu(item); },
                                    [this] { return !browser_->remote().values.SRC.empty(); },
                                    [this](bool edit) {
-                                       if (edit) browser_->hubCommands().editTradingNotes();
-                                       else browser_->hubCommands().viewTradingNotes();
+        if (edit) browser_->hubCommands().editTradingNotes();
+        else browser_->hubCommands().viewTradingNotes();
                                    },
                                    [this](const std::string& text) { setStatusText(text); },
-                               });
+    });
     buildSymbolRow();
     tabs_ = new BrowserTabs(client_);
     tabs_->trustLocalFolder(options_.folder, options_.serverBase);
@@ -230,7 +232,8 @@ int frmMain::toTwips(int px) const { return static_cast<int>(std::lround(px * tw
 int frmMain::toPixels(int twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel_)); }
 
 void frmMain::setRect(QWidget* widget, const Rect& r) {
-    widget->setGeometry(toPixels(r.left), toPixels(r.top), std::max(0, toPixels(r.width)), std::max(0, toPixels(r.height)));
+    widget->setGeometry(toPixels(r.left), toPixels(r.top), std::max(0, toPixels(r.width)),
+                        std::max(0, toPixels(r.height)));
 }
 
 // ---------------------------------------------------------------- building
@@ -276,8 +279,9 @@ void frmMain::measure() {
 }
 
 void frmMain::buildTabPages(PaneReset reset) {
-    tabs_->buildPages(reset, browser_->currentTab(), [this](int tab) { return browser_->buttonCaptions(tab); },
-                      toPixels(quickLinkButtonHeight(layout_.m.symbolBoxHeight)), layout_);
+    tabs_->buildPages(
+        reset, browser_->currentTab(), [this](int tab) { return browser_->buttonCaptions(tab); },
+        toPixels(quickLinkButtonHeight(layout_.m.symbolBoxHeight)), layout_);
 }
 
 void frmMain::rebuildTabPages() {
@@ -323,7 +327,8 @@ void frmMain::load() {
     layout_.placeInitially();
     clientResized();
     closeSplashWhenDrawn();
-    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
+    const QSize screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 1024);
     collapseAtFirstActivation_ = collapseTreeAtStart(readWatchPos(*settings_), screen.width(), screen.height());
     loaded_ = true;
     if (browser_->tablesLoaded()) emit ready();
@@ -445,7 +450,8 @@ bool frmMain::captureScreen() {
     const Rect& pane = layout_.currentPane();
     const QRect cut(toPixels(frame.left + pane.left), toPixels(frame.top + pane.top), toPixels(pane.width + 10),
                     toPixels(pane.height + 10));
-    return writeImage(window.copy(cut).toImage(), files::programPath(options_.folder, "SCREEN.bmp"), ImageFormat::Bmp).ok();
+    return writeImage(window.copy(cut).toImage(), files::programPath(options_.folder, "SCREEN.bmp"), ImageFormat::Bmp)
+        .ok();
 }
 
 // ---------------------------------------------------------------- events
@@ -478,7 +484,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                     browser_->treeWidthChanged(layout_.tree.width);
                 }
                 if (!QApplication::overrideCursor())
-                    client_->setCursor(layout_.splitterHot(x) || draggingSplitter_ ? Qt::SizeHorCursor : Qt::ArrowCursor);
+                    client_->setCursor(layout_.splitterHot(x) || draggingSplitter_ ? Qt::SizeHorCursor
+                                                                                   : Qt::ArrowCursor);
             }
         }
         return false;
@@ -535,7 +542,8 @@ void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Where no window manager carries out the maximised state, the window
     // takes the screen's working area itself.
-    if (!activatedOnce_) QTimer::singleShot(100, this, [this] {
+    if (!activatedOnce_)
+        QTimer::singleShot(100, this, [this] {
             QScreen* screen = this->screen();
             if (!screen || !isMaximized()) return;
             const QRect area = screen->availableGeometry();
@@ -548,7 +556,8 @@ void frmMain::showEvent(QShowEvent* event) {
         });
     // A desktop without a window manager may never activate the window; the
     // first show counts as the first activation then.
-    if (!activatedOnce_) QTimer::singleShot(0, this, [this] {
+    if (!activatedOnce_)
+        QTimer::singleShot(0, this, [this] {
             if (!activatedOnce_) onActivated();
         });
 }

@@ -43,11 +43,11 @@ class LinkMenuService;
 // The program's pieces the signal chart of the Advanced Charting tab works on;
 // the window adds its own fetcher, event pump and pane 6.
 struct SignalChartParts {
-    const Strategy& strategy;   // owned by the strategy dialog
-    QuoteTable& table;          // the one quote table
-    Canvas& picture;            // the chart picture, reused from chart to chart
+    const Strategy& strategy;  // owned by the strategy dialog
+    QuoteTable& table;         // the one quote table
+    Canvas& picture;           // the chart picture, reused from chart to chart
     Dialogs& dialogs;
-    std::function<ChartChoices()> choices;      // the strategy dialog's display choices
+    std::function<ChartChoices()> choices;  // the strategy dialog's display choices
     std::function<void()> hideStrategyDialog;
     std::function<void(int frequency)> setFrequency = {};  // the strategy dialog's frequency list, 0-5
 };
@@ -61,8 +61,8 @@ struct MainWindowOptions {
     // The window's page fetcher, which the start may have sent the
     // configuration request ahead on; null: the window's own.
     PageFetcher* fetcher = nullptr;
-    std::string folder;       // empty: the program folder
-    std::string serverBase;   // empty: the configured server address
+    std::string folder;                 // empty: the program folder
+    std::string serverBase;             // empty: the configured server address
     std::function<void()> closeSplash;  // closes the splash window
 };
 

@@ -109,7 +109,8 @@ QWidget* frmSetup::buildQuickLinkPage() {
                 model_.chooseQuickLink(tabSetup->currentIndex(), i, s(comboOption[k]->itemText(index)));
             lblOption[k]->setText(q(row.label));
         });
-        connect(cmdOptChart[k], &QPushButton::clicked, this, [this, i] { model_.viewQuickLink(tabSetup->currentIndex(), i); });
+        connect(cmdOptChart[k], &QPushButton::clicked, this,
+                [this, i] { model_.viewQuickLink(tabSetup->currentIndex(), i); });
     }
     grid->setColumnStretch(2, 1);
     auto* layout = new QVBoxLayout(page);
@@ -190,7 +191,8 @@ QLayout* frmSetup::linkLibraryGuide(QWidget* page) {
     auto* warning = label("PLEASE USE \"MSFT\" as symbol placeholder while defining URL", page);
     warning->setFont(bold);
     warning->setStyleSheet("color: red;");
-    auto* modify = label("You may need to modify URL in order for it to work for all stocks, eg, delete sid=###, etc...", page);
+    auto* modify =
+        label("You may need to modify URL in order for it to work for all stocks, eg, delete sid=###, etc...", page);
     modify->setWordWrap(true);
     QLayout* editorGrid = linkEditorGrid(page);
     QLayout* steps = linkStepsGrid(page);
@@ -344,7 +346,8 @@ void frmSetup::fillLists() {
     comboLinkGroup->setEditText({});
     editing_ = false;
     refillQuickLinkCombos();
-    for (int t = 0; t < kSetupQuickTabs; ++t) tabSetup->setTabText(t, q(model_.tabCaptions()[static_cast<std::size_t>(t)]));
+    for (int t = 0; t < kSetupQuickTabs; ++t)
+        tabSetup->setTabText(t, q(model_.tabCaptions()[static_cast<std::size_t>(t)]));
     const bool wasLoading = loading_;
     loading_ = true;
     for (std::size_t k = 0; k < txtMarketURL.size(); ++k) txtMarketURL[k]->setText(q(model_.pages().market[k]));
@@ -396,7 +399,8 @@ void frmSetup::showEditors(const LinkEditors& e) {
 }
 
 LinkEditors frmSetup::editors() const {
-    return {s(txtLinkName->text()), s(comboLinkGroup->currentText()), s(txtLinkURL->text()), chkImage->isChecked(),
+    return {s(txtLinkName->text()), s(comboLinkGroup->currentText()),
+            s(txtLinkURL->text()),  chkImage->isChecked(),
             s(txtprefix->text()),   s(txtsuffix->text())};
 }
 

@@ -74,16 +74,23 @@ frmView::frmView(const std::string& caption, std::string url, bool image, QWidge
     guide->addWidget(guidance("a. Navigate in above browser window to the page you like, then click ", panel), 1, 0);
     guide->addWidget(cmdGetLinks, 1, 1);
     guide->addWidget(guidance("to fill the following tree.", panel), 1, 2);
-    guide->addWidget(guidance("b. Right Mouse Click on any node to display related content in above window. Click", panel), 2, 0);
+    guide->addWidget(
+        guidance("b. Right Mouse Click on any node to display related content in above window. Click", panel), 2, 0);
     guide->addWidget(cmdSave, 2, 1);
     guide->addWidget(guidance("to save URL.", panel), 2, 2);
     guide->addWidget(guidance("Check <large view> box to enlarge the above browser window to define your link, then "
-                              "uncheck the box to get links.", panel), 3, 0, 1, 3);
+                              "uncheck the box to get links.",
+                              panel),
+                     3, 0, 1, 3);
     guide->addWidget(guidance("2. To define a stock scan criteria URL", panel), 4, 0, 1, 3);
     guide->addWidget(guidance("Go to stock scan website, enter criteria, perform the search, if you satisfied with the "
-                              "result, click [Save] button.", panel), 5, 0, 1, 3);
+                              "result, click [Save] button.",
+                              panel),
+                     5, 0, 1, 3);
     guide->addWidget(guidance("Note: You are saving the scan result page here, the result will change everytime when "
-                              "market changes.", panel), 6, 0, 1, 3);
+                              "market changes.",
+                              panel),
+                     6, 0, 1, 3);
     guide->setColumnStretch(0, 1);
     guide->setColumnStretch(2, 1);
     auto* panelLayout = new QVBoxLayout(panel);

@@ -20,6 +20,7 @@ QIcon iconOf(QStyle* style, CommandIcon icon) {
         CommandIcon icon;
         QStyle::StandardPixmap pixmap;
     };
+    // clang-format off
     static constexpr IconPixmap kIcons[] = {
         {CommandIcon::Reload, QStyle::SP_BrowserReload},     {CommandIcon::Details, QStyle::SP_FileDialogDetailedView},
         {CommandIcon::Contents, QStyle::SP_FileDialogContentsView}, {CommandIcon::File, QStyle::SP_FileIcon},
@@ -31,6 +32,7 @@ QIcon iconOf(QStyle* style, CommandIcon icon) {
         {CommandIcon::Save, QStyle::SP_DialogSaveButton},    {CommandIcon::Setup, QStyle::SP_FileDialogListView},
         {CommandIcon::Help, QStyle::SP_DialogHelpButton},
     };
+    // clang-format on
     for (const IconPixmap& i : kIcons)
         if (i.icon == icon) return style->standardIcon(i.pixmap);
     return {};
@@ -38,7 +40,8 @@ QIcon iconOf(QStyle* style, CommandIcon icon) {
 
 }  // namespace
 
-MainToolbar::MainToolbar(QWidget* parent, QWidget* shortcutOwner, Hooks hooks) : QWidget(parent), hooks_(std::move(hooks)) {
+MainToolbar::MainToolbar(QWidget* parent, QWidget* shortcutOwner, Hooks hooks)
+    : QWidget(parent), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("Toolbar1"));
     for (const CommandRow& row : commandRows()) {
         const std::string key(row.key);

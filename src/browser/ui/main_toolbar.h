@@ -16,11 +16,11 @@ class MainToolbar final : public QWidget {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void(const std::string& key)> run;     // a button or shortcut
-        std::function<void(int item)> signalChartMenu;       // "SignalChart" menu item 1-6
-        std::function<bool()> intradayCharts;                // menu items 1-5 enabled
-        std::function<void(bool edit)> tradingNotes;         // "Help" menu
-        std::function<void(const std::string& text)> hint;   // the status bar's text
+        std::function<void(const std::string& key)> run;    // a button or shortcut
+        std::function<void(int item)> signalChartMenu;      // "SignalChart" menu item 1-6
+        std::function<bool()> intradayCharts;               // menu items 1-5 enabled
+        std::function<void(bool edit)> tradingNotes;        // "Help" menu
+        std::function<void(const std::string& text)> hint;  // the status bar's text
     };
 
     // Shortcuts go to the window (shortcutOwner) so they work wherever focus is.

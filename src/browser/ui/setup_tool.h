@@ -39,11 +39,11 @@ public:
                          hooks);
         DataSetup data(host_.settings(), dialogs, host_.programFolder(), host_.serverBase(),
                        [](const std::string& base) {
-                           QApplication::setOverrideCursor(Qt::WaitCursor);
-                           ServiceRestart done = restartLocalService(base);
-                           QApplication::restoreOverrideCursor();
-                           return done;
-                       });
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ServiceRestart done = restartLocalService(base);
+            QApplication::restoreOverrideCursor();
+            return done;
+        });
         frmSetup dialog(model, data, host_.dialogParent());
         dialogs.setParent(&dialog);
         runModal(dialog);

@@ -24,7 +24,8 @@ WatchTreeView::WatchTreeView(QWidget* parent) : QTreeWidget(parent) {
         const bool checked = item->checkState(0) == Qt::Checked;
         if (model && model->checked != checked) emit nodeCheck(model, checked);
     });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { emit nodeClick(itemOf(item)); });
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { emit nodeClick(itemOf(item)); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit nodeDoubleClick(); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (TreeItem* model = itemOf(item)) model->expanded = true;
@@ -81,7 +82,8 @@ void WatchTreeView::showTree(const WatchTree& tree) {
         // an item whose own signal led here is not deleted under it.
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const TreeItem* model = wanted[i];
-            if (shown[i]->text(0).toStdString() != model->text) shown[i]->setText(0, QString::fromStdString(model->text));
+            if (shown[i]->text(0).toStdString() != model->text)
+                shown[i]->setText(0, QString::fromStdString(model->text));
             const Qt::CheckState state = model->checked ? Qt::Checked : Qt::Unchecked;
             if (shown[i]->checkState(0) != state) shown[i]->setCheckState(0, state);
             if (shown[i]->isExpanded() != model->expanded) shown[i]->setExpanded(model->expanded);

@@ -20,20 +20,20 @@ ExploreServices ExploreTool::services() {
         explore::chartSeriesLoader(fetcher_, events_, clock_, random_,
                                    [this]() -> const RemoteConfig& { return host_.remoteValues(); }),
         [this](const std::string& symbol, const Strategy& strategy) {
-            // A strategy file's strategy becomes the program's strategy only when the user agrees.
-            if (!(strategy == strategy_)) {
-                if (!static_cast<Dialogs&>(dialogs_).question(
-                        "Chart " + symbol +
-                        " with the strategy chosen in the Explore window? It replaces the strategy of the Signal "
-                        "Chart dialog."))
-                    return;
-                strategy_ = strategy;
-                saveStrategy(host_.settings(), strategy_);
-            }
-            host_.chartSymbol(symbol);
+        // A strategy file's strategy becomes the program's strategy only when the user agrees.
+        if (!(strategy == strategy_)) {
+            if (!static_cast<Dialogs&>(dialogs_).question(
+                    "Chart " + symbol +
+                    " with the strategy chosen in the Explore window? It replaces the strategy of the Signal "
+                    "Chart dialog."))
+                return;
+            strategy_ = strategy;
+            saveStrategy(host_.settings(), strategy_);
+        }
+        host_.chartSymbol(symbol);
         },
         [this] { host_.refreshTree(); },
-    };
+        };
 }
 
 void ExploreTool::open() {

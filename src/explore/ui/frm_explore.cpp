@@ -47,7 +47,8 @@ private:
 // Settings held only while a strategy file is read.
 class FileSettings final : public SettingsStore {
 public:
-    std::string get(const std::string& section, const std::string& key, const std::string& defaultValue) const override {
+    std::string get(const std::string& section, const std::string& key,
+                    const std::string& defaultValue) const override {
         auto it = values_.find(section + "\n" + key);
         return it == values_.end() ? defaultValue : it->second;
     }
@@ -156,7 +157,9 @@ QWidget* frmExplore::buildExplorePage() {
     tblResults->setObjectName("tblResults");
     QStringList headings{"Symbol"};
     for (const auto& m : explore::metricTable()) headings << q(m.heading);
-    headings << "Last Signal" << "Signal Date" << "Note";
+    headings << "Last Signal"
+             << "Signal Date"
+             << "Note";
     tblResults->setColumnCount(static_cast<int>(headings.size()));
     tblResults->setHorizontalHeaderLabels(headings);
     tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -71,9 +71,9 @@ public:
     // The rows in the table's current order.
     std::vector<explore::ExploreRow> rowsInTableOrder() const;
 
-    QComboBox* cboList = nullptr;       // lists of the tree and ".wch" files
+    QComboBox* cboList = nullptr;        // lists of the tree and ".wch" files
     QPushButton* cmdListFile = nullptr;  // another ".wch" file
-    QComboBox* cboStrategy = nullptr;   // "Signal Chart strategy", then chosen files
+    QComboBox* cboStrategy = nullptr;    // "Signal Chart strategy", then chosen files
     QPushButton* cmdStrategyFile = nullptr;
     QComboBox* cboFreq = nullptr;
     QCheckBox* chkFrom = nullptr;

@@ -227,11 +227,10 @@ void OptimisePage::showReport(const explore::MetricInfo& objective) {
         const QStringList cells = fields(lines[static_cast<std::size_t>(r) + 1]);
         for (int c = 0; c < cells.size(); ++c) tblSets->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    const std::string mean =
-        report_.windows.size() > 1
-            ? ", out of sample over " + std::to_string(report_.windows.size()) +
-                  " windows: " + explore::metricText(report_.outOfSampleMean, objective)
-            : "";
+    const std::string mean = report_.windows.size() > 1
+                                 ? ", out of sample over " + std::to_string(report_.windows.size()) +
+                                       " windows: " + explore::metricText(report_.outOfSampleMean, objective)
+                                 : "";
     lblSummary->setText(q(std::to_string(report_.symbols) + " symbols, " + std::to_string(grid_.size()) +
                           " parameter sets, chosen by " + std::string(objective.heading) + " in sample" + mean));
 }

@@ -89,7 +89,8 @@ frmHistQT::frmHistQT(HistQtServices services, QWidget* parent)
     if (s_.mainWindow) mainCaption_ = s_.mainWindow->windowTitle();
     buildControls();
 
-    textTestDownload->setPlainText("Click above button to test download quotes\nUse this function to validate the file layout !");
+    textTestDownload->setPlainText(
+        "Click above button to test download quotes\nUse this function to validate the file layout !");
     const date::year_month_day now{date::sys_days{today(s_.clock).time_since_epoch()}};
     for (int i = 0; i < 2; ++i) {
         const auto p = static_cast<std::size_t>(i);
@@ -238,7 +239,8 @@ void frmHistQT::addBatchRows(QVBoxLayout* root) {
     buttons->addStretch(1);
     batch->addLayout(buttons);
     root->addLayout(batch);
-    root->addWidget(new QLabel("Tips: Right Mouse Click on a watchlist can copy all symbols in that watchlist to above box", this));
+    root->addWidget(
+        new QLabel("Tips: Right Mouse Click on a watchlist can copy all symbols in that watchlist to above box", this));
     progressBar = named(new QProgressBar(this), "progressBar");
     progressBar->setVisible(false);
     root->addWidget(progressBar);
@@ -297,7 +299,8 @@ void frmHistQT::saveSettings() {
 }
 
 HistoryRange frmHistQT::currentRange() const {
-    const int thisYear = static_cast<int>(date::year_month_day{date::sys_days{today(s_.clock).time_since_epoch()}}.year());
+    const int thisYear =
+        static_cast<int>(date::year_month_day{date::sys_days{today(s_.clock).time_since_epoch()}}.year());
     HistoryRange r;
     r.startMonth = cmbMonth[0]->currentIndex();
     r.startDay = cmbDay[0]->currentIndex() + 1;
@@ -318,7 +321,9 @@ void frmHistQT::showTestValue() {
     Label2->setText(q(formatDate(today(s_.clock), text::trim(str(cmbDateFormat->currentText())))));
 }
 
-void frmHistQT::recount() { labelTotal->setText("Total: " + QString::number(countSymbols(str(txtStockList->toPlainText())))); }
+void frmHistQT::recount() {
+    labelTotal->setText("Total: " + QString::number(countSymbols(str(txtStockList->toPlainText()))));
+}
 
 void frmHistQT::addTreeSymbols() {
     if (running_ || !s_.treeNode) return;

@@ -42,9 +42,9 @@ struct HistQtServices {
     EventPump& events;
     const Clock& clock;
     std::function<const RemoteConfig&()> config;  // HIS and SDY
-    std::function<const TreeItem*()> treeNode;     // the tree node last clicked
-    std::string programFolder;                     // ends in "/"
-    QWidget* mainWindow = nullptr;                 // its caption shows the batch's progress
+    std::function<const TreeItem*()> treeNode;    // the tree node last clicked
+    std::string programFolder;                    // ends in "/"
+    QWidget* mainWindow = nullptr;                // its caption shows the batch's progress
 };
 
 class frmHistQT final : public QWidget {

@@ -70,8 +70,7 @@ void frmMarketMap::buildControls() {
     cboFontSize = list("cboFontSize", Frame1);
     cboSortBy = list("cboSortBy", Frame1);
     // Each box as wide as its longest entry, so "Chagne %" is read whole.
-    for (QComboBox* box : {cboColCount, cboFontSize, cboSortBy})
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* box : {cboColCount, cboFontSize, cboSortBy}) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboAutoRefresh = list("cboAutoRefresh", Frame1);
     cboAutoRefresh->setToolTip(QString::fromLatin1(kAutoRefreshTip));
     cmdWatch = button("cmdWatch", "Browser Watch", Frame1, kWatchTip);
@@ -139,7 +138,9 @@ void frmMarketMap::refresh() {
     scheduleAutoRefresh();  // the next automatic refresh counts from this one's end
 }
 
-void frmMarketMap::switchLayout() { guarded([this] { map_->switchLayout(); }); }
+void frmMarketMap::switchLayout() {
+    guarded([this] { map_->switchLayout(); });
+}
 // A map loaded from a file is refreshed at once, so its changes show without a Refresh.
 void frmMarketMap::loadMap() {
     guarded([this] {
@@ -147,7 +148,9 @@ void frmMarketMap::loadMap() {
     });
     scheduleAutoRefresh();
 }
-void frmMarketMap::browserWatch() { guarded([this] { map_->browserWatch(); }); }
+void frmMarketMap::browserWatch() {
+    guarded([this] { map_->browserWatch(); });
+}
 
 int frmMarketMap::autoRefreshSeconds() const {
     const auto choices = autoRefreshChoices();

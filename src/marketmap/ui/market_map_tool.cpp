@@ -26,17 +26,17 @@ MarketMapServices MarketMapTool::services() {
                       [host] { host->setAutoHide(false); }};
     return MarketMapServices{std::move(map), host->settings(),
                              [host] {
-                                 const MainWindowLayout& l = host->layoutState();
-                                 const Rect w = host->windowRect();
-                                 MainWindowFrame f;
-                                 f.window = {w.left, w.top, w.width, w.height};
-                                 f.toolbarButtonWidth = l.m.U;
-                                 f.toolbarButtonHeight = l.m.V;
-                                 f.toolbarHeight = l.m.toolbarHeight;
-                                 f.statusBarHeight = l.m.statusBarHeight;
-                                 f.treeWidth = l.tree.width;
-                                 f.treeRight = l.treeShown ? l.tree.left + l.tree.width : 0;
-                                 return f;
+        const MainWindowLayout& l = host->layoutState();
+        const Rect w = host->windowRect();
+        MainWindowFrame f;
+        f.window = {w.left, w.top, w.width, w.height};
+        f.toolbarButtonWidth = l.m.U;
+        f.toolbarButtonHeight = l.m.V;
+        f.toolbarHeight = l.m.toolbarHeight;
+        f.statusBarHeight = l.m.statusBarHeight;
+        f.treeWidth = l.tree.width;
+        f.treeRight = l.treeShown ? l.tree.left + l.tree.width : 0;
+        return f;
                              },
                              host->twipsPerPixel()};
 }

@@ -27,8 +27,8 @@ namespace {
 
 // A token per process so that a page's own prompt() can never pose as a hook.
 const QString& hookToken() {
-    static const QString token = QStringLiteral("tavrix-hook-%1:").arg(QRandomGenerator::system()->generate64(), 16, 16,
-                                                                      QLatin1Char('0'));
+    static const QString token =
+        QStringLiteral("tavrix-hook-%1:").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     return token;
 }
 
@@ -92,7 +92,8 @@ QString hookScript() {
   });
 })();
 )JS")
-        .arg(QString::fromUtf8(QJsonDocument(QJsonArray{hookToken()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        .arg(
+            QString::fromUtf8(QJsonDocument(QJsonArray{hookToken()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
 }
 
 // Reads the document and its readable frames as one JSON text.
@@ -203,8 +204,8 @@ QWebEnginePage* HookedPage::createWindow(WebWindowType) {
     QPointer<QtBrowserPane> pane(pane_);
     return new PopupPage([pane](const QUrl& url) { return pane && pane->onNewWindow(url); },
                          [pane](QWebEnginePage* page) {
-                             if (pane) pane->openPopup(page);
-                         },
+        if (pane) pane->openPopup(page);
+    },
                          pane_);
 }
 
@@ -379,9 +380,9 @@ DomDocument QtBrowserPane::document() {
     auto done = std::make_shared<bool>(false);
     page_->runJavaScript(QString::fromLatin1(kDocumentScript), QWebEngineScript::ApplicationWorld,
                          [result, done](const QVariant& v) {
-                             *result = v.toString();
-                             *done = true;
-                         });
+        *result = v.toString();
+        *done = true;
+    });
     QEventLoop loop;
     QTimer tick;
     connect(&tick, &QTimer::timeout, &loop, [&] {

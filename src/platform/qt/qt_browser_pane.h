@@ -91,7 +91,7 @@ private:
 
     QPointer<QWidget> parent_;
     QString viewName_;
-    QRect placed_;               // where the view goes, kept while there is none
+    QRect placed_;  // where the view goes, kept while there is none
     QWebEngineView* view_ = nullptr;
     HookedPage* page_ = nullptr;
     BrowserPaneListener* listener_ = nullptr;

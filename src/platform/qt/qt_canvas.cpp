@@ -23,11 +23,16 @@ QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 Qt::PenStyle toQtStyle(DashStyle s) {
     switch (s) {
-        case DashStyle::Solid: return Qt::SolidLine;
-        case DashStyle::Dash: return Qt::DashLine;
-        case DashStyle::Dot: return Qt::DotLine;
-        case DashStyle::DashDot: return Qt::DashDotLine;
-        case DashStyle::DashDotDot: return Qt::DashDotDotLine;
+        case DashStyle::Solid:
+            return Qt::SolidLine;
+        case DashStyle::Dash:
+            return Qt::DashLine;
+        case DashStyle::Dot:
+            return Qt::DotLine;
+        case DashStyle::DashDot:
+            return Qt::DashDotLine;
+        case DashStyle::DashDotDot:
+            return Qt::DashDotDotLine;
     }
     return Qt::SolidLine;
 }
@@ -47,9 +52,12 @@ QRectF boxRect(double x1, double y1, double x2, double y2) {
 
 const char* formatName(ImageFormat f) {
     switch (f) {
-        case ImageFormat::Bmp: return "BMP";
-        case ImageFormat::Jpeg: return "JPEG";
-        case ImageFormat::Png: return "PNG";
+        case ImageFormat::Bmp:
+            return "BMP";
+        case ImageFormat::Jpeg:
+            return "JPEG";
+        case ImageFormat::Png:
+            return "PNG";
     }
     return "PNG";
 }

@@ -27,8 +27,8 @@ int titleWidth(const QWidget& box) {
 
 void fitTitle(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -36,7 +36,8 @@ void fitTitle(QMessageBox& box) {
 // The dialog sizes itself to its layout: its widest field widens it.
 void fitTitle(QInputDialog& box) {
     box.setMinimumWidth(titleWidth(box));
-    for (QWidget* field : {static_cast<QWidget*>(box.findChild<QLineEdit*>()), static_cast<QWidget*>(box.findChild<QComboBox*>())})
+    for (QWidget* field :
+         {static_cast<QWidget*>(box.findChild<QLineEdit*>()), static_cast<QWidget*>(box.findChild<QComboBox*>())})
         if (field) field->setMinimumWidth(titleWidth(box) - 40);
 }
 
@@ -52,8 +53,8 @@ int runBox(QMessageBox& box) {
 }  // namespace
 
 void QtDialogs::message(const std::string& text, MessageIcon icon, const std::string& title) {
-    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Question, QMessageBox::Critical};
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Question,
+                                              QMessageBox::Critical};
     QMessageBox box(icons[static_cast<int>(icon)], captionOr(title), q(text), QMessageBox::Ok, parent_);
     runBox(box);
 }
@@ -68,9 +69,12 @@ Answer QtDialogs::askYesNoCancel(const std::string& text, const std::string& tit
     QMessageBox box(QMessageBox::Question, captionOr(title), q(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
     switch (runBox(box)) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        default: return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
     }
 }
 

@@ -12,9 +12,7 @@
 
 namespace tavrix {
 
-QtPageFetcher::QtPageFetcher() {
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+QtPageFetcher::QtPageFetcher() { manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy); }
 
 QtPageFetcher::~QtPageFetcher() { cancel(); }
 

@@ -9,7 +9,6 @@
 #include "platform/fetch_ahead.h"
 #include "platform/page_fetcher.h"
 
-
 namespace tavrix {
 
 // Page fetcher over QNetworkAccessManager. fetch() runs a local event loop, so

@@ -18,8 +18,7 @@ public:
     // An explicit INI file (tests and tools).
     explicit QtSettingsStore(const std::string& iniPath);
 
-    std::string get(const std::string& section, const std::string& key,
-                    const std::string& defaultValue) const override;
+    std::string get(const std::string& section, const std::string& key, const std::string& defaultValue) const override;
     void set(const std::string& section, const std::string& key, const std::string& value) override;
     void remove(const std::string& section, const std::string& key) override;
     void sync() {
@@ -35,9 +34,9 @@ private:
     void start(const std::function<std::unique_ptr<QSettings>()>& open);
 
     std::string path_;
-    std::vector<std::string> notices_;  // filled before the settings are read
+    std::vector<std::string> notices_;             // filled before the settings are read
     mutable std::unique_ptr<QSettings> settings_;  // null when the file was refused
-    std::map<std::string, std::string> unsaved_;  // "Section/Key" to value, while settings_ is null
+    std::map<std::string, std::string> unsaved_;   // "Section/Key" to value, while settings_ is null
 };
 
 }  // namespace tavrix

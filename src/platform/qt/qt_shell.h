@@ -8,8 +8,7 @@ class QtShell final : public Shell {
 public:
     bool openUrl(const std::string& url) override;
     bool openFile(const std::string& path) override;
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      bool minimised) override;
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments, bool minimised) override;
     void beep() override;
 };
 

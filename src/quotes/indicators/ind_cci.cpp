@@ -70,7 +70,8 @@ void indCciFast(const IndicatorCall& c) {
             typical[static_cast<std::size_t>(i)] = h.hasValue(i) && l.hasValue(i) && x.hasValue(i)
                                                        ? (h.value[i] + l.value[i] + x.value[i]) / 3.0f
                                                        : std::numeric_limits<float>::quiet_NaN();
-        if (bars >= 1) t.setSingles(col.temp1, 1, std::span<const float>(typical.data() + 1, static_cast<std::size_t>(bars)));
+        if (bars >= 1)
+            t.setSingles(col.temp1, 1, std::span<const float>(typical.data() + 1, static_cast<std::size_t>(bars)));
     }
     fast::sma(t, n, col.temp2, col.temp1);
     const ColumnValues means = t.columnValues(col.temp2), typicals = t.columnValues(col.temp1);

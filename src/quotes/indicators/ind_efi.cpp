@@ -11,7 +11,8 @@ void indEfi(const IndicatorCall& c) {
     t.clearCell(1, col.temp1);  // bar 1 has no change
     for (int i = 2; i <= c.bars; ++i) {
         auto v = at(t, i, col.volume), now = at(t, i, c.src), before = at(t, i - 1, c.src);
-        putRounded(t, i, col.temp1, v && now && before ? std::optional<double>(*v / 1000.0f * (*now - *before)) : std::nullopt);
+        putRounded(t, i, col.temp1,
+                   v && now && before ? std::optional<double>(*v / 1000.0f * (*now - *before)) : std::nullopt);
     }
     ema(t, c.p1, c.line[0], col.temp1);
     blank(t, c.p1, c.line[0]);

@@ -94,7 +94,8 @@ void macdInOnePass(const IndicatorCall& c, int m) {
         if (i >= m && fastOk && slowOk && i > c.p1 && i > c.p2) lineOk = step(i, macd, round5(fast - slow), line);
         else t.clearCell(i, macd);
         const bool averageOk = step(i, signal, emaStep(k3, line, average), average);
-        if (i > m + c.p3) put(t, i, histogram, lineOk && averageOk ? std::optional<double>(line - average) : std::nullopt);
+        if (i > m + c.p3)
+            put(t, i, histogram, lineOk && averageOk ? std::optional<double>(line - average) : std::nullopt);
     }
     blank(t, c.p1, temp1);
     mark(t, temp1);

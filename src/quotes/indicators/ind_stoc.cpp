@@ -160,9 +160,11 @@ bool stocInOnePass(const IndicatorCall& c) {
     if (firstD <= bars)
         divideRound5(dValues.data() + firstD, df, dValues.data() + firstD, static_cast<std::size_t>(bars - firstD + 1));
     if (firstK <= bars)
-        t.setSingles(k, firstK, std::span<const float>(smoothK.data() + firstK, static_cast<std::size_t>(bars - firstK + 1)));
+        t.setSingles(k, firstK,
+                     std::span<const float>(smoothK.data() + firstK, static_cast<std::size_t>(bars - firstK + 1)));
     if (firstD <= bars)
-        t.setSingles(dLine, firstD, std::span<const float>(dValues.data() + firstD, static_cast<std::size_t>(bars - firstD + 1)));
+        t.setSingles(dLine, firstD,
+                     std::span<const float>(dValues.data() + firstD, static_cast<std::size_t>(bars - firstD + 1)));
     return true;
 }
 

@@ -33,22 +33,22 @@ int periodBars(int position) {
 std::array<int, 4> rulePositions(const Strategy& s, RuleGroup group, int rule) {
     if (!validRule(group, rule)) return {0, 0, 0, 0};
     switch (group) {
-    case RuleGroup::Bull: {
-        const TrendRule& r = s.bullRules[at(rule)];
-        return {r.slot, r.left, r.comparison, r.right};
-    }
-    case RuleGroup::Bear: {
-        const TrendRule& r = s.bearRules[at(rule)];
-        return {r.slot, r.left, r.comparison, r.right};
-    }
-    case RuleGroup::Buy: {
-        const SignalRule& r = s.buyRules[at(rule)];
-        return {r.slot, r.line, r.cross, r.operand};
-    }
-    case RuleGroup::Sell: {
-        const SignalRule& r = s.sellRules[at(rule)];
-        return {r.slot, r.line, r.cross, r.operand};
-    }
+        case RuleGroup::Bull: {
+            const TrendRule& r = s.bullRules[at(rule)];
+            return {r.slot, r.left, r.comparison, r.right};
+        }
+        case RuleGroup::Bear: {
+            const TrendRule& r = s.bearRules[at(rule)];
+            return {r.slot, r.left, r.comparison, r.right};
+        }
+        case RuleGroup::Buy: {
+            const SignalRule& r = s.buyRules[at(rule)];
+            return {r.slot, r.line, r.cross, r.operand};
+        }
+        case RuleGroup::Sell: {
+            const SignalRule& r = s.sellRules[at(rule)];
+            return {r.slot, r.line, r.cross, r.operand};
+        }
     }
     return {0, 0, 0, 0};
 }
@@ -97,27 +97,27 @@ void ChartOptionEditor::setRuleList(RuleGroup group, int rule, int list, int pos
     const auto value = static_cast<std::int16_t>(position);
     const bool emptied = list == 0 && position == 0;
     switch (group) {
-    case RuleGroup::Bull:
-    case RuleGroup::Bear: {
-        TrendRule& r = (group == RuleGroup::Bull ? strategy_.bullRules : strategy_.bearRules)[at(rule)];
-        if (emptied) r = TrendRule{};
-        else trendField(r, list) = value;
-        if (writing()) (group == RuleGroup::Bull ? saveBullRule : saveBearRule)(store_, strategy_, rule);
-        return;
-    }
-    case RuleGroup::Buy:
-    case RuleGroup::Sell: {
-        const bool buy = group == RuleGroup::Buy;
-        SignalRule& r = (buy ? strategy_.buyRules : strategy_.sellRules)[at(rule)];
-        if (emptied) {
-            r = SignalRule{};
-            if (rule < 3) setOnlyInTrend(group, rule, false);
-        } else {
-            signalField(r, list) = value;
+        case RuleGroup::Bull:
+        case RuleGroup::Bear: {
+            TrendRule& r = (group == RuleGroup::Bull ? strategy_.bullRules : strategy_.bearRules)[at(rule)];
+            if (emptied) r = TrendRule{};
+            else trendField(r, list) = value;
+            if (writing()) (group == RuleGroup::Bull ? saveBullRule : saveBearRule)(store_, strategy_, rule);
+            return;
         }
-        if (writing()) (buy ? saveBuyRule : saveSellRule)(store_, strategy_, rule);
-        return;
-    }
+        case RuleGroup::Buy:
+        case RuleGroup::Sell: {
+            const bool buy = group == RuleGroup::Buy;
+            SignalRule& r = (buy ? strategy_.buyRules : strategy_.sellRules)[at(rule)];
+            if (emptied) {
+                r = SignalRule{};
+                if (rule < 3) setOnlyInTrend(group, rule, false);
+            } else {
+                signalField(r, list) = value;
+            }
+            if (writing()) (buy ? saveBuyRule : saveSellRule)(store_, strategy_, rule);
+            return;
+        }
     }
 }
 

@@ -103,7 +103,8 @@ QWidget* frmChartOption::buildTopBar() {
     cmdLoadOpt = button("cmdLoadOpt", "Load Strategy", bar, "Load Strategy from File");
     cmdSaveOpt = button("cmdSaveOpt", "Save Strategy", bar, "Save Current Strategy into File");
     cmdHide = button("cmdHide", "Close", bar);
-    for (QPushButton* b : {cmdCustom, cmdSaveChart, cmdViewChart, cmdLoadOpt, cmdSaveOpt, cmdHide}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdCustom, cmdSaveChart, cmdViewChart, cmdLoadOpt, cmdSaveOpt, cmdHide})
+        buttons->addWidget(b);
     buttons->addStretch();
     // The chart analyzer opens saved charts; without it there is nothing to open them in.
     cmdViewChart->setVisible(static_cast<bool>(hooks_.editSavedChart));
@@ -260,7 +261,8 @@ QWidget* frmChartOption::buildSignalPage(RuleGroup g) {
     QCheckBox* onChange = new QCheckBox(buy ? "when trend change to bull," : "when trend change to bear,", page);
     onChange->setObjectName(buy ? "chkBuyTC" : "chkSellTC");
     (buy ? chkBuyTC : chkSellTC) = onChange;
-    QPushButton* copy = button(buy ? "cmdCopyFromSell" : "cmdCopyFromBuy", buy ? "Copy from Sell" : "Copy from Buy", page);
+    QPushButton* copy =
+        button(buy ? "cmdCopyFromSell" : "cmdCopyFromBuy", buy ? "Copy from Sell" : "Copy from Buy", page);
     (buy ? cmdCopyFromSell : cmdCopyFromBuy) = copy;
     QPushButton* resetOpen = button(buy ? "cmdResetBuy" : "cmdResetSell", "Reset", page);
     (buy ? cmdResetBuy : cmdResetSell) = resetOpen;
@@ -340,10 +342,14 @@ QWidget* frmChartOption::buildSignalPage(RuleGroup g) {
 std::array<QComboBox*, 4> frmChartOption::ruleLists(RuleGroup g, int r) const {
     const std::size_t i = at(r);
     switch (g) {
-    case RuleGroup::Bull: return {cboBull0[i], cboBull1[i], cboBull2[i], cboBull3[i]};
-    case RuleGroup::Bear: return {cboBear0[i], cboBear1[i], cboBear2[i], cboBear3[i]};
-    case RuleGroup::Buy: return {cboBuy0[i], cboBuy1[i], cboBuy2[i], cboBuy3[i]};
-    case RuleGroup::Sell: return {cboSell0[i], cboSell1[i], cboSell2[i], cboSell3[i]};
+        case RuleGroup::Bull:
+            return {cboBull0[i], cboBull1[i], cboBull2[i], cboBull3[i]};
+        case RuleGroup::Bear:
+            return {cboBear0[i], cboBear1[i], cboBear2[i], cboBear3[i]};
+        case RuleGroup::Buy:
+            return {cboBuy0[i], cboBuy1[i], cboBuy2[i], cboBuy3[i]};
+        case RuleGroup::Sell:
+            return {cboSell0[i], cboSell1[i], cboSell2[i], cboSell3[i]};
     }
     return {};
 }
@@ -470,9 +476,8 @@ void frmChartOption::redraw() {
         owner->window()->raise();
     }
     QCoreApplication::processEvents();
-    const std::string symbol =
-        redrawSymbol(hooks_.symbolBoxText ? hooks_.symbolBoxText() : std::string(), s_.table.loadedSymbol,
-                     s_.tree.selected());
+    const std::string symbol = redrawSymbol(hooks_.symbolBoxText ? hooks_.symbolBoxText() : std::string(),
+                                            s_.table.loadedSymbol, s_.tree.selected());
     QCoreApplication::processEvents();
     if (hooks_.procSignalChart) hooks_.procSignalChart(symbol);
 }

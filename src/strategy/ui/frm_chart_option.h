@@ -37,10 +37,10 @@ struct ChartOptionServices {
 
 // The main window's parts the dialog reaches.
 struct ChartOptionHooks {
-    std::function<std::string()> symbolBoxText;                     // the symbol box
+    std::function<std::string()> symbolBoxText;                      // the symbol box
     std::function<void(const std::string& symbol)> procSignalChart;  // draws a chart in pane 6
-    std::function<void()> showMainWindow;   // default: the owner shown and raised
-    std::function<void()> clearAutoHide;    // lbAutoHide = false, before file dialogs
+    std::function<void()> showMainWindow;                            // default: the owner shown and raised
+    std::function<void()> clearAutoHide;                             // lbAutoHide = false, before file dialogs
     // Opens a saved chart file name (in "Signal") in the chart analyzer; the
     // "Edit Saved Chart" button shows only when this is set.
     std::function<void(const std::string& fileName)> editSavedChart;

@@ -91,9 +91,9 @@ frmSave2::frmSave2(WatchTree& tree, Dialogs& dialogs, std::string folder, ReadWe
                             "Strip trailing \".xxx\" from extracted symbol, e.g. strip \".TO\" from \"NT.TO\", so you "
                             "get \"NT\"",
                             this);
-    chkaddtrailing = check(
-        "chkaddtrailing", "Add trailing \".xxx\" to extracted symbol, e.g. add \".L\" to \"VOD\", so you get \"VOD.L\"",
-        this);
+    chkaddtrailing =
+        check("chkaddtrailing",
+              "Add trailing \".xxx\" to extracted symbol, e.g. add \".L\" to \"VOD\", so you get \"VOD.L\"", this);
     txtAddTrailing = edit("txtAddTrailing", this);
     txtAddTrailing->setText(".L");
     txtAddTrailing->setMaximumWidth(80);

@@ -15,9 +15,8 @@ frmScanWatch::frmScanWatch(const std::vector<std::string>& rows, QWidget* owner)
     setModal(true);
     auto* root = new QVBoxLayout(this);
     root->addWidget(new QLabel("Select a Stock Scan Link in the library, Click OK to add it to WatchList Tree", this));
-    root->addWidget(
-        new QLabel("So you can click on watchlist to run this predefined scan and quickly import result into watchlist",
-                   this));
+    root->addWidget(new QLabel(
+        "So you can click on watchlist to run this predefined scan and quickly import result into watchlist", this));
     lstLinks = new QListWidget(this);
     lstLinks->setObjectName("lstLinks");
     lstLinks->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -1,10 +1,9 @@
 #include "watchlists/ui/read_web_tool.h"
 
-
 namespace tavrix {
 
-ReadWebTool::ReadWebTool(std::function<WatchTree&()> tree, std::string folder, ReadWebSources sources,
-                         QWidget* owner, Dialogs* dialogs)
+ReadWebTool::ReadWebTool(std::function<WatchTree&()> tree, std::string folder, ReadWebSources sources, QWidget* owner,
+                         Dialogs* dialogs)
     : tree_(std::move(tree)),
       folder_(std::move(folder)),
       sources_(std::move(sources)),
