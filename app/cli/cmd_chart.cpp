@@ -21,6 +21,7 @@
 #include "chart/signal_chart_request.h"
 #include "chart/signal_marks.h"
 #include "cli_common.h"
+#include "command_application.h"
 #include "commands.h"
 #include "ordered_batch.h"
 #include "platform/files.h"
@@ -219,10 +220,7 @@ int chartSymbols(const ChartOptions& o, const Strategy& strategy, const ChartCho
 void runChart(const ChartOptions& o) {
     // Text on the chart needs the font system of a GUI application; no window is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "tavrix-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const cli::CommandApplication<QGuiApplication> app;
     QtEventPump events;
     QtSettingsStore userSettings;
 

@@ -2,13 +2,13 @@
 // server), computes the strategy's indicators and signals, writes the whole table
 // as CSV and prints the trades.
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
 
 #include "cli_common.h"
+#include "command_application.h"
 #include "commands.h"
 #include "platform/files.h"
 #include "platform/qt/qt_page_fetcher.h"
@@ -87,11 +87,7 @@ void printTrades(const QuoteTable& table) {
 }
 
 void runCompute(const ComputeOptions& o) {
-    // Qt's network and settings need an application object for the whole run.
-    int argc = 1;
-    char name[] = "tavrix-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const cli::CommandApplication<> app;
     QtEventPump events;
     QtSettingsStore userSettings;
 

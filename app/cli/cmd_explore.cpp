@@ -1,13 +1,13 @@
 // tavrix-cli explore: one strategy over many symbols; one row of metrics per
 // symbol, best first, written as a comma-separated file.
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "cli_common.h"
+#include "command_application.h"
 #include "commands.h"
 #include "explore/explore_row.h"
 #include "explore/metrics.h"
@@ -37,10 +37,7 @@ struct ExploreOptions {
 }
 
 void runExplore(ExploreOptions o) {
-    int argc = 1;
-    char name[] = "tavrix-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const cli::CommandApplication<> app;
     QtEventPump events;
     QtSettingsStore userSettings;
 
@@ -50,15 +47,12 @@ void runExplore(ExploreOptions o) {
     explore::DateRange range;
     if (!o.from.empty() && !(range.from = cli::parseDay(o.from, "--from", error))) failWith(error);
     if (!o.to.empty() && !(range.to = cli::parseDay(o.to, "--to", error))) failWith(error);
-    auto symbols = cli::batchSymbols(o.source.symbols, o.list, error);
+    auto symbols = cli::runSymbols(o.source, o.list, error);
     if (!symbols) failWith(error);
-    if (symbols->empty() && o.source.csv.empty()) failWith("the watchlist holds no symbols");
 
     cli::RunSettings fileSettings;
-    auto strategy = cli::loadRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
+    auto strategy = cli::checkedRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
     if (!strategy) failWith(error);
-    cli::ConsoleDialogs dialogs;
-    if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
 
     std::vector<explore::ExploreRow> rows;
     auto finish = [&](explore::ExploreRow& row, cli::LoadedSymbol& loaded) {

@@ -2,7 +2,6 @@
 // a window, for scripts and scheduled jobs. The layout comes from the "HistQT"
 // settings unless options give it.
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <date/date.h>
 
 #include "cli_common.h"
+#include "command_application.h"
 #include "commands.h"
 #include "histqt/hist_settings.h"
 #include "histqt/history_batch.h"
@@ -132,10 +132,7 @@ std::vector<std::string> requestedSymbols(const HistoryOptions& o) {
 }
 
 void runHistory(const HistoryOptions& o) {
-    int argc = 1;
-    char name[] = "tavrix-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const cli::CommandApplication<> app;
     QtEventPump events;
     QtSettingsStore userSettings;
 

@@ -2,7 +2,6 @@
 // best set on the earlier part of each history and reports how the choice
 // does on the later part it never saw (or over walk-forward windows).
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "cli_common.h"
+#include "command_application.h"
 #include "commands.h"
 #include "explore/metrics.h"
 #include "explore/optimizer.h"
@@ -80,10 +80,7 @@ void printReport(const explore::OptimizeReport& report, const explore::ParamGrid
 }
 
 void runOptimize(const OptimizeOptions& o) {
-    int argc = 1;
-    char name[] = "tavrix-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const cli::CommandApplication<> app;
     QtEventPump events;
     QtSettingsStore userSettings;
 
@@ -95,15 +92,12 @@ void runOptimize(const OptimizeOptions& o) {
     settings.walkForward = o.walkForward;
     if (!o.from.empty() && !(settings.range.from = cli::parseDay(o.from, "--from", error))) failWith(error);
     if (!o.to.empty() && !(settings.range.to = cli::parseDay(o.to, "--to", error))) failWith(error);
-    auto symbols = cli::batchSymbols(o.source.symbols, o.list, error);
+    auto symbols = cli::runSymbols(o.source, o.list, error);
     if (!symbols) failWith(error);
-    if (symbols->empty() && o.source.csv.empty()) failWith("the watchlist holds no symbols");
 
     cli::RunSettings fileSettings;
-    auto strategy = cli::loadRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
+    auto strategy = cli::checkedRunStrategy(o.source.strategyFile, userSettings, fileSettings, error);
     if (!strategy) failWith(error);
-    cli::ConsoleDialogs dialogs;
-    if (!validate(*strategy, dialogs)) failWith("the strategy has an incomplete rule");
     std::vector<explore::ParamAxis> axes;
     for (const std::string& v : o.vary) {
         auto axis = explore::parseVary(v, *strategy, error);

@@ -53,6 +53,27 @@ std::optional<std::vector<std::string>> batchSymbols(const std::vector<std::stri
     return out;
 }
 
+std::optional<std::vector<std::string>> runSymbols(const SourceOptions& source, const std::string& listFile,
+                                                   std::string& error) {
+    auto symbols = batchSymbols(source.symbols, listFile, error);
+    if (symbols && symbols->empty() && source.csv.empty()) {
+        error = "the watchlist holds no symbols";
+        return std::nullopt;
+    }
+    return symbols;
+}
+
+std::optional<Strategy> checkedRunStrategy(const std::string& file, const SettingsStore& userSettings,
+                                           RunSettings& fileSettings, std::string& error) {
+    auto strategy = loadRunStrategy(file, userSettings, fileSettings, error);
+    ConsoleDialogs dialogs;
+    if (strategy && !validate(*strategy, dialogs)) {
+        error = "the strategy has an incomplete rule";
+        return std::nullopt;
+    }
+    return strategy;
+}
+
 std::optional<std::chrono::sys_days> parseDay(const std::string& text, const std::string& option, std::string& error) {
     const DateField field = readDateField(text);
     if (field.kind == DateField::Kind::Day && text.size() == 10 && text[4] == '-') return field.day;

@@ -23,6 +23,14 @@ namespace tavrix::cli {
 std::optional<std::vector<std::string>> batchSymbols(const std::vector<std::string>& symbols,
                                                      const std::string& listFile, std::string& error);
 
+// batchSymbols, with an error too when they name no symbol and no price file is given.
+std::optional<std::vector<std::string>> runSymbols(const SourceOptions& source, const std::string& listFile,
+                                                   std::string& error);
+
+// The run's strategy (loadRunStrategy), refused with `error` when a signal rule is incomplete.
+std::optional<Strategy> checkedRunStrategy(const std::string& file, const SettingsStore& userSettings,
+                                           RunSettings& fileSettings, std::string& error);
+
 // "YYYY-MM-DD"; nullopt with `error` naming the option otherwise.
 std::optional<std::chrono::sys_days> parseDay(const std::string& text, const std::string& option, std::string& error);
 
