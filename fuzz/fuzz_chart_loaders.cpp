@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "loader_surroundings.h"
 #include "quotes/chart_loaders.h"
-#include "support/fakes.h"
 
 namespace {
 
@@ -63,16 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> answers = splitAnswers(input);
     std::size_t next = 0;
-    test::ScriptedFetcher fetcher;
-    fetcher.handler = [&](const std::string&) { return next < answers.size() ? answers[next++] : std::string(); };
-    test::CountingEventPump events;
-    test::ManualClock clock;
-    clock.local.tm_year = 2004 - 1900;
-    clock.local.tm_mon = 11;
-    clock.local.tm_mday = 10;
-    test::SequenceRandom random;
-
-    LoadEnvironment env{fetcher, events, clock, random, config, frequency, realTime};
+    fuzz::LoaderSurroundings around;
+    around.fetcher.handler = [&](const std::string&) {
+        return next < answers.size() ? answers[next++] : std::string();
+    };
+    LoadEnvironment env = around.environment(config, frequency, realTime);
     QuoteTable table;
     switch (loader) {
         case 'D':

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "loader_surroundings.h"
 #include "quotes/chart_loaders.h"
 #include "quotes/price_answer.h"
-#include "support/fakes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavrix;
@@ -31,16 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RemoteConfig config;
     config.SHI = "http://127.0.0.1/data/daily?s=(symbol)&a=(m1)&b=(d1)&c=(y1)&d=(m2)&e=(d2)&f=(y2)&g=d&y=0";
     config.SDY = sameDay.empty() ? "" : "http://127.0.0.1/data/sameday?s=(symbol)";
-    test::ScriptedFetcher fetcher;
+    fuzz::LoaderSurroundings around;
     int fetches = 0;
-    fetcher.handler = [&](const std::string&) { return fetches++ == 0 ? history : sameDay; };
-    test::CountingEventPump events;
-    test::ManualClock clock;
-    clock.local.tm_year = 2004 - 1900;
-    clock.local.tm_mon = 11;
-    clock.local.tm_mday = 10;
-    test::SequenceRandom random;
-    LoadEnvironment env{fetcher, events, clock, random, config, kDailyFrequency, false};
+    around.fetcher.handler = [&](const std::string&) { return fetches++ == 0 ? history : sameDay; };
+    LoadEnvironment env = around.environment(config, kDailyFrequency, false);
     QuoteTable table;
     const bool loaded = loadDailySeries(table, env, "MSFT");
 

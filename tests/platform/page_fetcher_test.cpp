@@ -58,17 +58,7 @@ protected:
             std::this_thread::sleep_for(600ms);
             res.set_content("slow answer", "text/plain");
         });
-        // Headers and the first bytes of a body, then silence.
-        peer_.server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    sink.write("0123456789", 10);
-                    return true;
-                }
-                std::this_thread::sleep_for(3s);
-                return false;
-            });
-        });
+        peer_.serveStall("/stall");  // headers and the first bytes of a body, then silence
         peer_.start();
     }
 

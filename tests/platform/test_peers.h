@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,20 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // A route that sends its headers and the first 10 bytes of a 1000-byte body, then stays
+    // silent for 3 s: a peer that stalls mid-body.
+    void serveStall(const std::string& path) {
+        server.Get(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("0123456789", 10);
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                return false;
+            });
+        });
+    }
 
 private:
     int port_ = 0;
